@@ -1,0 +1,33 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+void Log::add(LogLevel level, std::string_view text) {
+  if (echo_) {
+    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[debug]",
+                 static_cast<int>(text.size()), text.data());
+  }
+  all_.push_back({level, std::string(text)});
+  // Keep memory bounded in a long session: lines already taken and far behind are dropped.
+  if (all_.size() > 20000 && taken_ > 10000) {
+    all_.erase(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(taken_));
+    taken_ = 0;
+  }
+}
+
+std::vector<LogLine> Log::take() {
+  std::vector<LogLine> out(all_.begin() + static_cast<std::ptrdiff_t>(taken_), all_.end());
+  taken_ = all_.size();
+  return out;
+}
+
+bool Log::contains(std::string_view fragment) const {
+  for (const auto& line : all_) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// The engine's debug and error log: lines are echoed to standard error and kept so that tests
+// and the drive interface can read what was logged.
+//
+//   engine::Log log;
+//   log.debug("OnShareCalled");
+//   log.error("prefs: store is read-only");
+//   for (auto& line : log.take()) ...   // lines since the last take()
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  void debug(std::string_view text) { add(LogLevel::Debug, text); }
+  void error(std::string_view text) { add(LogLevel::Error, text); }
+
+  // Every line since the previous call, oldest first.
+  std::vector<LogLine> take();
+  // Every line ever logged (tests look for a line without consuming it).
+  const std::vector<LogLine>& all() const { return all_; }
+  bool contains(std::string_view fragment) const;
+
+  void set_echo(bool echo) { echo_ = echo; }
+
+ private:
+  void add(LogLevel level, std::string_view text);
+
+  std::vector<LogLine> all_;
+  size_t taken_ = 0;
+  bool echo_ = true;
+};
+
+}  // namespace engine
