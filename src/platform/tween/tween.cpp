@@ -1,0 +1,202 @@
+#include "platform/tween/tween.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+
+namespace engine {
+
+// Durations are compared with a microsecond of tolerance, like routine waits, so a 0.45 s
+// tween at 60 frames a second ends on frame 27.
+static constexpr int64_t kToleranceNs = 1000;
+
+TweenService::TweenService(World& world) : world_(world) {}
+
+void TweenService::reserve(size_t n) {
+  tweens_.reserve(n);
+  free_.reserve(n);
+}
+
+uint32_t TweenService::allocate() {
+  if (!free_.empty()) {
+    uint32_t i = free_.back();
+    free_.pop_back();
+    return i;
+  }
+  tweens_.emplace_back();
+  return static_cast<uint32_t>(tweens_.size() - 1);
+}
+
+void TweenService::release(uint32_t index) {
+  Tween& tw = tweens_[index];
+  clear_slot(tw, index);
+  tw.active = false;
+  tw.object.reset();
+  tw.on_update = {};
+  tw.on_complete = {};
+  ++tw.generation;
+  free_.push_back(index);
+  --active_;
+}
+
+void TweenService::clear_slot(Tween& tw, uint32_t index) {
+  if (tw.kind == TweenKind::Value) return;
+  if (Object* o = tw.object.get()) {
+    uint32_t& slot = o->tween_slot[static_cast<int>(tw.kind)];
+    if (slot == index + 1) slot = 0;
+  }
+}
+
+glm::vec3 TweenService::current(const Object& o, TweenKind kind) const {
+  switch (kind) {
+    case TweenKind::Scale: return o.local_scale();
+    case TweenKind::Move: return o.position();
+    case TweenKind::Rotate: return o.euler();
+    case TweenKind::Value: break;
+  }
+  return glm::vec3(0.0f);
+}
+
+void TweenService::apply(Object& o, TweenKind kind, const glm::vec3& v) const {
+  switch (kind) {
+    case TweenKind::Scale: o.set_local_scale(v); break;
+    case TweenKind::Move: o.set_position(v); break;
+    case TweenKind::Rotate: o.set_euler(v); break;
+    case TweenKind::Value: break;
+  }
+}
+
+TweenId TweenService::start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
+                            const TweenOptions& options) {
+  if (kind != TweenKind::Value) {
+    uint32_t& slot = object.tween_slot[static_cast<int>(kind)];
+    if (slot != 0 && slot <= tweens_.size()) {
+      Tween& running = tweens_[slot - 1];
+      if (running.active && running.object.get() == &object && running.kind == kind) {
+        const bool same = running.to == to && running.duration == options.duration &&
+                          running.ease == options.ease && running.delay == options.delay &&
+                          running.loop == options.loop && running.on_update.same_as(options.on_update) &&
+                          running.on_complete.same_as(options.on_complete);
+        if (same) return TweenId{slot, running.generation};
+        release(slot - 1);  // replaced: it never completes
+      }
+      slot = 0;
+    }
+  }
+  const uint32_t index = allocate();
+  Tween& tw = tweens_[index];
+  tw.object = Ref<Object>(&object);
+  tw.on_update = options.on_update;
+  tw.on_complete = options.on_complete;
+  tw.from = from;
+  tw.to = to;
+  tw.elapsed_ns = 0;
+  tw.delay_ns = Time::to_nanos(std::max(0.0f, options.delay));
+  tw.duration_ns = Time::to_nanos(std::max(0.0f, options.duration));
+  tw.duration = options.duration;
+  tw.delay = options.delay;
+  tw.kind = kind;
+  tw.ease = options.ease;
+  tw.loop = options.loop;
+  tw.active = true;
+  tw.begun = false;
+  ++active_;
+  if (kind != TweenKind::Value) object.tween_slot[static_cast<int>(kind)] = index + 1;
+  return TweenId{index + 1, tw.generation};
+}
+
+TweenId TweenService::scale(Object& object, const glm::vec3& to, const TweenOptions& options) {
+  return start(object, TweenKind::Scale, glm::vec3(0.0f), to, options);
+}
+
+TweenId TweenService::move(Object& object, const glm::vec3& world_to, const TweenOptions& options) {
+  return start(object, TweenKind::Move, glm::vec3(0.0f), world_to, options);
+}
+
+TweenId TweenService::rotate(Object& object, const glm::vec3& euler_to, const TweenOptions& options) {
+  return start(object, TweenKind::Rotate, glm::vec3(0.0f), euler_to, options);
+}
+
+TweenId TweenService::value(Object& object, float from, float to, const TweenOptions& options) {
+  return start(object, TweenKind::Value, glm::vec3(from, 0, 0), glm::vec3(to, 0, 0), options);
+}
+
+void TweenService::cancel(const Object& object) {
+  for (uint32_t i = 0; i < tweens_.size(); ++i) {
+    if (tweens_[i].active && tweens_[i].object.address() == &object) release(i);
+  }
+}
+
+void TweenService::cancel(TweenId id) {
+  if (running(id)) release(id.slot - 1);
+}
+
+bool TweenService::running(TweenId id) const {
+  if (!id || id.slot > tweens_.size()) return false;
+  const Tween& tw = tweens_[id.slot - 1];
+  return tw.active && tw.generation == id.generation && tw.object;
+}
+
+bool TweenService::is_tweening(const Object& object) const {
+  return std::any_of(tweens_.begin(), tweens_.end(),
+                     [&](const Tween& t) { return t.active && t.object.address() == &object && t.object; });
+}
+
+void TweenService::update() {
+  const int64_t dt = world_.time().delta_nanos();
+  // Tweens started by callbacks during this pass take their first step next frame.
+  const size_t n = tweens_.size();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!tweens_[i].active) continue;
+    Tween& tw = tweens_[i];
+    Object* o = tw.object.get();
+    if (!o) {
+      release(i);
+      continue;
+    }
+    tw.elapsed_ns += dt;
+    if (tw.elapsed_ns + kToleranceNs < tw.delay_ns) continue;
+    if (!tw.begun) {
+      tw.begun = true;
+      if (tw.kind != TweenKind::Value) tw.from = current(*o, tw.kind);
+    }
+    const int64_t run_ns = std::max<int64_t>(0, tw.elapsed_ns - tw.delay_ns);
+    bool finished = false;
+    float t;
+    if (tw.duration_ns <= 0) {
+      t = 1.0f;
+      finished = tw.loop == Loop::None;
+    } else if (tw.loop == Loop::PingPong) {
+      const int64_t cycle = run_ns / tw.duration_ns;
+      const float frac = static_cast<float>(run_ns % tw.duration_ns) / static_cast<float>(tw.duration_ns);
+      t = (cycle % 2 == 0) ? frac : 1.0f - frac;
+    } else if (run_ns + kToleranceNs >= tw.duration_ns) {
+      t = 1.0f;
+      finished = true;
+    } else {
+      t = static_cast<float>(run_ns) / static_cast<float>(tw.duration_ns);
+    }
+
+    const float k = ease_factor(tw.ease, t);
+    const glm::vec3 v = tw.ease == Ease::Punch ? tw.from + tw.to * k : tw.from + (tw.to - tw.from) * k;
+    if (tw.kind == TweenKind::Value) {
+      if (tw.on_update) {
+        if (Component* target = tw.on_update.target.get()) tw.on_update.fn(target, v.x);
+      }
+    } else {
+      apply(*o, tw.kind, v);
+      if (tw.on_update) {
+        if (Component* target = tw.on_update.target.get()) tw.on_update.fn(target, k);
+      }
+    }
+    // The update callback may have replaced or cancelled this very tween.
+    if (!finished || !tweens_[i].active) continue;
+    TweenCall done = tweens_[i].on_complete;
+    release(i);
+    if (done) {
+      if (Component* target = done.target.get()) done.fn(target, done.arg.get());
+    }
+  }
+}
+
+}  // namespace engine

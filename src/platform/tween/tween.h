@@ -1,0 +1,161 @@
+// Tweens: animations of an object's scale, position, rotation or of a plain value over a
+// duration, with an ease curve (default easeOutExpo), a delay, a loop mode, a per-update
+// callback and a completion callback that names an operation, its target and an argument.
+//
+// A new scale, move or rotate tween on an object replaces the running one of the same kind
+// (which then never completes), unless every argument is the same, in which case the new
+// request is dropped. Value tweens never replace one another. A tween whose object is
+// destroyed ends silently; so does a callback whose target is gone.
+//
+//   auto& tw = world.tweens();
+//   tw.scale(body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
+//   tw.value(bubble, 0, 100, {.duration = 0.45f,
+//                             .on_update = engine::TweenUpdate::to<&Pop::PopAnimation>(this),
+//                             .on_complete = engine::TweenCall::to<&Pop::OnAnimationComplete>(this)});
+//   tw.scale(panelBody, glm::vec3(0.7f), {.duration = 0.3f, .ease = engine::Ease::InBack,
+//       .on_complete = engine::TweenCall::to<&GameController::deactivePanel>(this, panel)});
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/ref.h"
+#include "platform/tween/ease.h"
+
+namespace engine {
+
+class World;
+
+enum class Loop { None, PingPong };
+enum class TweenKind : uint8_t { Scale = 0, Move = 1, Rotate = 2, Value = 3 };
+
+// A completion callback: an operation of a component, with an optional object argument.
+struct TweenCall {
+  Ref<Component> target;
+  void (*fn)(Component*, Object*) = nullptr;
+  Ref<Object> arg;
+
+  template <auto Op, class T>
+  static TweenCall to(T* target, Object* arg = nullptr) {
+    TweenCall c;
+    c.target = Ref<Component>(target);
+    c.fn = &thunk<Op, T>;
+    c.arg = Ref<Object>(arg);
+    return c;
+  }
+  explicit operator bool() const { return fn != nullptr; }
+  bool same_as(const TweenCall& o) const {
+    return fn == o.fn && target.address() == o.target.address() && arg.address() == o.arg.address();
+  }
+
+ private:
+  template <auto Op, class T>
+  static void thunk(Component* c, Object* a) {
+    T* self = static_cast<T*>(c);
+    if constexpr (std::is_invocable_v<decltype(Op), T*, Object*>) {
+      (self->*Op)(a);
+    } else {
+      (void)a;
+      (self->*Op)();
+    }
+  }
+};
+
+// A per-update callback: an operation of a component taking the tween's current value.
+struct TweenUpdate {
+  Ref<Component> target;
+  void (*fn)(Component*, float) = nullptr;
+
+  template <auto Op, class T>
+  static TweenUpdate to(T* target) {
+    TweenUpdate u;
+    u.target = Ref<Component>(target);
+    u.fn = &thunk<Op, T>;
+    return u;
+  }
+  explicit operator bool() const { return fn != nullptr; }
+  bool same_as(const TweenUpdate& o) const { return fn == o.fn && target.address() == o.target.address(); }
+
+ private:
+  template <auto Op, class T>
+  static void thunk(Component* c, float v) {
+    (static_cast<T*>(c)->*Op)(v);
+  }
+};
+
+struct TweenOptions {
+  float duration = 1.0f;
+  Ease ease = Ease::OutExpo;
+  float delay = 0.0f;
+  Loop loop = Loop::None;
+  TweenUpdate on_update;
+  TweenCall on_complete;
+};
+
+struct TweenId {
+  uint32_t slot = 0;  // index + 1; 0 is no tween
+  uint32_t generation = 0;
+  explicit operator bool() const { return slot != 0; }
+};
+
+class TweenService {
+ public:
+  explicit TweenService(World& world);
+
+  // Scale and rotation are local; move targets a world position. Rotation is in Euler degrees.
+  TweenId scale(Object& object, const glm::vec3& to, const TweenOptions& options = {});
+  TweenId move(Object& object, const glm::vec3& world_to, const TweenOptions& options = {});
+  TweenId rotate(Object& object, const glm::vec3& euler_to, const TweenOptions& options = {});
+  TweenId value(Object& object, float from, float to, const TweenOptions& options = {});
+
+  // Ends every tween of the object without completion.
+  void cancel(const Object& object);
+  void cancel(TweenId id);
+  bool running(TweenId id) const;
+  bool is_tweening(const Object& object) const;
+  size_t active_count() const { return active_; }
+  void reserve(size_t n);
+
+  // One step of every tween by the frame's time; called by the loop.
+  void update();
+
+ private:
+  struct Tween {
+    Ref<Object> object;
+    TweenUpdate on_update;
+    TweenCall on_complete;
+    glm::vec3 from{0.0f};
+    glm::vec3 to{0.0f};
+    int64_t elapsed_ns = 0;
+    int64_t delay_ns = 0;
+    int64_t duration_ns = 0;
+    float duration = 0.0f;  // as asked, for comparing requests
+    float delay = 0.0f;
+    uint32_t generation = 0;
+    TweenKind kind = TweenKind::Value;
+    Ease ease = Ease::OutExpo;
+    Loop loop = Loop::None;
+    bool active = false;
+    bool begun = false;  // the delay has passed and `from` was taken
+  };
+
+  TweenId start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
+                const TweenOptions& options);
+  uint32_t allocate();
+  void release(uint32_t index);
+  void clear_slot(Tween& tw, uint32_t index);
+  glm::vec3 current(const Object& o, TweenKind kind) const;
+  void apply(Object& o, TweenKind kind, const glm::vec3& v) const;
+
+  World& world_;
+  std::vector<Tween> tweens_;
+  std::vector<uint32_t> free_;
+  size_t active_ = 0;
+};
+
+}  // namespace engine
