@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the game and its tests, and runs every test: the default build
+# first (it also generates the assets), then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+jobs=$(nproc)
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default
+
+if [ "${POPTOY_SKIP_ASAN:-0}" != "1" ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j "$jobs"
+  ctest --preset asan
+fi

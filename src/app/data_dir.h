@@ -1,0 +1,13 @@
+// Where the game keeps its saves.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The player's data folder: $XDG_DATA_HOME/Wendlemoor/Poptoy, else ~/.local/share/Wendlemoor/Poptoy
+// (the folder SDL's preference path names on this platform).
+std::filesystem::path DefaultDataDir();
+// A fresh, empty temporary folder for an automation run.
+std::filesystem::path FreshTemporaryDataDir();
+// Creates the folder; returns an error text, empty on success.
+std::string PrepareDataDir(const std::filesystem::path& dir);

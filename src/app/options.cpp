@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool parse_int(const std::string& s, int& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_double(const std::string& s, double& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: poptoy [options]\n"
+         "\n"
+         "  --window              play in a window (the default)\n"
+         "  --offscreen           render without a display (screenshots work)\n"
+         "  --headless            no window, no GPU, no audio device\n"
+         "  --drive               read automation commands on standard input, answer in JSON\n"
+         "  --data-dir DIR        keep saves in DIR (with --drive the default is a fresh temporary folder)\n"
+         "  --scene NAME          start in Home, Gallery or Main\n"
+         "  --category C          with --scene Main: the category to play (0-6)\n"
+         "  --model M             with --scene Main: the model of the category to play\n"
+         "  --width W --height H  window size in pixels (default 540x960)\n"
+         "  --step SECONDS        fixed frame step of headless and drive runs (default 1/60)\n"
+         "  --help                this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  auto need_value = [&](size_t& i, const char* flag) -> const std::string* {
+    if (i + 1 >= args.size()) {
+      error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return &args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--window") {
+      o.backend = Options::Backend::Window;
+    } else if (a == "--offscreen") {
+      o.backend = Options::Backend::Offscreen;
+    } else if (a == "--headless") {
+      o.backend = Options::Backend::Headless;
+    } else if (a == "--drive") {
+      o.drive = true;
+    } else if (a == "--data-dir") {
+      auto* v = need_value(i, "--data-dir");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.data_dir = *v;
+    } else if (a == "--scene") {
+      auto* v = need_value(i, "--scene");
+      if (!v) return std::nullopt;
+      if (*v != "Home" && *v != "Gallery" && *v != "Main") {
+        error = "--scene must be Home, Gallery or Main, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.scene = *v;
+    } else if (a == "--category" || a == "--model") {
+      auto* v = need_value(i, a.c_str());
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_int(*v, n)) {
+        error = a + " must be a whole number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      (a == "--category" ? o.category : o.model) = n;
+    } else if (a == "--width" || a == "--height") {
+      auto* v = need_value(i, a.c_str());
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_int(*v, n) || n < 64 || n > 8192) {
+        error = a + " must be a whole number of pixels from 64 to 8192, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      (a == "--width" ? o.width : o.height) = n;
+    } else if (a == "--step") {
+      auto* v = need_value(i, "--step");
+      if (!v) return std::nullopt;
+      double s = 0;
+      if (!parse_double(*v, s) || s <= 0 || s > 1.0) {
+        error = "--step must be a number of seconds above 0 and at most 1, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.step_seconds = s;
+      o.step_given = true;
+    } else {
+      error = "unknown option \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  if ((o.category || o.model) && o.scene != "Main") {
+    error = "--category and --model go with --scene Main";
+    return std::nullopt;
+  }
+  if (o.scene == "Main" && (!o.category || !o.model)) {
+    error = "--scene Main needs --category C and --model M";
+    return std::nullopt;
+  }
+  return o;
+}

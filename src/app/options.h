@@ -1,0 +1,25 @@
+// The command line of the game.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  enum class Backend { Window, Offscreen, Headless };
+  Backend backend = Backend::Window;
+  bool drive = false;
+  bool help = false;
+  std::string data_dir;
+  std::string scene = "Home";
+  std::optional<int> category;
+  std::optional<int> model;
+  int width = 540;
+  int height = 960;
+  double step_seconds = 1.0 / 60.0;
+  bool step_given = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error` to a message for the player.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();

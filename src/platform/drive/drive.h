@@ -1,0 +1,93 @@
+// The automation interface: one command per line in, one JSON object per line out. Time moves
+// only when a command moves it, so a script is deterministic. Logs go to standard error.
+//
+//   engine::Drive drive(world, host);
+//   drive.add_inspector(...);                       // extra fields for `find` (ui, render, ...)
+//   std::string answer = drive.execute("find Canvas/HomePanel/Play");
+//   drive.run(std::cin, std::cout);                 // until `quit` or end of input
+//
+// A malformed or unknown command answers {"ok":false,"error":"..."} and the game goes on.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/world.h"
+
+namespace engine {
+
+class PrefStore;
+
+// What the drive needs of the backend it runs on. Every hook is optional: a backend that cannot
+// do a thing leaves it empty and the command answers that it is not available here.
+struct DriveHost {
+  // Runs one frame of the game (input, loop, render).
+  std::function<void()> step_frame;
+  // The length of one frame in nanoseconds.
+  int64_t step_ns = Time::to_nanos(1.0 / 60.0);
+  // An object's centre in window pixels, if it is on screen.
+  std::function<std::optional<glm::vec2>(const Object&)> screen_position;
+  // Pointer and keys, in window pixels; each takes effect in the next frame.
+  std::function<void(glm::vec2)> pointer_down;
+  std::function<void(glm::vec2)> pointer_move;
+  std::function<void()> pointer_up;
+  std::function<void()> back_key;
+  // Writes a PNG of the current frame; returns an error text or empty on success.
+  std::function<std::string(const std::string& file)> screenshot;
+  PrefStore* prefs = nullptr;
+};
+
+class Drive {
+ public:
+  using Json = nlohmann::ordered_json;
+  // A command handler gets the words after the command name and the rest of the line after
+  // the command name, and returns the answer (without "ok", which the drive adds).
+  using Handler = std::function<Json(const std::vector<std::string>& args, std::string_view rest)>;
+  // Adds fields to an object's description.
+  using Inspector = std::function<void(const Object&, Json&)>;
+
+  Drive(World& world, DriveHost host);
+
+  std::string execute(std::string_view line);
+  // Reads commands until `quit` or the end of input; answers each on its own line.
+  void run(std::istream& in, std::ostream& out);
+  bool quit_requested() const { return quit_; }
+
+  void add_command(std::string name, Handler handler);
+  void add_inspector(Inspector inspector) { inspectors_.push_back(std::move(inspector)); }
+
+  Json describe(const Object& object) const;
+
+  // Thrown by handlers for a bad command; becomes {"ok":false,"error":...}.
+  struct Error {
+    std::string message;
+  };
+
+  // Runs frames until `seconds` of game time have passed (at least one frame for any positive time).
+  void advance(double seconds);
+  void step(int64_t frames);
+
+ private:
+  Json tree(const Object& object, int depth) const;
+  Object* resolve(const std::string& path) const;
+
+  World& world_;
+  DriveHost host_;
+  std::map<std::string, Handler, std::less<>> commands_;
+  std::vector<Inspector> inspectors_;
+  bool quit_ = false;
+};
+
+// Parses a number from a drive argument; throws Drive::Error with a clear message.
+double parse_number(const std::string& text, const char* what);
+int64_t parse_integer(const std::string& text, const char* what);
+
+}  // namespace engine
