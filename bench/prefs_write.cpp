@@ -19,8 +19,9 @@ class ScratchStore {
   ScratchStore() : prefs_(log_) {
     log_.set_echo(false);
     std::string pattern = (fs::temp_directory_path() / "poptoy-bench-prefs-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    prefs_.open(dir_ / "prefs.db");
+    // Should the folder not be made, open() falls back to memory and the write benchmarks skip.
+    if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+    prefs_.open(dir_.empty() ? fs::path() : dir_ / "prefs.db");
     for (int c = 0; c < 7; ++c) {
       for (int k = 0; k < 24; ++k) prefs_.set_int("U" + std::to_string(c) + "-" + std::to_string(k), k % 2);
     }
@@ -31,7 +32,7 @@ class ScratchStore {
   ~ScratchStore() {
     prefs_.open_in_memory();
     std::error_code ec;
-    fs::remove_all(dir_, ec);
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
   engine::PrefStore& prefs() { return prefs_; }
   // A write benchmark on a store that fell back to memory would measure nothing.

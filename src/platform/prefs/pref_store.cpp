@@ -309,7 +309,8 @@ PrefStore::Attempt PrefStore::create_schema() {
   int rc = exec("PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = exec("BEGIN IMMEDIATE");
   if (rc == SQLITE_OK) {
-    rc = exec(std::string(kCreateTable));
+    // Another copy of the game may have made it meanwhile; SQLite stores the same text either way.
+    rc = exec(std::string(kCreateTable).insert(sizeof("CREATE TABLE"), "IF NOT EXISTS "));
     if (rc == SQLITE_OK) rc = exec("PRAGMA application_id=" + std::to_string(kApplicationId));
     if (rc == SQLITE_OK) rc = exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     if (rc == SQLITE_OK) rc = exec("COMMIT");
