@@ -1,0 +1,87 @@
+// The UI canvas: a root object with a Canvas component lays its UI out in reference pixels
+// (1080×1920, portrait) and is shown in the window letterboxed. Every UI element is an object
+// below the canvas root; its local position is in reference pixels from its parent's centre,
+// +y up, and its UiRect gives it a box. The mapping between window pixels and canvas pixels
+// lives here so that the renderer, the input system and the drive interface share one.
+//
+//   auto& canvas = world.create_object("Canvas");
+//   canvas.add_component<engine::Canvas>();
+//   auto& play = canvas.create_child("Play");
+//   play.set_local_position({0, -600, 0});
+//   play.add_component<engine::UiRect>(glm::vec2(480, 160));
+//   engine::CanvasMapping map = engine::canvas_mapping({540, 960});
+//   glm::vec2 on_screen = map.to_window(engine::ui_center(play));
+#pragma once
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class Object;
+
+inline constexpr glm::vec2 kCanvasReference{1080.0f, 1920.0f};
+
+// Marks a root object as a canvas. Canvases draw in root order, a higher sort order on top;
+// the input system hits them in the reverse of that order.
+class Canvas : public Cloneable<Canvas> {
+ public:
+  glm::vec2 reference_size = kCanvasReference;
+  int sort_order = 0;
+};
+
+// The box of a UI element, in reference pixels of its own (unscaled) local space. The pivot is
+// the point of the box that sits at the element's position: (0.5, 0.5) is its centre, (0, 0)
+// its bottom-left corner.
+class UiRect : public Cloneable<UiRect> {
+ public:
+  UiRect() = default;
+  explicit UiRect(glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) : size(size), pivot(pivot) {}
+  glm::vec2 size{100.0f, 100.0f};
+  glm::vec2 pivot{0.5f, 0.5f};
+
+  // The box in the element's local space: min and max corners.
+  glm::vec2 local_min() const { return -pivot * size; }
+  glm::vec2 local_max() const { return (glm::vec2(1.0f) - pivot) * size; }
+  glm::vec2 local_center() const { return (glm::vec2(0.5f) - pivot) * size; }
+};
+
+// Window pixels (origin top-left, +y down) to canvas pixels (origin at the canvas centre, +y
+// up) and back. The canvas is scaled by min(w / 1080, h / 1920) and centred; the bands left
+// over on two sides are the letterbox.
+struct CanvasMapping {
+  glm::vec2 window{0.0f};
+  glm::vec2 reference = kCanvasReference;
+  float scale = 0.0f;          // window pixels per reference pixel
+  glm::vec2 origin{0.0f};      // the window pixel of the canvas centre
+
+  // A window with no area maps every point far outside any element.
+  glm::vec2 to_canvas(glm::vec2 window_px) const;
+  glm::vec2 to_window(glm::vec2 canvas_px) const;
+  // The window rectangle that the canvas covers: top-left corner and size.
+  glm::vec2 viewport_min() const { return origin - reference * scale * 0.5f; }
+  glm::vec2 viewport_size() const { return reference * scale; }
+  // Whether a window pixel lies on the canvas, not in the letterbox.
+  bool on_canvas(glm::vec2 window_px) const;
+};
+
+CanvasMapping canvas_mapping(glm::vec2 window_size, glm::vec2 reference = kCanvasReference);
+
+// The canvas root above `element` (the element itself when it is one), or nullptr.
+Object* canvas_root(const Object& element);
+// From the element's local space (reference pixels, +y up) to canvas pixels. The canvas root's
+// own transform takes no part: the canvas is placed by the mapping alone.
+glm::mat4 canvas_matrix(const Object& element);
+// The element's box corners in canvas pixels, in the order bottom-left, bottom-right,
+// top-right, top-left. An element without UiRect has an empty box at its position.
+std::array<glm::vec2, 4> ui_corners(const Object& element);
+// The centre of the element's box in canvas pixels.
+glm::vec2 ui_center(const Object& element);
+// Whether a canvas point lies in the element's box, rotation and scale included. A box with
+// zero scale contains nothing.
+bool ui_contains(const Object& element, glm::vec2 canvas_px);
+
+}  // namespace engine
