@@ -1,0 +1,24 @@
+// Writing clips as the files the game loads: RIFF WAVE, 16-bit PCM, mono.
+//
+//   std::string error;
+//   if (!soundgen::write_wav(dir / clip.file, clip, error)) report(error);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "soundgen/clips.h"
+
+namespace soundgen {
+
+// The whole file in memory: a 44-byte header and the samples, rounded to the nearest step and
+// held to full scale.
+std::vector<uint8_t> encode_wav(const Clip& clip);
+
+// Writes the file through a temporary beside it and a rename, so an interrupted build never
+// leaves half a clip where the game would load it. On failure returns false and says why.
+bool write_wav(const std::filesystem::path& path, const Clip& clip, std::string& error);
+
+}  // namespace soundgen
