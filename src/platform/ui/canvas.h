@@ -1,5 +1,5 @@
 // The UI canvas: a root object with a Canvas component lays its UI out in reference pixels
-// (1080×1920, portrait) and is shown in the window letterboxed. Every UI element is an object
+// (1080×1920, portrait) and is shown in the window letterboxed (ScreenMapping). Every UI element is an object
 // below the canvas root; its local position is in reference pixels from its parent's centre,
 // +y up, and its UiRect gives it a box. The mapping between window pixels and canvas pixels
 // lives here so that the renderer, the input system and the drive interface share one.
@@ -10,7 +10,7 @@
 //   play.set_local_position({0, -600, 0});
 //   play.add_component<engine::UiRect>(glm::vec2(480, 160));
 //   engine::CanvasMapping map = engine::canvas_mapping({540, 960});
-//   glm::vec2 on_screen = map.to_window(engine::ui_center(play));
+//   glm::vec2 on_screen = map.canvas_to_window(engine::ui_center(play));
 #pragma once
 
 #include <array>
@@ -18,18 +18,18 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/render/screen.h"
 
 namespace engine {
 
 class Object;
 
-inline constexpr glm::vec2 kCanvasReference{1080.0f, 1920.0f};
+inline constexpr glm::vec2 kCanvasReference{ScreenMapping::kReferenceWidth, ScreenMapping::kReferenceHeight};
 
 // Marks a root object as a canvas. Canvases draw in root order, a higher sort order on top;
 // the input system hits them in the reverse of that order.
 class Canvas : public Cloneable<Canvas> {
  public:
-  glm::vec2 reference_size = kCanvasReference;
   int sort_order = 0;
 };
 
@@ -50,25 +50,11 @@ class UiRect : public Cloneable<UiRect> {
 };
 
 // Window pixels (origin top-left, +y down) to canvas pixels (origin at the canvas centre, +y
-// up) and back. The canvas is scaled by min(w / 1080, h / 1920) and centred; the bands left
-// over on two sides are the letterbox.
-struct CanvasMapping {
-  glm::vec2 window{0.0f};
-  glm::vec2 reference = kCanvasReference;
-  float scale = 0.0f;          // window pixels per reference pixel
-  glm::vec2 origin{0.0f};      // the window pixel of the canvas centre
-
-  // A window with no area maps every point far outside any element.
-  glm::vec2 to_canvas(glm::vec2 window_px) const;
-  glm::vec2 to_window(glm::vec2 canvas_px) const;
-  // The window rectangle that the canvas covers: top-left corner and size.
-  glm::vec2 viewport_min() const { return origin - reference * scale * 0.5f; }
-  glm::vec2 viewport_size() const { return reference * scale; }
-  // Whether a window pixel lies on the canvas, not in the letterbox.
-  bool on_canvas(glm::vec2 window_px) const;
-};
-
-CanvasMapping canvas_mapping(glm::vec2 window_size, glm::vec2 reference = kCanvasReference);
+// up) and back: one implementation, ScreenMapping, shared with the renderer and the 3D view.
+using CanvasMapping = ScreenMapping;
+inline CanvasMapping canvas_mapping(glm::vec2 window_size) {
+  return ScreenMapping::for_window(static_cast<int>(window_size.x), static_cast<int>(window_size.y));
+}
 
 // The canvas root above `element` (the element itself when it is one), or nullptr.
 Object* canvas_root(const Object& element);

@@ -9,10 +9,12 @@
 //   bg.shadow = {.color = {0, 0, 0, 0.25f}, .offset = {0, -10}, .softness = 24};
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
-#include "platform/ui/sprite.h"
+#include "platform/render/sprite.h"
 
 namespace engine {
 
@@ -36,7 +38,7 @@ struct ImageShadow {
 
 class Image : public Cloneable<Image> {
  public:
-  Sprite sprite;
+  std::shared_ptr<Sprite> sprite;
   // Multiplies the sprite's pixels (or is the fill of a shape without sprite).
   glm::vec4 color{1.0f};
   // The part of the box drawn, from the left edge: 1 draws it all, 0 nothing.
