@@ -1,0 +1,37 @@
+// Model loading: a glTF binary (.glb) becomes an object tree. Each node becomes an object with
+// the node's name and TRS; a node with a mesh gets a MeshRenderer (one material slot per
+// primitive, materials from baseColorFactor, roughness, metallic and doubleSided), or a
+// SkinnedMeshRenderer when its mesh has morph targets (target 0 is blend shape 0, the node's or
+// mesh's `weights` give its weight, 0..1 in the file, 0..100 on the renderer). Node extras are
+// kept on the object as a NodeExtras component; extras "collider": {"center": [x,y,z],
+// "radius": r} add a SphereCollider (a missing field comes from the mesh bounds). Meshes and
+// materials used by several nodes are shared. A file that is missing or malformed logs one error
+// line and yields no object.
+//
+//   engine::Object* model = engine::load_model(world, "/assets/Prefabs/4/12.glb", nullptr);
+//   if (!model) return;   // already logged
+//   auto* extras = model->get_component<engine::NodeExtras>();
+//   auto colors = nlohmann::json::parse(extras->json)["colors"];
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace engine {
+
+class Object;
+class World;
+
+// The extras of a glTF node, as JSON text (an object, or "null" when the node had none).
+class NodeExtras : public Cloneable<NodeExtras> {
+ public:
+  std::string json = "null";
+};
+
+// The model's tree under `parent` (nullptr: a new root). When the file's scene has several root
+// nodes they are gathered under one object named after the file. nullptr on failure.
+Object* load_model(World& world, const std::filesystem::path& glb, Object* parent);
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Assets by resource path. "Prefabs/4/12" resolves to <root>/Prefabs/4/12.glb and "Images/0/3"
+// to <root>/Images/0/3.png. The root is the POPTOY_ASSETS environment variable when set, else an
+// "assets" folder beside the executable, else the folder the build generated (POPTOY_ASSET_DIR).
+// Sprites are cached by path, so a picture is read once per run. A path that resolves to no file
+// logs one line and gives an empty result.
+//
+//   engine::Resources res(world.log());               // root found as above
+//   std::shared_ptr<engine::Sprite> pic = res.sprite("Images/0/3");
+//   engine::Object* model = res.model(world, "Prefabs/4/12", nullptr);
+//   world.provide(&res);                               // so components find it
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log;
+class Object;
+class World;
+struct Sprite;
+
+class Resources {
+ public:
+  explicit Resources(Log& log) : Resources(log, default_root()) {}
+  Resources(Log& log, std::filesystem::path root) : log_(&log), root_(std::move(root)) {}
+
+  // The root by the rules above.
+  static std::filesystem::path default_root();
+  const std::filesystem::path& root() const { return root_; }
+
+  // The file of a resource with the given extension (".glb", ".png"), if it exists.
+  std::optional<std::filesystem::path> resolve(std::string_view resource, std::string_view extension) const;
+
+  // A sprite of the whole picture, named after its resource path; nullptr when missing.
+  std::shared_ptr<Sprite> sprite(std::string_view resource);
+  // A new model tree from "Prefabs/..." under `parent`; nullptr when missing or malformed.
+  Object* model(World& world, std::string_view resource, Object* parent);
+
+ private:
+  Log* log_;
+  std::filesystem::path root_;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+};
+
+}  // namespace engine

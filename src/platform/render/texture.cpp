@@ -1,0 +1,175 @@
+#include "platform/render/texture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "platform/core/log.h"
+#include "platform/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t next_texture_id() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+
+uint8_t to_byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+void log_error(Log* log, const std::string& text) {
+  if (log) log->error(text);
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(next_texture_id()) {}
+
+std::shared_ptr<Texture> Texture::load(const std::filesystem::path& png, Log* log) {
+  int w = 0, h = 0, channels = 0;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(png, ec)) {
+    log_error(log, "texture: no such file " + png.string());
+    return nullptr;
+  }
+  if (!stbi_info(png.c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+    log_error(log, "texture: not a readable picture " + png.string() + " (" +
+                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+    return nullptr;
+  }
+  auto tex = std::make_shared<Texture>(w, h);
+  tex->path_ = png;
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::decode(std::span<const uint8_t> bytes, Log* log) {
+  int w = 0, h = 0, channels = 0;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    log_error(log, "texture: no image data");
+    return nullptr;
+  }
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) {
+    log_error(log, std::string("texture: image data does not decode (") +
+                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
+    return nullptr;
+  }
+  std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  return from_pixels(w, h, std::move(rgba));
+}
+
+std::shared_ptr<Texture> Texture::create(int width, int height, TextureFilter filter) {
+  auto tex = std::make_shared<Texture>(width, height);
+  tex->filter_ = filter;
+  tex->pixels_.assign(static_cast<size_t>(tex->width_) * tex->height_ * 4, 0);
+  tex->decoded_ = true;
+  tex->edited_ = true;
+  return tex;
+}
+
+std::shared_ptr<Texture> Texture::from_pixels(int width, int height, std::vector<uint8_t> rgba) {
+  auto tex = std::make_shared<Texture>(width, height);
+  rgba.resize(static_cast<size_t>(tex->width_) * tex->height_ * 4, 0);
+  tex->pixels_ = std::move(rgba);
+  tex->decoded_ = true;
+  tex->edited_ = true;
+  return tex;
+}
+
+void Texture::ensure_pixels() const {
+  if (decoded_) return;
+  decoded_ = true;
+  const size_t size = static_cast<size_t>(width_) * height_ * 4;
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = path_.empty() ? nullptr : stbi_load(path_.c_str(), &w, &h, &channels, 4);
+  if (data && w == width_ && h == height_) {
+    pixels_.assign(data, data + size);
+  } else {
+    std::fprintf(stderr, "[error] texture: %s no longer decodes; drawn transparent\n", path_.c_str());
+    pixels_.assign(size, 0);
+  }
+  if (data) stbi_image_free(data);
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+  ensure_pixels();
+  return pixels_;
+}
+
+std::vector<uint8_t>& Texture::mutable_pixels() {
+  ensure_pixels();
+  edited_ = true;
+  return pixels_;
+}
+
+glm::vec4 Texture::get_pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return glm::vec4(0.0f);
+  ensure_pixels();
+  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+  return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Texture::set_pixel(int x, int y, const glm::vec4& color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint8_t* p = &mutable_pixels()[(static_cast<size_t>(y) * width_ + x) * 4];
+  for (int i = 0; i < 4; ++i) p[i] = to_byte(color[i]);
+}
+
+void Texture::release_pixels() const {
+  if (!can_release_pixels()) return;
+  std::vector<uint8_t>().swap(pixels_);
+  decoded_ = false;
+}
+
+std::vector<uint8_t> Texture::encode_png() const {
+  std::vector<uint8_t> out;
+  if (width_ <= 0 || height_ <= 0) return out;
+  ensure_pixels();
+  auto append = [](void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4)) out.clear();
+  return out;
+}
+
+bool Texture::write_png(const std::filesystem::path& path, Log* log) const {
+  const std::vector<uint8_t> bytes = encode_png();
+  if (bytes.empty()) {
+    log_error(log, "texture: cannot encode a " + std::to_string(width_) + "x" + std::to_string(height_) + " PNG");
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) {
+    log_error(log, "texture: cannot write " + path.string());
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Sprite> Sprite::from_texture(std::shared_ptr<Texture> texture, std::string name) {
+  if (!texture) return nullptr;
+  const glm::vec4 rect(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+  return make(std::move(texture), rect, glm::vec2(0.5f), std::move(name));
+}
+
+std::shared_ptr<Sprite> Sprite::make(std::shared_ptr<Texture> texture, glm::vec4 rect, glm::vec2 pivot,
+                                     std::string name) {
+  if (!texture) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->texture = std::move(texture);
+  s->rect = rect;
+  s->pivot = pivot;
+  s->name = std::move(name);
+  return s;
+}
+
+}  // namespace engine
