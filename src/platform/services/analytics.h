@@ -1,0 +1,61 @@
+// Analytics: design events (a text identifier) and ad events, appended as JSON lines to a file
+// in the data folder, and kept for the drive command `analytics`.
+//
+//   analytics.initialize();
+//   analytics.design_event("Poptoy:1.0:ModelCompleted:Animals Case:3");
+//   analytics.ad_event("Clicked", "RewardedVideo", "local", "shop");
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+class WallClock;
+
+struct AnalyticsEvent {
+  std::string kind;  // "design" or "ad"
+  std::string id;    // the design identifier, or the ad action
+  std::string ad_type, ad_network, placement;
+};
+
+class Analytics {
+ public:
+  virtual ~Analytics() = default;
+  virtual void initialize() = 0;
+  virtual bool initialized() const = 0;
+  virtual void design_event(std::string_view id) = 0;
+  virtual void ad_event(std::string_view action, std::string_view ad_type, std::string_view network,
+                        std::string_view placement) = 0;
+  // Events since the previous call.
+  virtual std::vector<AnalyticsEvent> take() = 0;
+};
+
+// Writes one JSON object per line to `file`; keeps working in memory when the file cannot be written.
+class FileAnalytics final : public Analytics {
+ public:
+  FileAnalytics(std::filesystem::path file, Log& log, const WallClock& clock);
+  void initialize() override;
+  bool initialized() const override { return initialized_; }
+  void design_event(std::string_view id) override;
+  void ad_event(std::string_view action, std::string_view ad_type, std::string_view network,
+                std::string_view placement) override;
+  std::vector<AnalyticsEvent> take() override;
+  const std::vector<AnalyticsEvent>& all() const { return events_; }
+
+ private:
+  void record(AnalyticsEvent e);
+
+  std::filesystem::path file_;
+  Log& log_;
+  const WallClock& clock_;
+  std::vector<AnalyticsEvent> events_;
+  size_t taken_ = 0;
+  bool initialized_ = false;
+  bool write_failed_ = false;
+};
+
+}  // namespace engine

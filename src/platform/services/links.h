@@ -1,0 +1,49 @@
+// Opening URLs with the desktop's browser, and the device profile: which applications the
+// device reports as installed. Every URL opened is recorded for the drive command `opened`.
+//
+//   links.open("market://details?id=com.wendlemoor.poptoy");
+//   bool has_store = device.is_installed("com.android.vending");
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Log;
+
+class Links {
+ public:
+  explicit Links(Log& log) : log_(log) {}
+  // Whether open() hands URLs to the desktop (off in automation and tests: only recorded).
+  void set_launch(bool launch) { launch_ = launch; }
+  // Records the URL and, when launching, hands it to xdg-open without a shell. A URL the
+  // desktop cannot handle (a store deep link on a desktop) is simply not opened.
+  void open(std::string_view url);
+  std::vector<std::string> take();
+  const std::vector<std::string>& all() const { return opened_; }
+
+ private:
+  Log& log_;
+  bool launch_ = false;
+  std::vector<std::string> opened_;
+  size_t taken_ = 0;
+};
+
+// The installed applications of the device, a list in the settings.
+class DeviceProfile {
+ public:
+  void set_installed(std::vector<std::string> packages) { installed_ = std::move(packages); }
+  const std::vector<std::string>& installed() const { return installed_; }
+  bool is_installed(std::string_view package) const;
+  // Fails (answers nothing) while the list cannot be read; the game treats that as absent.
+  void set_readable(bool readable) { readable_ = readable; }
+  bool readable() const { return readable_; }
+
+ private:
+  std::vector<std::string> installed_;
+  bool readable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "platform/services/web.h"
+
+#include <curl/curl.h>
+
+namespace engine {
+namespace {
+
+struct Sink {
+  std::vector<unsigned char>* bytes = nullptr;
+  std::string* text = nullptr;
+  size_t max = 0;
+  bool overflow = false;
+};
+
+size_t write_cb(char* data, size_t size, size_t n, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t len = size * n;
+  const size_t have = sink->bytes ? sink->bytes->size() : sink->text->size();
+  if (have + len > sink->max) {
+    sink->overflow = true;
+    return 0;  // ends the transfer
+  }
+  if (sink->bytes) sink->bytes->insert(sink->bytes->end(), data, data + len);
+  if (sink->text) sink->text->append(data, len);
+  return len;
+}
+
+bool allowed_scheme(std::string_view url, bool allow_file) {
+  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return true;
+  return allow_file && url.rfind("file://", 0) == 0;
+}
+
+// One configured handle: no signals (the game has threads), a timeout, only the schemes we mean.
+CURL* make_handle(const std::string& url, double timeout, Sink& sink, bool allow_file) {
+  CURL* c = curl_easy_init();
+  if (!c) return nullptr;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  const char* protocols = allow_file ? "http,https,file" : "http,https";
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_cb);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  return c;
+}
+
+}  // namespace
+
+WebClient::WebClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+WebClient::~WebClient() { curl_global_cleanup(); }
+
+WebResponse WebClient::get(std::string_view url, double timeout_seconds) const {
+  WebResponse r;
+  if (!allowed_scheme(url, false)) {
+    r.error = "not a web address: " + std::string(url);
+    return r;
+  }
+  Sink sink{nullptr, &r.body, 4u << 20};
+  CURL* c = make_handle(std::string(url), timeout_seconds, sink, false);
+  if (!c) {
+    r.error = "cannot start a web request";
+    return r;
+  }
+  CURLcode code = curl_easy_perform(c);
+  if (code == CURLE_OK) {
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+  } else {
+    r.error = sink.overflow ? "answer too large" : curl_easy_strerror(code);
+    r.body.clear();
+  }
+  curl_easy_cleanup(c);
+  return r;
+}
+
+std::string WebClient::download(std::string_view url, std::vector<unsigned char>& out, double timeout_seconds,
+                                size_t max_bytes) const {
+  out.clear();
+  if (!allowed_scheme(url, true)) return "cannot download from " + std::string(url);
+  Sink sink{&out, nullptr, max_bytes};
+  CURL* c = make_handle(std::string(url), timeout_seconds, sink, true);
+  if (!c) return "cannot start a download";
+  CURLcode code = curl_easy_perform(c);
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(c);
+  if (code != CURLE_OK) {
+    out.clear();
+    return sink.overflow ? "file too large" : curl_easy_strerror(code);
+  }
+  if (url.rfind("http", 0) == 0 && status != 200) {
+    out.clear();
+    return "the server answered " + std::to_string(status);
+  }
+  return {};
+}
+
+}  // namespace engine
