@@ -47,13 +47,14 @@ namespace engine {
 // time, and can be set or moved by hand.
 class GameClock final : public WallClock {
  public:
-  GameClock(const Time& time, DateTime start) : time_(&time), base_(start) {}
+  GameClock(const Time& time, DateTime start) : time_(&time), base_(start), base_game_ns_(time.nanos()) {}
+  // Whole seconds of game time since the clock was set, counted from that very moment.
   DateTime now() const override {
-    return base_.add_seconds(time_->nanos() / Time::kNanosPerSecond - base_game_seconds_ + offset_);
+    return base_.add_seconds((time_->nanos() - base_game_ns_) / Time::kNanosPerSecond + offset_);
   }
   void set(DateTime t) {
     base_ = t;
-    base_game_seconds_ = time_->nanos() / Time::kNanosPerSecond;
+    base_game_ns_ = time_->nanos();
     offset_ = 0;
   }
   void add_seconds(int64_t s) { offset_ += s; }
@@ -61,7 +62,7 @@ class GameClock final : public WallClock {
  private:
   const Time* time_;
   DateTime base_;
-  int64_t base_game_seconds_ = 0;
+  int64_t base_game_ns_ = 0;
   int64_t offset_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
 
 #include "platform/routine/delayed.h"
@@ -92,15 +93,20 @@ Object* World::find_path(std::string_view path) const {
   auto slash = path.find('/');
   if (slash == std::string_view::npos) return find(path);
   std::string_view root_part = path.substr(0, slash);
-  // The first part picks a root the way a child is picked: "name#k".
+  // The first part picks a root the way a child is picked: "name#k". Paths come from commands
+  // and scripts, so an index too large to read simply matches nothing.
   size_t k = 0;
   std::string_view base = root_part;
   if (auto hash = root_part.rfind('#'); hash != std::string_view::npos && hash + 1 < root_part.size()) {
-    bool digits = std::all_of(root_part.begin() + static_cast<std::ptrdiff_t>(hash) + 1, root_part.end(),
-                              [](char ch) { return ch >= '0' && ch <= '9'; });
-    if (digits) {
+    const char* first = root_part.data() + hash + 1;
+    const char* last = root_part.data() + root_part.size();
+    const auto [end, ec] = std::from_chars(first, last, k);
+    if (end == last && ec == std::errc()) {
       base = root_part.substr(0, hash);
-      k = std::stoul(std::string(root_part.substr(hash + 1)));
+    } else if (end == last && ec == std::errc::result_out_of_range) {
+      return nullptr;
+    } else {
+      k = 0;
     }
   }
   size_t seen = 0;
@@ -161,6 +167,15 @@ bool World::is_persistent(const Object& object) const {
 
 Object& World::instantiate(const Object& original, Object* parent) {
   BuildScope scope(*this);
+  // A copy placed inside the original's own tree would be copied into itself while the copy
+  // runs: build it as a root and move it there afterwards.
+  for (const Object* p = parent; p; p = p->parent_) {
+    if (p == &original) {
+      Object& copy = copy_tree(original, nullptr);
+      copy.set_parent(parent);
+      return copy;
+    }
+  }
   return copy_tree(original, parent);
 }
 

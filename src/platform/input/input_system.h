@@ -94,7 +94,7 @@ class InputSystem {
   Object* raycast_3d(glm::vec2 window_px, float* distance = nullptr) const;
 
  private:
-  enum class Kind : uint8_t { Down, Move, Up, Back };
+  enum class Kind : uint8_t { Down, Move, Up, Cancel, Back };
   struct RawEvent {
     Kind kind;
     int id;
@@ -111,14 +111,15 @@ class InputSystem {
     Ref<Component> press_handler;
     Ref<Component> drag_handler;
     Ref<Object> press_element;
+    bool on_ui = false;  // went down on the UI
+    bool looked = false;  // looked under this frame already
     bool dragging = false;
-    bool press_cancelled = false;
   };
 
   Pointer* find(int id);
   void handle_down(const RawEvent& e);
   void handle_move(const RawEvent& e);
-  void handle_up(const RawEvent& e);
+  void handle_up(const RawEvent& e, bool cancelled);
   void hover(Pointer& p);
   void enter_3d(Pointer& p, Object* hit);
   UiPointer ui_pointer(const Pointer& p, glm::vec2 delta) const;

@@ -19,7 +19,8 @@ uint64_t next_mesh_id() {
 Mesh::Mesh() : id_(next_mesh_id()) {}
 
 Mesh::Mesh(const Mesh& other)
-    : name(other.name),
+    : std::enable_shared_from_this<Mesh>(),
+      name(other.name),
       positions(other.positions),
       normals(other.normals),
       morph_positions(other.morph_positions),

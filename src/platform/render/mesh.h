@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct Submesh {
   uint32_t index_count = 0;
 };
 
-class Mesh {
+class Mesh : public std::enable_shared_from_this<Mesh> {
  public:
   Mesh();
   Mesh(const Mesh& other);

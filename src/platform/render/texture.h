@@ -26,7 +26,7 @@ class Log;
 
 enum class TextureFilter { Linear, Point };
 
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
  public:
   // A PNG file; only its header is read here. Logs and returns nullptr when the file is missing
   // or not a picture.

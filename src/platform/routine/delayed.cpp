@@ -18,25 +18,33 @@ void DelayedCalls::schedule(Component& owner, std::function<void()> fn, double s
 
 void DelayedCalls::cancel(const Component& owner) {
   std::erase_if(calls_, [&](const Call& c) { return c.owner_address == &owner; });
+  // Calls already taken out to run this frame are cancelled too: once cancel returns, none of
+  // the component's calls runs.
+  for (Call& c : due_) {
+    if (c.owner_address == &owner) c.fn = nullptr;
+  }
 }
 
 void DelayedCalls::run_due() {
   const int64_t now = time_.nanos() + kToleranceNs;
-  std::vector<Call> due;
   for (auto it = calls_.begin(); it != calls_.end();) {
     if (it->at_ns <= now) {
-      due.push_back(std::move(*it));
+      due_.push_back(std::move(*it));
       it = calls_.erase(it);
     } else {
       ++it;
     }
   }
-  std::sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+  std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
     return a.at_ns != b.at_ns ? a.at_ns < b.at_ns : a.order < b.order;
   });
-  for (auto& call : due) {
-    if (call.owner) call.fn();
+  // A call may schedule or cancel others; new ones wait for the next frame.
+  for (size_t i = 0; i < due_.size(); ++i) {
+    if (!due_[i].owner || !due_[i].fn) continue;
+    auto fn = std::move(due_[i].fn);
+    fn();
   }
+  due_.clear();
 }
 
 }  // namespace engine

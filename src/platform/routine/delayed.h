@@ -35,6 +35,7 @@ class DelayedCalls {
   };
   const Time& time_;
   std::vector<Call> calls_;
+  std::vector<Call> due_;  // the calls being run this frame
   uint64_t next_order_ = 0;
 };
 

@@ -90,7 +90,8 @@ TweenId TweenService::start(Object& object, TweenKind kind, const glm::vec3& fro
   tw.on_complete = options.on_complete;
   tw.from = from;
   tw.to = to;
-  tw.elapsed_ns = 0;
+  tw.start_ns = world_.time().nanos();
+  tw.born_in_pass = updating_ ? pass_ : 0;
   tw.delay_ns = Time::to_nanos(std::max(0.0f, options.delay));
   tw.duration_ns = Time::to_nanos(std::max(0.0f, options.duration));
   tw.duration = options.duration;
@@ -143,24 +144,29 @@ bool TweenService::is_tweening(const Object& object) const {
 }
 
 void TweenService::update() {
-  const int64_t dt = world_.time().delta_nanos();
+  const int64_t now = world_.time().nanos();
+  if (++pass_ == 0) ++pass_;  // 0 marks tweens started outside a pass
+  updating_ = true;
   // Tweens started by callbacks during this pass take their first step next frame.
   const size_t n = tweens_.size();
   for (uint32_t i = 0; i < n; ++i) {
-    if (!tweens_[i].active) continue;
     Tween& tw = tweens_[i];
+    if (!tw.active || tw.born_in_pass == pass_) continue;
     Object* o = tw.object.get();
     if (!o) {
       release(i);
       continue;
     }
-    tw.elapsed_ns += dt;
-    if (tw.elapsed_ns + kToleranceNs < tw.delay_ns) continue;
+    // Time runs from the moment the tween was asked for, as for routine waits and delayed calls:
+    // a tween started in an update shows its start value that frame and ends with a wait of the
+    // same length.
+    const int64_t elapsed_ns = now - tw.start_ns;
+    if (elapsed_ns + kToleranceNs < tw.delay_ns) continue;
     if (!tw.begun) {
       tw.begun = true;
       if (tw.kind != TweenKind::Value) tw.from = current(*o, tw.kind);
     }
-    const int64_t run_ns = std::max<int64_t>(0, tw.elapsed_ns - tw.delay_ns);
+    const int64_t run_ns = std::max<int64_t>(0, elapsed_ns - tw.delay_ns);
     bool finished = false;
     float t;
     if (tw.duration_ns <= 0) {
@@ -179,24 +185,27 @@ void TweenService::update() {
 
     const float k = ease_factor(tw.ease, t);
     const glm::vec3 v = tw.ease == Ease::Punch ? tw.from + tw.to * k : tw.from + (tw.to - tw.from) * k;
-    if (tw.kind == TweenKind::Value) {
-      if (tw.on_update) {
-        if (Component* target = tw.on_update.target.get()) tw.on_update.fn(target, v.x);
-      }
-    } else {
-      apply(*o, tw.kind, v);
-      if (tw.on_update) {
-        if (Component* target = tw.on_update.target.get()) tw.on_update.fn(target, k);
+    const uint32_t generation = tw.generation;
+    if (tw.kind != TweenKind::Value) apply(*o, tw.kind, v);
+    if (tw.on_update) {
+      if (Component* target = tw.on_update.target.get()) {
+        tw.on_update.fn(target, tw.kind == TweenKind::Value ? v.x : k);
       }
     }
-    // The update callback may have replaced or cancelled this very tween.
-    if (!finished || !tweens_[i].active) continue;
-    TweenCall done = tweens_[i].on_complete;
+    // The update callback may have replaced or cancelled this very tween, and a new one may
+    // have taken its place in the pool (which may also have moved).
+    Tween& after = tweens_[i];
+    if (!finished || !after.active || after.generation != generation) continue;
+    TweenCall done = after.on_complete;
     release(i);
-    if (done) {
-      if (Component* target = done.target.get()) done.fn(target, done.arg.get());
-    }
+    if (!done) continue;
+    // A completion whose target or argument is gone is skipped; the callee is never handed a
+    // dangling object.
+    Component* target = done.target.get();
+    Object* arg = done.arg.get();
+    if (target && (arg || !done.arg.address())) done.fn(target, arg);
   }
+  updating_ = false;
 }
 
 }  // namespace engine

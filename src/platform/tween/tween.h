@@ -5,7 +5,11 @@
 // A new scale, move or rotate tween on an object replaces the running one of the same kind
 // (which then never completes), unless every argument is the same, in which case the new
 // request is dropped. Value tweens never replace one another. A tween whose object is
-// destroyed ends silently; so does a callback whose target is gone.
+// destroyed ends silently; a callback whose target (or argument object) is gone is skipped.
+//
+// A tween's time runs from the moment it is asked for, on the same clock as routine waits and
+// delayed calls: one started in an update shows its start value in that frame, and a 0.45 s
+// tween ends in the same frame as a 0.45 s wait started beside it (27 frames later at 60 Hz).
 //
 //   auto& tw = world.tweens();
 //   tw.scale(body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
@@ -66,7 +70,8 @@ struct TweenCall {
   }
 };
 
-// A per-update callback: an operation of a component taking the tween's current value.
+// A per-update callback: an operation of a component taking, for a value tween, its current
+// value, and for a scale, move or rotate tween, the eased fraction of the way.
 struct TweenUpdate {
   Ref<Component> target;
   void (*fn)(Component*, float) = nullptr;
@@ -131,12 +136,13 @@ class TweenService {
     TweenCall on_complete;
     glm::vec3 from{0.0f};
     glm::vec3 to{0.0f};
-    int64_t elapsed_ns = 0;
+    int64_t start_ns = 0;  // game time when the tween was asked for
     int64_t delay_ns = 0;
     int64_t duration_ns = 0;
     float duration = 0.0f;  // as asked, for comparing requests
     float delay = 0.0f;
     uint32_t generation = 0;
+    uint32_t born_in_pass = 0;  // the update pass that started it, if started during one
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::OutExpo;
     Loop loop = Loop::None;
@@ -156,6 +162,8 @@ class TweenService {
   std::vector<Tween> tweens_;
   std::vector<uint32_t> free_;
   size_t active_ = 0;
+  uint32_t pass_ = 0;  // update passes run so far
+  bool updating_ = false;
 };
 
 }  // namespace engine

@@ -66,6 +66,9 @@ glm::mat4 canvas_matrix(const Object& element);
 std::array<glm::vec2, 4> ui_corners(const Object& element);
 // The centre of the element's box in canvas pixels.
 glm::vec2 ui_center(const Object& element);
+// A canvas point in the element's local space (reference pixels, +y up); false when the
+// element's scale collapses it.
+bool ui_to_local(const Object& element, glm::vec2 canvas_px, glm::vec2& local);
 // Whether a canvas point lies in the element's box, rotation and scale included. A box with
 // zero scale contains nothing.
 bool ui_contains(const Object& element, glm::vec2 canvas_px);

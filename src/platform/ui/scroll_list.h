@@ -135,6 +135,7 @@ class ScrollList : public Cloneable<ScrollList>, public UiDragHandler {
   int last_ = -1;
   float scroll_ = 0.0f;
   float velocity_ = 0.0f;
+  float drag_accumulated_ = 0.0f;  // this frame's drag, for the velocity
   bool dragging_ = false;
   TweenId jump_;
 };

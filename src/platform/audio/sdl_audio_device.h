@@ -1,0 +1,77 @@
+// The real sound device: SDL2_mixer at 48 kHz, stereo, 32-bit float, 512-frame buffers (about
+// 11 ms), one mixer channel per voice.
+//
+//   auto device = engine::SdlAudioDevice::open(log);   // nullptr: no SDL audio at all
+//   world.provide<engine::AudioDevice>(device.get());
+//   // or, for whichever device the run can have:
+//   auto any = engine::make_audio_device(/*with_sound=*/true, world.time(), log);
+//
+// Opening tries the system's sound output first; when that fails (a machine with no sound card)
+// it says so in the log and opens SDL's "dummy" driver, which mixes in real time into nothing, so
+// voices still start, end and loop on the mixer's clock. Only one SdlAudioDevice can be open at a
+// time, because SDL2_mixer is one mixer per process. The device initialises SDL's audio
+// subsystem itself and releases it when it closes.
+//
+// Threads: the mixer runs on SDL's audio thread. It reports a finished channel through
+// Mix_ChannelFinished on that thread; the device only counts the news in an atomic per channel
+// and the main thread compares counts, so no lock is taken and nothing is queued. The position of
+// a voice is the number of frames the mixer has produced since it started, counted the same way.
+//
+// Headroom: mixing is done in float, where sums above full scale are kept, and a soft limiter
+// runs on the final mix (Mix_SetPostMix): below about -2.5 dBFS the signal passes untouched, above
+// it bends smoothly towards full scale and never passes it, so overlapping pops round off
+// instead of clipping. The master volume stays at full.
+#pragma once
+
+#include <memory>
+
+#include "platform/audio/audio_device.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace engine {
+
+class SdlAudioDevice final : public AudioDevice {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr int kBufferFrames = 512;
+  // Channels allocated at open; one per source, so this bounds the sources that can sound.
+  static constexpr int kMaxVoices = 128;
+
+  // nullptr, with a log line, when neither the sound output nor the dummy driver opens, or when
+  // another SdlAudioDevice is open.
+  static std::unique_ptr<SdlAudioDevice> open(Log& log);
+  ~SdlAudioDevice() override;
+
+  Voice open_voice() override;
+  void close_voice(Voice voice) override;
+  void stop(Voice voice) override;
+  void set_gain(Voice voice, float volume, bool muted) override;
+  bool is_playing(Voice voice) const override;
+  double position(Voice voice) const override;
+
+  // The SDL driver in use: "alsa", "pulseaudio", "dummy", ...
+  const char* driver() const;
+  // Frames per mixer callback, once the mixer has run at least once (0 before).
+  int buffer_frames() const;
+
+  struct Impl;
+
+ protected:
+  void start(Voice voice, const PlayRequest& request) override;
+
+ private:
+  explicit SdlAudioDevice(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A soft limiter's curve for one sample of the final mix: the identity up to kLimiterKnee,
+// then a tanh bend towards full scale, which it never passes. Odd and monotonic.
+inline constexpr float kLimiterKnee = 0.75f;
+float soft_limit(float sample);
+
+// The device a run uses: the SDL device when `with_sound` and it opens, otherwise (logged) the
+// headless one counting `time`.
+std::unique_ptr<AudioDevice> make_audio_device(bool with_sound, const Time& time, Log& log);
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "platform/backend/sdl/text_raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/core/log.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr uint64_t kForgetAfterFrames = 180;
+
+const char* const kFacePaths[4] = {
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
+// Code points of UTF-8 text; a malformed byte reads as U+FFFD.
+std::vector<std::pair<uint32_t, std::string_view>> code_points(std::string_view s) {
+  std::vector<std::pair<uint32_t, std::string_view>> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    uint32_t cp = 0xFFFD;
+    if (len == 0 || i + len > s.size()) {
+      len = 1;
+    } else {
+      cp = len == 1 ? b : b & (0x7F >> len);
+      bool ok = true;
+      for (size_t k = 1; k < len; ++k) {
+        const auto c = static_cast<uint8_t>(s[i + k]);
+        ok = ok && (c & 0xC0) == 0x80;
+        cp = (cp << 6) | (c & 0x3F);
+      }
+      if (!ok) {
+        cp = 0xFFFD;
+        len = 1;
+      }
+    }
+    out.push_back({cp, s.substr(i, len)});
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+TextRaster::TextRaster(Log& log) : log_(log) {
+  ttf_ready_ = TTF_Init() == 0;  // counted: each TTF_Init pairs with one TTF_Quit
+  if (!ttf_ready_) log_.error(std::string("text: SDL_ttf does not start: ") + TTF_GetError());
+}
+
+TextRaster::~TextRaster() {
+  cache_.clear();
+  for (auto& [key, face] : fonts_) {
+    if (face.font) TTF_CloseFont(face.font);
+  }
+  if (ttf_ready_) TTF_Quit();
+}
+
+TTF_Font* TextRaster::font(int face, int pixel_size, int outline) {
+  auto key = std::make_tuple(face, pixel_size, outline);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
+  TTF_Font* f = TTF_OpenFont(kFacePaths[face], pixel_size);
+  if (!f && (face == 1 || face == 3)) f = TTF_OpenFont(kFacePaths[face - 1], pixel_size);
+  if (!f && !warned_) {
+    warned_ = true;
+    log_.error(std::string("text: cannot open ") + kFacePaths[face] + ": " + TTF_GetError());
+  }
+  if (f && outline > 0) TTF_SetFontOutline(f, outline);
+  fonts_[key].font = f;
+  return f;
+}
+
+const TextImage* TextRaster::get(const TextKey& key) {
+  if (!ttf_ready_ || key.text.empty() || key.pixel_size <= 0) return nullptr;
+  auto it = cache_.find(key);
+  if (it == cache_.end()) {
+    auto img = render(key);
+    if (!img) return nullptr;
+    it = cache_.emplace(key, std::move(img)).first;
+  }
+  it->second->last_used = frame_;
+  return it->second.get();
+}
+
+void TextRaster::end_frame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second->last_used + kForgetAfterFrames < frame_) {
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
+  const int size = std::clamp(key.pixel_size, 1, 512);
+  const int primary_face = key.bold ? 1 : 0;
+  TTF_Font* primary = font(primary_face, size, 0);
+  TTF_Font* fallback = font(primary_face + 2, size, 0);
+  if (!primary) return nullptr;
+
+  struct Run {
+    int face;
+    std::string text;
+  };
+  // Splits a string into runs of one face each.
+  auto runs_of = [&](std::string_view s) {
+    std::vector<Run> runs;
+    for (const auto& [cp, bytes] : code_points(s)) {
+      int face = primary_face;
+      if (cp > 0x20 && !TTF_GlyphIsProvided32(primary, cp) && fallback && TTF_GlyphIsProvided32(fallback, cp)) {
+        face = primary_face + 2;
+      }
+      if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
+      runs.back().text.append(bytes);
+    }
+    return runs;
+  };
+  auto width_of = [&](std::string_view s) {
+    int total = 0;
+    for (const Run& r : runs_of(s)) {
+      int w = 0, h = 0;
+      if (TTF_Font* f = font(r.face, size, 0); f && TTF_SizeUTF8(f, r.text.c_str(), &w, &h) == 0) total += w;
+    }
+    return total;
+  };
+
+  // Lines: paragraphs at '\n', broken greedily at spaces to the wrap width.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= key.text.size()) {
+    size_t nl = key.text.find('\n', start);
+    if (nl == std::string::npos) nl = key.text.size();
+    const std::string paragraph = key.text.substr(start, nl - start);
+    if (key.wrap_width <= 0 || width_of(paragraph) <= key.wrap_width) {
+      lines.push_back(paragraph);
+    } else {
+      std::string line;
+      size_t p = 0;
+      while (p <= paragraph.size()) {
+        size_t sp = paragraph.find(' ', p);
+        if (sp == std::string::npos) sp = paragraph.size();
+        const std::string word = paragraph.substr(p, sp - p);
+        const std::string candidate = line.empty() ? word : line + " " + word;
+        if (!line.empty() && width_of(candidate) > key.wrap_width) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = candidate;
+        }
+        p = sp + 1;
+      }
+      lines.push_back(line);
+    }
+    start = nl + 1;
+  }
+
+  std::vector<int> widths;
+  int max_width = 1;
+  for (const std::string& l : lines) {
+    widths.push_back(width_of(l));
+    max_width = std::max(max_width, widths.back());
+  }
+  const int skip = std::max(TTF_FontLineSkip(primary), 1);
+  const int ascent = TTF_FontAscent(primary);
+  const int pad = std::max(key.outline, 0);
+  const int w = max_width + 2 * pad;
+  const int h = skip * static_cast<int>(lines.size() - 1) + std::max(TTF_FontHeight(primary), 1) + 2 * pad;
+
+  std::vector<uint8_t> fill(static_cast<size_t>(w) * h * 4, 0);
+  std::vector<uint8_t> outline;
+  if (pad > 0) outline.assign(fill.size(), 0);
+  for (size_t i = 0; i < fill.size(); i += 4) fill[i] = fill[i + 1] = fill[i + 2] = 255;
+  for (size_t i = 0; i < outline.size(); i += 4) outline[i] = outline[i + 1] = outline[i + 2] = 255;
+
+  // Keeps the stronger alpha of what is there and a glyph picture placed at (x, y).
+  auto stamp = [&](std::vector<uint8_t>& dst, SDL_Surface* surface, int x, int y) {
+    SDL_Surface* abgr = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(surface);
+    if (!abgr) return;
+    SDL_LockSurface(abgr);
+    for (int row = 0; row < abgr->h; ++row) {
+      const int ty = y + row;
+      if (ty < 0 || ty >= h) continue;
+      const auto* src = static_cast<const uint8_t*>(abgr->pixels) + static_cast<size_t>(row) * abgr->pitch;
+      for (int col = 0; col < abgr->w; ++col) {
+        const int tx = x + col;
+        if (tx < 0 || tx >= w) continue;
+        uint8_t& a = dst[(static_cast<size_t>(ty) * w + tx) * 4 + 3];
+        a = std::max(a, src[col * 4 + 3]);
+      }
+    }
+    SDL_UnlockSurface(abgr);
+    SDL_FreeSurface(abgr);
+  };
+
+  const SDL_Color white{255, 255, 255, 255};
+  for (size_t li = 0; li < lines.size(); ++li) {
+    int x = pad;
+    if (key.align == LineAlign::Center) x += (max_width - widths[li]) / 2;
+    if (key.align == LineAlign::Right) x += max_width - widths[li];
+    const int baseline = pad + static_cast<int>(li) * skip + ascent;
+    for (const Run& r : runs_of(lines[li])) {
+      TTF_Font* f = font(r.face, size, 0);
+      if (!f || r.text.empty()) continue;
+      int advance = 0, rh = 0;
+      TTF_SizeUTF8(f, r.text.c_str(), &advance, &rh);
+      const int y = baseline - TTF_FontAscent(f);
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), white)) stamp(fill, s, x, y);
+      if (pad > 0) {
+        if (TTF_Font* of = font(r.face, size, pad)) {
+          if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, r.text.c_str(), white)) stamp(outline, s, x - pad, y - pad);
+        }
+      }
+      x += advance;
+    }
+  }
+
+  auto img = std::make_unique<TextImage>();
+  img->size = glm::ivec2(w, h);
+  img->padding = pad;
+  img->fill = Texture::from_pixels(w, h, std::move(fill));
+  if (pad > 0) img->outline = Texture::from_pixels(w, h, std::move(outline));
+  return img;
+}
+
+}  // namespace engine::sdl

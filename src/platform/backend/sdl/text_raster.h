@@ -1,0 +1,84 @@
+// Text pictures through SDL_ttf: a label's string laid out in lines (breaking at spaces to a
+// width, and at '\n'), aligned, rendered as a white mask with alpha, plus an optional outline
+// mask of the same size. Comfortaa is the face; characters it lacks (★, ♥, ...) come from DejaVu
+// Sans, since SDL_ttf has no fallback of its own. Results are cached by their key and dropped
+// when unused for a while.
+//
+//   engine::sdl::TextRaster text(world.log());
+//   const engine::sdl::TextImage* img = text.get({.text = "★ 5", .pixel_size = 32});
+//   if (img) draw(img->fill, img->size);
+//   text.end_frame();
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/texture.h"
+
+struct _TTF_Font;
+
+namespace engine {
+class Log;
+}
+
+namespace engine::sdl {
+
+enum class LineAlign { Left, Center, Right };
+
+struct TextKey {
+  std::string text;
+  int pixel_size = 32;
+  bool bold = false;
+  // Window pixels a line may take before it breaks at a space; 0 never breaks.
+  int wrap_width = 0;
+  LineAlign align = LineAlign::Center;
+  // Window pixels of outline; 0 makes none.
+  int outline = 0;
+
+  auto tie() const { return std::tie(text, pixel_size, bold, wrap_width, align, outline); }
+  bool operator<(const TextKey& o) const { return tie() < o.tie(); }
+};
+
+struct TextImage {
+  std::shared_ptr<Texture> fill;
+  std::shared_ptr<Texture> outline;  // null without outline
+  glm::ivec2 size{0};                // window pixels, padding for the outline included
+  int padding = 0;
+  uint64_t last_used = 0;
+};
+
+class TextRaster {
+ public:
+  explicit TextRaster(Log& log);
+  ~TextRaster();
+  TextRaster(const TextRaster&) = delete;
+  TextRaster& operator=(const TextRaster&) = delete;
+
+  // nullptr for empty text, or when no font could be opened (logged once).
+  const TextImage* get(const TextKey& key);
+  // Forgets pictures unused for a while.
+  void end_frame();
+  size_t cached() const { return cache_.size(); }
+
+ private:
+  struct Face {
+    _TTF_Font* font = nullptr;
+  };
+  _TTF_Font* font(int face, int pixel_size, int outline);
+  std::unique_ptr<TextImage> render(const TextKey& key);
+
+  Log& log_;
+  bool ttf_ready_ = false;
+  bool warned_ = false;
+  uint64_t frame_ = 0;
+  std::map<TextKey, std::unique_ptr<TextImage>> cache_;
+  // (face, pixel size, outline) -> open font; faces: 0 regular, 1 bold, 2 fallback, 3 fallback bold.
+  std::map<std::tuple<int, int, int>, Face> fonts_;
+};
+
+}  // namespace engine::sdl

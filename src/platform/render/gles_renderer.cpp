@@ -1,0 +1,731 @@
+#include "platform/render/gles_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <typeinfo>
+
+#include <GLES3/gl3.h>
+
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_util.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/render/shaders.h"
+#include "platform/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kInstanceFloats = 24;
+constexpr int kParticleFloats = 8;
+constexpr int kOverlayFloats = 21;
+constexpr uint64_t kSweepEvery = 240;
+
+const Material& default_material() {
+  static const Material m;
+  return m;
+}
+
+enum class Kind : uint8_t { Other, Mesh, Skinned, Particles, Light };
+
+Kind kind_of(const Component& c) {
+  const std::type_info& t = typeid(c);
+  if (t == typeid(MeshRenderer)) return Kind::Mesh;
+  if (t == typeid(SkinnedMeshRenderer)) return Kind::Skinned;
+  if (t == typeid(ParticleSystem)) return Kind::Particles;
+  if (t == typeid(Light)) return Kind::Light;
+  // Subclasses made by the game are rare; look them up the slow way.
+  if (dynamic_cast<const SkinnedMeshRenderer*>(&c)) return Kind::Skinned;
+  if (dynamic_cast<const MeshRenderer*>(&c)) return Kind::Mesh;
+  if (dynamic_cast<const ParticleSystem*>(&c)) return Kind::Particles;
+  if (dynamic_cast<const Light*>(&c)) return Kind::Light;
+  return Kind::Other;
+}
+
+}  // namespace
+
+struct GlesRenderer::MeshGpu {
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLenum index_type = GL_UNSIGNED_INT;
+  uint32_t index_size = 4;
+  uint64_t version = 0;
+  uint32_t serial = 0;
+  bool valid = false;
+  std::vector<Submesh> submeshes;
+  std::weak_ptr<const Mesh> owner;
+};
+
+struct GlesRenderer::TextureGpu {
+  GLuint id = 0;
+  uint64_t version = 0;
+  std::weak_ptr<const Texture> owner;
+};
+
+struct GlesRenderer::DrawItem {
+  MeshGpu* mesh;
+  uint32_t submesh;
+  const Material* material;
+  glm::mat4 model;
+  float weight;
+  float depth;
+};
+
+struct GlesRenderer::Frame {
+  glm::ivec2 size{0};
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  GLuint fbo = 0, color = 0, depth = 0;
+  ~Frame() {
+    GLuint fbos[2] = {msaa_fbo, fbo};
+    GLuint rbs[4] = {msaa_color, msaa_depth, color, depth};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(4, rbs);
+  }
+  GLuint draw_target() const { return msaa_fbo ? msaa_fbo : fbo; }
+};
+
+GlesRenderer::GlesRenderer(Log& log, RendererOptions options) : log_(log), options_(options) {}
+
+GlesRenderer::~GlesRenderer() {
+  if (!ready_) return;
+  frame_.reset();
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ibo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t->id);
+  GLuint buffers[5] = {instance_buffer_, particle_quad_, particle_buffer_, overlay_vbo_, overlay_ibo_};
+  glDeleteBuffers(5, buffers);
+  GLuint vaos[2] = {particle_vao_, overlay_vao_};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteTextures(1, &white_texture_);
+  glDeleteProgram(mesh_program_);
+  glDeleteProgram(particle_program_);
+  glDeleteProgram(overlay_program_);
+}
+
+bool GlesRenderer::init() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    log_.error("render: no current OpenGL ES context");
+    return false;
+  }
+  mesh_program_ = link_program(log_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+  particle_program_ = link_program(log_, "particle", shaders::kParticleVertex, shaders::kParticleFragment);
+  overlay_program_ = link_program(log_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+  if (!mesh_program_ || !particle_program_ || !overlay_program_) return false;
+
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  mu_ = {u(mesh_program_, "u_view_proj"),      u(mesh_program_, "u_camera"),
+         u(mesh_program_, "u_color"),          u(mesh_program_, "u_params"),
+         u(mesh_program_, "u_params2"),        u(mesh_program_, "u_light_dir"),
+         u(mesh_program_, "u_light_color"),    u(mesh_program_, "u_ambient_sky"),
+         u(mesh_program_, "u_ambient_ground"), u(mesh_program_, "u_light_count")};
+  pu_ = {u(particle_program_, "u_view_proj"), u(particle_program_, "u_right"), u(particle_program_, "u_up")};
+  ou_ = {u(overlay_program_, "u_window"), u(overlay_program_, "u_texture")};
+
+  glGenBuffers(1, &instance_buffer_);
+
+  // Particles: one quad of corners, drawn once per particle.
+  const float corners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &particle_vao_);
+  glBindVertexArray(particle_vao_);
+  glGenBuffers(1, &particle_quad_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_quad_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particle_buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+  for (GLuint a = 1; a <= 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                          reinterpret_cast<void*>((a - 1) * 4 * sizeof(float)));
+    glVertexAttribDivisor(a, 1);
+  }
+
+  // Overlay: four vertices per quad, indexed.
+  glGenVertexArrays(1, &overlay_vao_);
+  glBindVertexArray(overlay_vao_);
+  glGenBuffers(1, &overlay_vbo_);
+  glGenBuffers(1, &overlay_ibo_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlay_ibo_);
+  const GLsizei stride = kOverlayFloats * sizeof(float);
+  const int sizes[6] = {4, 4, 4, 4, 4, 1};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_texture_);
+  glBindTexture(GL_TEXTURE_2D, white_texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  // Meshes without a blend shape read zero deltas from the constant attribute values.
+  glVertexAttrib4f(2, 0, 0, 0, 0);
+  glVertexAttrib4f(3, 0, 0, 0, 0);
+
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  samples_ = std::clamp(options_.msaa_samples, 0, std::max(max_samples, 0));
+  ready_ = true;
+  return true;
+}
+
+bool GlesRenderer::make_frame(glm::ivec2 size) {
+  if (frame_ && frame_->size == size) return true;
+  frame_.reset();
+  auto f = std::make_unique<Frame>();
+  f->size = size;
+  auto storage = [&](GLuint& rb, int samples, GLenum format) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 0) {
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, size.x, size.y);
+    } else {
+      glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
+    }
+  };
+  if (samples_ > 0) {
+    glGenFramebuffers(1, &f->msaa_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, f->msaa_fbo);
+    storage(f->msaa_color, samples_, GL_RGBA8);
+    storage(f->msaa_depth, samples_, GL_DEPTH24_STENCIL8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->msaa_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->msaa_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log_.error("render: multisampling is not available here; drawing without it");
+      samples_ = 0;
+      f.reset();
+      return make_frame(size);
+    }
+  }
+  glGenFramebuffers(1, &f->fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, f->fbo);
+  storage(f->color, 0, GL_RGBA8);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->color);
+  if (samples_ == 0) {
+    storage(f->depth, 0, GL_DEPTH24_STENCIL8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->depth);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    log_.error("render: cannot make a " + std::to_string(size.x) + "x" + std::to_string(size.y) + " frame");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  frame_ = std::move(f);
+  return true;
+}
+
+GlesRenderer::MeshGpu* GlesRenderer::mesh_gpu(const Mesh& mesh) {
+  auto& slot = meshes_[mesh.id()];
+  if (slot && slot->version == mesh.version()) return slot->valid ? slot.get() : nullptr;
+  if (!slot) {
+    slot = std::make_unique<MeshGpu>();
+    slot->serial = static_cast<uint32_t>(meshes_.size());
+    glGenVertexArrays(1, &slot->vao);
+    glGenBuffers(1, &slot->vbo);
+    glGenBuffers(1, &slot->ibo);
+    slot->owner = mesh.weak_from_this();
+  }
+  MeshGpu& g = *slot;
+  g.version = mesh.version();
+  g.valid = mesh.valid() && !mesh.positions.empty();
+  if (!g.valid) {
+    log_.error("render: mesh \"" + mesh.name + "\" is inconsistent (indices, normals or deltas); not drawn");
+    return nullptr;
+  }
+  const bool morph = mesh.has_blend_shape();
+  const size_t floats = morph ? 12 : 6;
+  std::vector<float> v(mesh.vertex_count() * floats, 0.0f);
+  for (size_t i = 0; i < mesh.vertex_count(); ++i) {
+    float* p = &v[i * floats];
+    std::memcpy(p, &mesh.positions[i], 3 * sizeof(float));
+    std::memcpy(p + 3, &mesh.normals[i], 3 * sizeof(float));
+    if (morph) {
+      std::memcpy(p + 6, &mesh.morph_positions[i], 3 * sizeof(float));
+      if (!mesh.morph_normals.empty()) std::memcpy(p + 9, &mesh.morph_normals[i], 3 * sizeof(float));
+    }
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+  for (GLuint a = 0; a < 4; ++a) {
+    if (a < 2 || morph) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
+    } else {
+      glDisableVertexAttribArray(a);
+    }
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  if (mesh.vertex_count() <= 65535) {
+    std::vector<uint16_t> idx(mesh.indices.begin(), mesh.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    g.index_type = GL_UNSIGNED_SHORT;
+    g.index_size = 2;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    g.index_type = GL_UNSIGNED_INT;
+    g.index_size = 4;
+  }
+  // Per-instance attributes come from the shared instance buffer; their offsets are set per batch.
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (GLuint a = 4; a < 10; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.submeshes = mesh.submeshes;
+  if (g.submeshes.empty()) g.submeshes.push_back({0, static_cast<uint32_t>(mesh.indices.size())});
+  return &g;
+}
+
+unsigned GlesRenderer::texture_gpu(const Texture& texture) {
+  auto& slot = textures_[texture.id()];
+  if (slot && slot->version == texture.version()) return slot->id;
+  if (!slot) {
+    slot = std::make_unique<TextureGpu>();
+    glGenTextures(1, &slot->id);
+    slot->owner = texture.weak_from_this();
+  }
+  slot->version = texture.version();
+  glBindTexture(GL_TEXTURE_2D, slot->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<uint8_t>& px = texture.pixels();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               px.empty() ? nullptr : px.data());
+  const bool point = texture.filter() == TextureFilter::Point;
+  // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
+  const bool mips = !point && !texture.path().empty();
+  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture.release_pixels();
+  return slot->id;
+}
+
+void GlesRenderer::sweep() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second->owner.expired()) {
+      glDeleteVertexArrays(1, &it->second->vao);
+      glDeleteBuffers(1, &it->second->vbo);
+      glDeleteBuffers(1, &it->second->ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->owner.expired()) {
+      glDeleteTextures(1, &it->second->id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void GlesRenderer::collect(Object& object, const glm::mat4& parent) {
+  const glm::mat4 m = parent * object.local_matrix();
+  for (const auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    const Kind kind = kind_of(*c);
+    switch (kind) {
+      case Kind::Mesh:
+      case Kind::Skinned: {
+        const auto& r = static_cast<const Renderer&>(*c);
+        const bool skinned = kind == Kind::Skinned;
+        if (!r.mesh) break;
+        MeshGpu* g = mesh_gpu(*r.mesh);
+        if (!g) break;
+        float weight = 0.0f;
+        if (skinned) weight = static_cast<const SkinnedMeshRenderer&>(r).get_blend_shape_weight(0) * 0.01f;
+        const glm::vec3 pos(m[3]);
+        const float depth = glm::dot(pos - camera_pos_, pos - camera_pos_);
+        for (uint32_t s = 0; s < g->submeshes.size(); ++s) {
+          const Material* mat = r.material(s);
+          if (!mat) mat = r.material(0);
+          if (!mat) mat = &default_material();
+          items_.push_back({g, s, mat, m, weight, depth});
+        }
+        break;
+      }
+      case Kind::Particles:
+        particle_systems_.push_back(static_cast<const ParticleSystem*>(c.get()));
+        break;
+      case Kind::Light: {
+        const auto& l = static_cast<const Light&>(*c);
+        const glm::vec3 color = l.color * l.intensity;
+        if (l.kind == LightKind::Ambient) {
+          lights_.ambient += color;
+          lights_.any = true;
+        } else if (lights_.count < 3) {
+          const glm::vec3 fwd = -glm::vec3(m[2]);
+          lights_.dir[lights_.count] = glm::length(fwd) > 0 ? glm::normalize(fwd) : glm::vec3(0, 0, -1);
+          lights_.color[lights_.count] = color;
+          ++lights_.count;
+          lights_.any = true;
+        }
+        break;
+      }
+      case Kind::Other: break;
+    }
+  }
+  for (const auto& child : object.children()) {
+    if (child->active_self()) collect(*child, m);
+  }
+}
+
+void GlesRenderer::draw_meshes(bool transparent) {
+  // Opaque items go in batches of the same mesh, submesh and material, each one instanced draw;
+  // transparent ones go one by one from far to near.
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    const bool blended = items_[i].material->color.a < 0.999f;
+    if (blended == transparent) order_.push_back(i);
+  }
+  if (order_.empty()) return;
+  if (transparent) {
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return items_[a].depth > items_[b].depth; });
+  } else {
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+      const DrawItem& x = items_[a];
+      const DrawItem& y = items_[b];
+      if (x.mesh->serial != y.mesh->serial) return x.mesh->serial < y.mesh->serial;
+      if (x.submesh != y.submesh) return x.submesh < y.submesh;
+      return x.material < y.material;
+    });
+  }
+  instance_data_.resize(order_.size() * kInstanceFloats);
+  for (size_t k = 0; k < order_.size(); ++k) {
+    const DrawItem& it = items_[order_[k]];
+    float* d = &instance_data_[k * kInstanceFloats];
+    const glm::mat4& m = it.model;
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 4; ++col) d[row * 4 + col] = m[col][row];
+    }
+    // The cofactor matrix is the inverse transpose up to a scale; the shader normalizes.
+    const glm::vec3 c0(m[0]), c1(m[1]), c2(m[2]);
+    glm::vec3 n0 = glm::cross(c1, c2), n1 = glm::cross(c2, c0), n2 = glm::cross(c0, c1);
+    if (glm::dot(c0, n0) < 0.0f) {
+      n0 = -n0;
+      n1 = -n1;
+      n2 = -n2;
+    }
+    const float nm[12] = {n0.x, n0.y, n0.z, it.weight, n1.x, n1.y, n1.z, 0, n2.x, n2.y, n2.z, 0};
+    std::memcpy(d + 12, nm, sizeof nm);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)), instance_data_.data(),
+               GL_STREAM_DRAW);
+
+  const Material* bound = nullptr;
+  int cull = -1;
+  for (size_t k = 0; k < order_.size();) {
+    const DrawItem& first = items_[order_[k]];
+    size_t end = k + 1;
+    if (!transparent) {
+      while (end < order_.size()) {
+        const DrawItem& e = items_[order_[end]];
+        if (e.mesh != first.mesh || e.submesh != first.submesh || e.material != first.material) break;
+        ++end;
+      }
+    }
+    const Material& mat = *first.material;
+    if (&mat != bound) {
+      bound = &mat;
+      glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+      glUniform4f(mu_.params, mat.wrap, mat.specular, mat.roughness, mat.rim);
+      glUniform4f(mu_.params2, mat.rim_power, mat.subsurface, mat.metallic, 0.0f);
+      const int want = mat.double_sided ? 0 : 1;
+      if (want != cull) {
+        cull = want;
+        if (cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+      }
+    }
+    glBindVertexArray(first.mesh->vao);
+    const size_t base = k * kInstanceFloats * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a) {
+      glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                            reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+    }
+    const Submesh& sub = first.mesh->submeshes[first.submesh];
+    const GLsizei count = static_cast<GLsizei>(end - k);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), first.mesh->index_type,
+                            reinterpret_cast<void*>(static_cast<size_t>(sub.first_index) * first.mesh->index_size), count);
+    ++stats_.draw_calls;
+    stats_.instances += count;
+    stats_.triangles += static_cast<int>(sub.index_count / 3) * count;
+    k = end;
+  }
+  glBindVertexArray(0);
+}
+
+void GlesRenderer::draw_particles(const glm::mat4& view_proj, const glm::mat4& view) {
+  particle_data_.clear();
+  for (const ParticleSystem* ps : particle_systems_) {
+    for (const Particle& p : ps->particles()) {
+      const glm::vec4 c = ps->color_of(p);
+      const float v[kParticleFloats] = {p.position.x, p.position.y, p.position.z, ps->size_of(p), c.r, c.g, c.b, c.a};
+      particle_data_.insert(particle_data_.end(), v, v + kParticleFloats);
+    }
+  }
+  const GLsizei count = static_cast<GLsizei>(particle_data_.size() / kParticleFloats);
+  if (count == 0) return;
+  glUseProgram(particle_program_);
+  glUniformMatrix4fv(pu_.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform3f(pu_.right, view[0][0], view[1][0], view[2][0]);
+  glUniform3f(pu_.up, view[0][1], view[1][1], view[2][1]);
+  glBindVertexArray(particle_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particle_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_data_.size() * sizeof(float)), particle_data_.data(),
+               GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, count);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  ++stats_.draw_calls;
+  stats_.particles += count;
+}
+
+void GlesRenderer::draw_scene(World& world, const ScreenMapping& mapping) {
+  Camera* camera = Camera::main(world);
+  const glm::vec2 vp_size = mapping.viewport_size();
+  const glm::vec2 vp_origin = mapping.viewport_origin();
+  const GLint vx = static_cast<GLint>(std::lround(vp_origin.x));
+  const GLint vw = static_cast<GLint>(std::lround(vp_size.x));
+  const GLint vh = static_cast<GLint>(std::lround(vp_size.y));
+  const GLint vy = mapping.window.y - static_cast<GLint>(std::lround(vp_origin.y)) - vh;
+  const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0.96f, 0.93f, 0.98f, 1.0f);
+  // The letterbox bars take a deeper shade of the background.
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.r * 0.8f, clear.g * 0.8f, clear.b * 0.8f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  if (!camera || !camera->is_active_and_enabled() || vw <= 0 || vh <= 0) return;
+
+  camera_pos_ = glm::vec3(camera->object().world_matrix()[3]);
+  items_.clear();
+  particle_systems_.clear();
+  lights_ = LightSet{};
+  for (const auto& root : world.roots()) {
+    if (root->active_self()) collect(*root, glm::mat4(1.0f));
+  }
+  if (!lights_.any) {
+    // A soft studio rig: warm key from the upper left, cool fill from the right, sky ambient.
+    lights_.count = 2;
+    lights_.dir[0] = glm::normalize(glm::vec3(0.45f, -0.6f, -0.65f));
+    lights_.color[0] = glm::vec3(1.0f, 0.96f, 0.9f);
+    lights_.dir[1] = glm::normalize(glm::vec3(-0.7f, -0.1f, -0.5f));
+    lights_.color[1] = glm::vec3(0.3f, 0.34f, 0.42f);
+    lights_.ambient = glm::vec3(0.32f, 0.32f, 0.36f);
+  }
+  const glm::mat4 view = camera->view();
+  const glm::mat4 view_proj = camera->projection(vp_size.x / vp_size.y) * view;
+
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  if (!items_.empty()) {
+    glUseProgram(mesh_program_);
+    glUniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+    glUniform3f(mu_.camera, camera_pos_.x, camera_pos_.y, camera_pos_.z);
+    glUniform3fv(mu_.light_dir, 3, &lights_.dir[0].x);
+    glUniform3fv(mu_.light_color, 3, &lights_.color[0].x);
+    glUniform1i(mu_.light_count, lights_.count);
+    const glm::vec3 sky = lights_.ambient;
+    const glm::vec3 ground = lights_.ambient * glm::vec3(0.62f, 0.58f, 0.6f);
+    glUniform3f(mu_.ambient_sky, sky.x, sky.y, sky.z);
+    glUniform3f(mu_.ambient_ground, ground.x, ground.y, ground.z);
+    draw_meshes(false);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_meshes(true);
+    glDepthMask(GL_TRUE);
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  draw_particles(view_proj, view);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mapping) {
+  const auto& quads = list.quads();
+  if (quads.empty()) return;
+  overlay_vertices_.resize(quads.size() * 4 * kOverlayFloats);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad2D& q = quads[i];
+    const glm::vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+    const glm::vec2 local[4] = {{-q.half_size.x, -q.half_size.y},
+                                {q.half_size.x, -q.half_size.y},
+                                {q.half_size.x, q.half_size.y},
+                                {-q.half_size.x, q.half_size.y}};
+    for (int c = 0; c < 4; ++c) {
+      float* v = &overlay_vertices_[(i * 4 + static_cast<size_t>(c)) * kOverlayFloats];
+      const float data[kOverlayFloats] = {q.corners[static_cast<size_t>(c)].x,
+                                          q.corners[static_cast<size_t>(c)].y,
+                                          uv[c].x,
+                                          uv[c].y,
+                                          q.color.r,
+                                          q.color.g,
+                                          q.color.b,
+                                          q.color.a,
+                                          local[c].x,
+                                          local[c].y,
+                                          q.cut_x,
+                                          q.outline_width,
+                                          q.shape_half_size.x,
+                                          q.shape_half_size.y,
+                                          q.radius,
+                                          q.softness,
+                                          q.outline_color.r,
+                                          q.outline_color.g,
+                                          q.outline_color.b,
+                                          q.outline_color.a,
+                                          q.alpha_mask ? 1.0f : 0.0f};
+      std::memcpy(v, data, sizeof data);
+    }
+  }
+  glViewport(0, 0, mapping.window.x, mapping.window.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(overlay_program_);
+  glUniform2f(ou_.window, static_cast<float>(mapping.window.x), static_cast<float>(mapping.window.y));
+  glUniform1i(ou_.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(overlay_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, overlay_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_vertices_.size() * sizeof(float)),
+               overlay_vertices_.data(), GL_STREAM_DRAW);
+  // The index list only grows: six indices per quad.
+  static_assert(sizeof(uint32_t) == 4);
+  const size_t need = quads.size() * 6;
+  GLint have = 0;
+  glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &have);
+  if (static_cast<size_t>(have) < need * sizeof(uint32_t)) {
+    std::vector<uint32_t> idx(std::max<size_t>(need, 6 * 1024));
+    for (size_t q = 0; q < idx.size() / 6; ++q) {
+      const uint32_t b = static_cast<uint32_t>(q * 4);
+      const uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+      std::copy(six, six + 6, idx.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
+  // Consecutive quads with the same texture and clip go in one draw.
+  size_t start = 0;
+  while (start < quads.size()) {
+    const Texture* tex = quads[start].texture;
+    const ClipRect* clip = list.clip_of(start);
+    size_t end = start + 1;
+    while (end < quads.size() && quads[end].texture == tex && list.clip_of(end) == clip) ++end;
+    glBindTexture(GL_TEXTURE_2D, tex ? texture_gpu(*tex) : white_texture_);
+    if (clip) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(clip->min.x, mapping.window.y - clip->max.y, clip->max.x - clip->min.x, clip->max.y - clip->min.y);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+    ++stats_.draw_calls;
+    start = end;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  stats_.quads = static_cast<int>(quads.size());
+}
+
+void GlesRenderer::render(World& world, const ScreenMapping& mapping, const DrawList* overlay) {
+  if (!ready_) return;
+  stats_ = RenderStats{};
+  if (!make_frame(mapping.window)) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, frame_->draw_target());
+  glViewport(0, 0, mapping.window.x, mapping.window.y);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  draw_scene(world, mapping);
+  if (overlay) draw_overlay(*overlay, mapping);
+  if (frame_->msaa_fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
+    glBlitFramebuffer(0, 0, mapping.window.x, mapping.window.y, 0, 0, mapping.window.x, mapping.window.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (++frame_count_ % kSweepEvery == 0) sweep();
+}
+
+void GlesRenderer::present() {
+  if (!ready_ || !frame_) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, frame_->size.x, frame_->size.y, 0, 0, frame_->size.x, frame_->size.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::shared_ptr<Texture> GlesRenderer::capture() {
+  if (!ready_ || !frame_) {
+    log_.error("render: no frame has been drawn to capture");
+    return nullptr;
+  }
+  const int w = frame_->size.x, h = frame_->size.y;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; pictures run top-down.
+  std::vector<uint8_t> out(px.size());
+  const size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&out[static_cast<size_t>(y) * row], &px[static_cast<size_t>(h - 1 - y) * row], row);
+  }
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return Texture::from_pixels(w, h, std::move(out));
+}
+
+bool GlesRenderer::screenshot(const std::filesystem::path& png) {
+  auto tex = capture();
+  return tex && tex->write_png(png, &log_);
+}
+
+void GlesRenderer::finish() {
+  if (ready_) glFinish();
+}
+
+}  // namespace engine

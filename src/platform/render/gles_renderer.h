@@ -1,0 +1,140 @@
+// The OpenGL ES 3.0 renderer: draws a world's 3D objects through its main camera (lights, the
+// soft silicone look, blend shapes on the GPU, particles) into the letterboxed view, then a 2D
+// draw list on top, into a frame it keeps so that the last frame can be read back at any time.
+// It needs a current GL ES 3 context (the SDL backend makes one) and caches a GPU copy of every
+// mesh and texture it draws, refreshed when their version changes and freed once they are gone.
+//
+//   engine::GlesRenderer renderer(world.log(), {.msaa_samples = 4});
+//   if (!renderer.init()) return;                      // logged
+//   renderer.render(world, mapping, &ui_list);          // draws into the kept frame
+//   renderer.present();                                 // copies it to the window's back buffer
+//   renderer.screenshot("/tmp/frame.png");
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/draw_list.h"
+#include "platform/render/screen.h"
+
+namespace engine {
+
+class Log;
+class Mesh;
+class Material;
+class Texture;
+class World;
+class Object;
+class ParticleSystem;
+
+struct RendererOptions {
+  // Multisampling of the frame; 0 draws without. Falls back to 0 when the driver refuses.
+  int msaa_samples = 4;
+};
+
+// What the last render() did, for benchmarks and tools.
+struct RenderStats {
+  int draw_calls = 0;
+  int instances = 0;
+  int triangles = 0;
+  int particles = 0;
+  int quads = 0;
+};
+
+class GlesRenderer {
+ public:
+  GlesRenderer(Log& log, RendererOptions options = {});
+  ~GlesRenderer();
+  GlesRenderer(const GlesRenderer&) = delete;
+  GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+  // Compiles the shaders and makes the buffers; false (logged) when the context cannot.
+  bool init();
+  bool ready() const { return ready_; }
+
+  // Draws the world and then `overlay` into the kept frame of the mapping's window size.
+  void render(World& world, const ScreenMapping& mapping, const DrawList* overlay);
+  // Copies the kept frame into the default framebuffer (before the backend swaps).
+  void present();
+  // The last frame, top row first, alpha opaque.
+  std::shared_ptr<Texture> capture();
+  bool screenshot(const std::filesystem::path& png);
+
+  // Waits for the GPU (benchmarks time the GPU this way).
+  void finish();
+  const RenderStats& stats() const { return stats_; }
+  int msaa_samples() const { return samples_; }
+
+ private:
+  struct MeshGpu;
+  struct TextureGpu;
+  struct DrawItem;
+  struct Frame;
+
+  bool make_frame(glm::ivec2 size);
+  void collect(Object& object, const glm::mat4& parent);
+  void draw_scene(World& world, const ScreenMapping& mapping);
+  void draw_meshes(bool transparent);
+  void draw_particles(const glm::mat4& view_proj, const glm::mat4& view);
+  void draw_overlay(const DrawList& list, const ScreenMapping& mapping);
+  MeshGpu* mesh_gpu(const Mesh& mesh);
+  unsigned texture_gpu(const Texture& texture);
+  void sweep();
+
+  Log& log_;
+  RendererOptions options_;
+  bool ready_ = false;
+  int samples_ = 0;
+  std::unique_ptr<Frame> frame_;
+
+  // Programs and their uniform locations.
+  unsigned mesh_program_ = 0;
+  unsigned particle_program_ = 0;
+  unsigned overlay_program_ = 0;
+  struct MeshUniforms {
+    int view_proj, camera, color, params, params2, light_dir, light_color, ambient_sky, ambient_ground, light_count;
+  } mu_{};
+  struct ParticleUniforms {
+    int view_proj, right, up;
+  } pu_{};
+  struct OverlayUniforms {
+    int window, texture;
+  } ou_{};
+
+  unsigned instance_buffer_ = 0;
+  unsigned particle_vao_ = 0;
+  unsigned particle_quad_ = 0;
+  unsigned particle_buffer_ = 0;
+  unsigned overlay_vao_ = 0;
+  unsigned overlay_vbo_ = 0;
+  unsigned overlay_ibo_ = 0;
+  unsigned white_texture_ = 0;
+
+  std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;
+  std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
+  uint64_t frame_count_ = 0;
+
+  // Per-frame scratch, kept to avoid allocating each frame.
+  std::vector<DrawItem> items_;
+  std::vector<uint32_t> order_;
+  std::vector<float> instance_data_;
+  std::vector<float> particle_data_;
+  std::vector<float> overlay_vertices_;
+  std::vector<const ParticleSystem*> particle_systems_;
+  struct LightSet {
+    glm::vec3 dir[3];
+    glm::vec3 color[3];
+    int count = 0;
+    glm::vec3 ambient{0.0f};
+    bool any = false;
+  } lights_;
+  glm::vec3 camera_pos_{0.0f};
+  RenderStats stats_;
+};
+
+}  // namespace engine

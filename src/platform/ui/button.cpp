@@ -1,0 +1,9 @@
+#include "platform/ui/button.h"
+
+namespace engine {
+
+void Button::click() {
+  if (is_interactable()) on_click.raise();
+}
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "platform/audio/sdl_audio_device.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "wav_fixture.h"
+
+namespace audio_test {
+namespace {
+
+using engine::AudioClip;
+using engine::SdlAudioDevice;
+using Clock = std::chrono::steady_clock;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_.empty()) unsetenv(name_);
+    else setenv(name_, old_.c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+};
+
+// The mixer runs in real time on its own thread: wait for it, with a generous limit so a loaded
+// machine never fails the test. Returns whether `done` came true.
+bool wait_until(const std::function<bool()>& done, double limit_seconds = 5.0) {
+  auto until = Clock::now() + std::chrono::duration<double>(limit_seconds);
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class SdlAudio : public testing::Test {
+ protected:
+  void SetUp() override {
+    log.set_echo(false);
+    device = SdlAudioDevice::open(log);
+    if (!device) GTEST_SKIP() << "SDL audio does not start here";
+  }
+
+  ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
+  engine::Log log;
+  std::unique_ptr<SdlAudioDevice> device;
+  // 0.15 s at the music's 24 kHz, so playing it goes through the resampler.
+  std::shared_ptr<const AudioClip> clip = AudioClip::from_samples("pop1", 24000, 1, tone(0.15, 24000));
+};
+
+TEST_F(SdlAudio, OpensTheDummyDriverAt48kHzWith512FrameBuffers) {
+  EXPECT_STREQ(device->driver(), "dummy");
+  EXPECT_TRUE(log.contains("audio: dummy at 48000 Hz, 2 channels, 512-frame buffer"));
+  engine::Voice v = device->open_voice();
+  device->play(v, {.clip = clip, .loop = true});
+  ASSERT_TRUE(wait_until([&] { return device->buffer_frames() != 0; }));
+  EXPECT_EQ(device->buffer_frames(), 512);
+}
+
+TEST_F(SdlAudio, AVoicePlaysItsClipToTheEndOnTheMixersClock) {
+  engine::Voice v = device->open_voice();
+  ASSERT_NE(v, engine::kNoVoice);
+  device->play(v, {.clip = clip, .volume = 0.9f, .source = "popSource"});
+  EXPECT_TRUE(device->is_playing(v));
+  // While it plays, its position moves through the clip and never past its end.
+  double furthest = 0.0;
+  ASSERT_TRUE(wait_until([&] {
+    if (!device->is_playing(v)) return true;
+    double at = device->position(v);
+    EXPECT_GE(at, furthest);
+    furthest = std::max(furthest, at);
+    return false;
+  }));
+  EXPECT_GT(furthest, 0.0);
+  EXPECT_LE(furthest, clip->duration());
+  EXPECT_DOUBLE_EQ(device->position(v), 0.0);
+
+  auto played = device->take_played();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].clip, "pop1");
+  EXPECT_EQ(played[0].source, "popSource");
+  EXPECT_FLOAT_EQ(played[0].volume, 0.9f);
+}
+
+TEST_F(SdlAudio, MutedVoicesPlayOnAndLoopsKeepGoing) {
+  engine::Voice music = device->open_voice();
+  engine::Voice pop = device->open_voice();
+  device->play(music, {.clip = clip, .loop = true, .muted = true});
+  device->play(pop, {.clip = clip, .muted = true});
+  // The muted pop still ends: the mixer moved through it at zero loudness.
+  ASSERT_TRUE(wait_until([&] { return !device->is_playing(pop); }));
+  // The loop has gone past its length and is still playing, within its current round.
+  ASSERT_TRUE(wait_until([&] { return !device->is_playing(pop) && device->position(music) > 0.0; }));
+  EXPECT_TRUE(device->is_playing(music));
+  double at = device->position(music);
+  EXPECT_GE(at, 0.0);
+  EXPECT_LT(at, 0.15 + 1e-9);
+  device->set_gain(music, 1.0f, false);
+  EXPECT_TRUE(device->is_playing(music));
+}
+
+TEST_F(SdlAudio, PlayCutsOffAndStopHalts) {
+  auto long_clip = AudioClip::from_samples("music", 48000, 2, std::vector<int16_t>(2 * 48000 * 5));
+  engine::Voice v = device->open_voice();
+  device->play(v, {.clip = long_clip});
+  ASSERT_TRUE(wait_until([&] { return device->position(v) > 0.05; }));
+  // Starting again numbers the new sound after the cut-off one, so it reads as playing from near 0.
+  device->play(v, {.clip = long_clip});
+  EXPECT_TRUE(device->is_playing(v));
+  EXPECT_LT(device->position(v), 0.05);
+  device->stop(v);
+  EXPECT_FALSE(device->is_playing(v));
+  // A different clip on the same voice replaces the first.
+  device->play(v, {.clip = clip});
+  EXPECT_TRUE(device->is_playing(v));
+  EXPECT_TRUE(wait_until([&] { return !device->is_playing(v); }));
+}
+
+TEST_F(SdlAudio, SourcesGiveTheirVoicesBack) {
+  engine::World world;
+  world.log().set_echo(false);
+  world.provide<engine::AudioDevice>(device.get());
+  // More sources over time than the device has voices: each destroyed one frees its voice.
+  for (int i = 0; i < 2 * SdlAudioDevice::kMaxVoices; ++i) {
+    engine::Object& o = world.create_object("popSource");
+    auto& s = o.add_component<engine::AudioSource>();
+    s.set_clip(clip);
+    s.play();
+    ASSERT_TRUE(s.is_playing()) << "source " << i;
+    world.destroy(&o);
+    world.frame(engine::Time::to_nanos(1.0 / 60));
+  }
+  EXPECT_FALSE(log.contains("voices are taken"));
+}
+
+TEST_F(SdlAudio, OnlyOneDeviceAtATime) {
+  engine::Log second_log;
+  second_log.set_echo(false);
+  EXPECT_EQ(SdlAudioDevice::open(second_log), nullptr);
+  EXPECT_TRUE(second_log.contains("already open"));
+  device.reset();
+  EXPECT_NE(SdlAudioDevice::open(second_log), nullptr);
+}
+
+TEST(SdlAudioFallback, AnOutputThatFailsFallsBackToTheDummyDriver) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  engine::Log log;
+  log.set_echo(false);
+  auto device = SdlAudioDevice::open(log);
+  if (!device && log.contains("dummy driver does not open")) GTEST_SKIP() << "SDL audio does not start here";
+  ASSERT_TRUE(device);
+  EXPECT_STREQ(device->driver(), "dummy");
+  EXPECT_TRUE(log.contains("no sound output"));
+  engine::Voice v = device->open_voice();
+  device->play(v, {.clip = AudioClip::from_samples("click", 48000, 1, tone(0.02))});
+  EXPECT_TRUE(wait_until([&] { return !device->is_playing(v); }));
+}
+
+TEST(SoftLimit, PassesQuietSignalAndRoundsOffPeaks) {
+  // Below the knee the mix is untouched: eight pops at -18 dBFS that do not line up stay exact.
+  for (float x : {0.0f, 0.126f, -0.5f, engine::kLimiterKnee, -engine::kLimiterKnee})
+    EXPECT_EQ(engine::soft_limit(x), x);
+  // Above it the curve rises, stays odd and never passes full scale, which it meets (in float)
+  // only far beyond anything a mix of our sounds can reach.
+  float previous = engine::kLimiterKnee;
+  for (float x = engine::kLimiterKnee + 0.01f; x < 8.0f; x += 0.01f) {
+    float y = engine::soft_limit(x);
+    if (x < 2.0f) {
+      EXPECT_GT(y, previous) << x;
+    }
+    EXPECT_GE(y, previous) << x;
+    EXPECT_LE(y, 1.0f) << x;
+    EXPECT_EQ(engine::soft_limit(-x), -y);
+    previous = y;
+  }
+  float slope = (engine::soft_limit(engine::kLimiterKnee + 1e-3f) - engine::kLimiterKnee) / 1e-3f;
+  EXPECT_NEAR(slope, 1.0f, 0.01f);
+  // Eight pops at -18 dBFS peak, at volume 0.9, lined up exactly: bent, not clipped.
+  EXPECT_LT(engine::soft_limit(8 * 0.126f * 0.9f), 0.9f);
+}
+
+TEST(MakeAudioDevice, IsHeadlessWithoutSound) {
+  engine::Time time;
+  engine::Log log;
+  log.set_echo(false);
+  auto device = engine::make_audio_device(false, time, log);
+  EXPECT_NE(dynamic_cast<engine::HeadlessAudioDevice*>(device.get()), nullptr);
+  EXPECT_TRUE(log.all().empty());
+}
+
+}  // namespace
+}  // namespace audio_test
