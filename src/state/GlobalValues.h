@@ -11,7 +11,7 @@
 
 namespace engine {
 class PrefStore;
-class Sprite;
+struct Sprite;
 }  // namespace engine
 
 // A picture of the gallery (a model's or a category's).

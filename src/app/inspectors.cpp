@@ -1,0 +1,46 @@
+#include "app/inspectors.h"
+
+#include "platform/drive/drive.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/control.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+namespace {
+
+nlohmann::ordered_json color(const glm::vec4& c) { return nlohmann::ordered_json::array({c.r, c.g, c.b, c.a}); }
+
+}  // namespace
+
+void AddInspectors(engine::Drive& drive) {
+  drive.add_inspector([](const engine::Object& o, engine::Drive::Json& j) {
+    if (auto* t = o.get_component<engine::Text>()) {
+      j["text"] = t->text;
+      j["color"] = color(t->color);
+    }
+    if (auto* img = o.get_component<engine::Image>()) {
+      j["sprite"] = img->sprite ? nlohmann::ordered_json(img->sprite->name) : nlohmann::ordered_json(nullptr);
+      j["color"] = color(img->color);
+      j["fill"] = img->fill_amount;
+    }
+    if (engine::canvas_root(o)) j["alpha"] = engine::group_alpha(o);
+    if (auto* c = o.get_component<engine::Control>()) j["interactable"] = c->is_interactable();
+    if (auto* t = o.get_component<engine::Toggle>()) j["on"] = t->is_on();
+    if (auto* r = o.get_component<engine::SkinnedMeshRenderer>()) j["blend"] = r->get_blend_shape_weight(0);
+  });
+}
+
+std::optional<glm::vec2> ScreenPosition(const engine::World& world, const engine::ScreenMapping& mapping,
+                                        const engine::Object& object) {
+  if (!object.active_in_hierarchy()) return std::nullopt;
+  if (engine::canvas_root(object)) return mapping.canvas_to_window(engine::ui_center(object));
+  const engine::Camera* camera = engine::Camera::main(world);
+  if (!camera) return std::nullopt;
+  return mapping.world_to_window(*camera, object.position());
+}

@@ -1,0 +1,20 @@
+// What the drive interface tells of an object beyond its transform: text, sprite, color, alpha,
+// interactable, toggle state and blend-shape weight, and where it is on screen.
+#pragma once
+
+#include <optional>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Drive;
+class Object;
+class World;
+struct ScreenMapping;
+}  // namespace engine
+
+void AddInspectors(engine::Drive& drive);
+// An object's centre in window pixels: UI elements through the canvas mapping, 3D objects
+// through the main camera. Nothing for an object that is switched off or behind the camera.
+std::optional<glm::vec2> ScreenPosition(const engine::World& world, const engine::ScreenMapping& mapping,
+                                        const engine::Object& object);

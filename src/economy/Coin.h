@@ -1,0 +1,61 @@
+// The coin wallet on the persistent object "Coin": the stored balance (the truth), the coin bar
+// (counter, coin icon, add button), the flying coins of a gain and the count-down of a spend,
+// and the coin shop's panel. Every screen reaches it through Coin::Instance.
+#pragma once
+
+#include <memory>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/routine/routine.h"
+
+namespace engine {
+class Object;
+class Text;
+class Button;
+struct Sprite;
+}  // namespace engine
+
+class Coin : public engine::Component {
+ public:
+  // Fields, in order; the template sets the scene objects.
+  std::shared_ptr<engine::Sprite> icon;
+  engine::Ref<engine::Text> coinText;
+  engine::Ref<engine::Object> coinImage;
+  engine::Ref<engine::Object> coinAnimParent;
+  engine::Ref<engine::Object> shopPanel;
+  engine::Ref<engine::Object> inviteBtn;
+  engine::Ref<engine::Object> facebookInviteBtn;
+  engine::Ref<engine::Object> downloadBtn;
+  engine::Ref<engine::Object> claimBtn;
+  engine::Ref<engine::Text> alertText;
+  engine::Ref<engine::Button> CoinAddBtn;
+  engine::RoutineHandle spendRoutine;
+
+  static inline engine::Ref<Coin> Instance;
+
+  static int downloadOfferIdentifier();
+  static void setDownloadOfferIdentifier(int value);
+
+  void AddCoins(int amount, bool closePanel);
+  void DeductCoins(int amount);
+  void AfterCoinAnim(engine::Object* coin);
+  void HideCoins();
+  void ShowCoins();
+  void OnSceneLoaded(const std::string& scene);
+  void ShowShopPanel();
+  void HideShopPanel();
+
+  // The balance as stored.
+  static int Balance(int fallback = 200);
+
+ protected:
+  void start() override;
+  void update() override;
+
+ private:
+  engine::Routine AddCoinsAnimation(bool closePanel);
+  engine::Routine DeductCoinsAnimation(int amount);
+  void SetCounter(int value);
+  void DeactivateShopPanel();
+};

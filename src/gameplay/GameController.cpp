@@ -1,0 +1,246 @@
+#include "gameplay/GameController.h"
+
+#include "ads/Ads_Script.h"
+#include "coloring/ChangeColor.h"
+#include "coloring/ColorList.h"
+#include "economy/Coin.h"
+#include "gameplay/Appreciation.h"
+#include "gameplay/ModelFactory.h"
+#include "gameplay/MusicManager.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_info.h"
+#include "platform/services/links.h"
+#include "platform/services/review.h"
+#include "platform/tween/tween.h"
+#include "social/MostUsedMethod.h"
+#include "state/GlobalValues.h"
+#include "state/PrefKeys.h"
+#include "platform/prefs/pref_store.h"
+
+bool GameController::TurnsOver() const { return GlobalValues::currentCategory >= 4; }
+
+void GameController::awake() {
+  if (Coin* coin = Coin::Instance.get()) coin->ShowCoins();
+
+  // The bubbles wake when this block ends, after the model is counted and colored.
+  engine::World::BuildScope scope(world());
+  engine::Object* model = InstantiateModel(world(), GlobalValues::currentCategory, GlobalValues::currentModel);
+  currentModel = model;
+  if (!model) return;
+
+  totalBubble = 0;
+  for (const auto& group : model->children()) totalBubble += static_cast<int>(group->child_count());
+
+  auto* base = model->get_component<engine::Renderer>();
+  const int category = GlobalValues::currentCategory;
+  if (category == 6) {
+    // Themed toys keep the materials they were made with.
+    if (ChangeColor* cc = ChangeColor::instance.get()) cc->HideColorBtns();
+  } else {
+    if (category == 5) {
+      if (ChangeColor* cc = ChangeColor::instance.get()) cc->HideColorBtns();
+    }
+    AssignColors(*model);
+    if (ChangeColor* cc = ChangeColor::instance.get()) cc->Initalize(base);
+  }
+}
+
+void GameController::AssignColors(engine::Object& model) {
+  auto* base = model.get_component<engine::Renderer>();
+  if (!base) return;
+  auto* list = model.get_component<ColorList>();
+  const size_t k = base->material_count();
+  materials.clear();
+  for (size_t i = 0; i < k; ++i) {
+    auto copy = material ? std::make_shared<engine::Material>(*material) : std::make_shared<engine::Material>();
+    if (list && i < list->colors.size()) copy->color = list->colors[i];
+    materials.push_back(std::move(copy));
+  }
+  // Each color part shares one copy: base slot i, the bubbles of group i and their rings.
+  for (size_t g = 0; g < model.child_count() && g < k; ++g) {
+    for (const auto& bubble : model.child(g)->children()) {
+      if (auto* r = bubble->get_component<engine::SkinnedMeshRenderer>()) r->materials = {materials[g]};
+      if (engine::Object* ring = bubble->child(0)) {
+        if (auto* r = ring->get_component<engine::MeshRenderer>()) r->materials = {materials[g]};
+      }
+    }
+  }
+  base->materials = materials;
+}
+
+void GameController::start() {
+  if (engine::Object* model = currentModel.get()) {
+    Modelscale = model->local_scale();
+    angle = model->euler();
+  }
+  if (auto* input = engine::InputSystem::of(world())) input->set_multi_touch(false);
+  canPop = true;
+  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+}
+
+void GameController::update() {
+  auto* input = engine::InputSystem::of(world());
+  if (input && input->back_pressed_this_frame()) {
+    engine::Object* shop = shopPanel.get();
+    engine::Object* rating = ratingPanel.get();
+    engine::Object* picker = colorPicker.get();
+    if (shop && shop->active_in_hierarchy()) {
+      if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
+    } else if (rating && rating->active_in_hierarchy()) {
+      closepanel(rating);
+    } else if (picker && picker->active_in_hierarchy()) {
+      if (engine::Object* model = currentModel.get()) model->set_active(true);
+      picker->set_active(false);
+    } else {
+      if (GlobalValues::removeAds() == 0) {
+        if (Ads_Script* ads = Ads_Script::current.get()) ads->ShowInterstitialAd();
+      }
+      world().load_scene("Gallery");
+    }
+  }
+
+  // Keep the color controls clear of the banner. An identical request leaves the running move
+  // alone; no ad object means no banner.
+  if (engine::Object* btns = colorsBtns.get()) {
+    const Ads_Script* ads = Ads_Script::current.get();
+    engine::Object* anchor = (ads && ads->isBannerVisible) ? Onadpos.get() : OffAdPos.get();
+    if (anchor) {
+      world().tweens().move(*btns, anchor->position(), {.duration = 0.5f, .ease = engine::Ease::Linear});
+    }
+  }
+}
+
+void GameController::SetPopBubbles(int value) {
+  popBubbles = value;
+  if (value == totalBubble) FlipModel();
+}
+
+void GameController::FlipModel() {
+  engine::Object* model = currentModel.get();
+  if (auto* analytics = world().service<engine::Analytics>()) {
+    const auto* app = world().service<engine::AppInfo>();
+    const std::string product = app ? app->product_name : "Poptoy";
+    const std::string version = app ? app->version : "1.0";
+    analytics->design_event(product + ":" + version + ":ModelCompleted:" +
+                            GlobalValues::categories[GlobalValues::currentCategory] + ":" +
+                            std::to_string(GlobalValues::currentModel));
+  }
+  if (model) {
+    world().tweens().scale(*model, model->local_scale() * 1.2f, {.duration = 0.5f, .ease = engine::Ease::Linear});
+  }
+  if (!TurnsOver()) {
+    modelCompleted.raise();
+    invoke(&GameController::OnFlipCompletion, 0.2);
+  }
+  canPop = false;
+  if (MusicManager* music = MusicManager::controller.get()) music->completionSound();
+  if (Appreciation* praise = Appreciation::instance.get()) praise->Appreciate();
+  if (Coin* coin = Coin::Instance.get()) coin->AddCoins(5, false);
+  if (auto* a = PSa.get()) a->play();
+  if (auto* b = PSb.get()) b->play();
+  if (TurnsOver() && model) {
+    angle.y += static_cast<float>(side) * 180.0f;
+    world().tweens().rotate(*model, angle,
+                            {.duration = 1.0f, .ease = engine::Ease::Linear,
+                             .on_complete = engine::TweenCall::to<&GameController::OnFlipCompletion>(this)});
+  }
+}
+
+void GameController::OnFlipCompletion() {
+  if (engine::Object* model = currentModel.get()) {
+    world().tweens().scale(*model, Modelscale, {.duration = 0.5f, .ease = engine::Ease::Linear});
+  }
+  side = -side;
+  popBubbles = 0;
+  if (TurnsOver()) canPop = true;
+
+  gamePlayCount += 1;
+  if (gamePlayCount == 6) {
+    gamePlayCount = 0;
+    if (GlobalValues::removeAds() == 0) {
+      if (Ads_Script* ads = Ads_Script::current.get()) ads->ShowInterstitialAd();
+    }
+  }
+
+  if (GlobalValues::Prefs().get_int(PrefKeys::remindLater, 0) != 0) return;
+  GlobalValues::modelCompleted += 1;
+  if (GlobalValues::modelCompleted == 13) openRatingPanel();
+}
+
+void GameController::openRatingPanel() {
+  if (engine::Object* model = currentModel.get()) model->set_active(false);
+  openPanel(ratingPanel.get());
+  if (engine::Object* stars = starPanel.get()) {
+    for (const auto& star : stars->children()) star->set_active(true);
+  }
+}
+
+void GameController::noRating() {
+  closepanel(ratingPanel.get());
+  if (engine::Object* stars = starPanel.get()) {
+    for (const auto& star : stars->children()) star->set_active(false);
+  }
+}
+
+void GameController::yesRating() {
+  start_routine(nativeRating());
+  closepanel(ratingPanel.get());
+  GlobalValues::Prefs().set_int(PrefKeys::remindLater, 1);
+}
+
+engine::Routine GameController::nativeRating() {
+  auto* review = world().service<engine::ReviewFlow>();
+  auto* links = world().service<engine::Links>();
+  auto open_store_page = [this, links] {
+    if (links) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
+  };
+  if (!review) {
+    open_store_page();
+    co_return;
+  }
+  auto request = review->request();
+  co_await engine::wait_until([request] { return request->done; });
+  if (!request->ok) {
+    open_store_page();
+    co_return;
+  }
+  auto launch = review->launch();
+  co_await engine::wait_until([launch] { return launch->done; });
+  if (!launch->ok) open_store_page();
+}
+
+void GameController::Back() {
+  if (MusicManager* music = MusicManager::controller.get()) music->click();
+  world().load_scene("Gallery");
+  if (GlobalValues::removeAds() == 0) {
+    if (Ads_Script* ads = Ads_Script::current.get()) ads->ShowInterstitialAd();
+  }
+}
+
+void GameController::openPanel(engine::Object* panel) {
+  if (!panel) return;
+  panel->set_active(true);
+  engine::Object* body = panel->child(0);
+  if (!body) return;
+  body->set_local_scale(glm::vec3(0.5f));
+  world().tweens().scale(*body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
+}
+
+void GameController::closepanel(engine::Object* panel) {
+  if (!panel) return;
+  engine::Object* body = panel->child(0);
+  if (!body) return;
+  world().tweens().scale(*body, glm::vec3(0.7f),
+                         {.duration = 0.3f, .ease = engine::Ease::InBack,
+                          .on_complete = engine::TweenCall::to<&GameController::deactivePanel>(this, panel)});
+}
+
+void GameController::deactivePanel(engine::Object* panel) {
+  if (engine::Object* model = currentModel.get()) model->set_active(true);
+  if (panel) panel->set_active(false);
+}

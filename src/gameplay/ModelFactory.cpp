@@ -1,0 +1,48 @@
+#include "gameplay/ModelFactory.h"
+
+#include <nlohmann/json.hpp>
+
+#include "coloring/ColorList.h"
+#include "gameplay/Pop.h"
+#include "gameplay/PopRotate.h"
+#include "platform/core/world.h"
+#include "platform/render/model_loader.h"
+#include "platform/render/resources.h"
+
+engine::Object* InstantiateModel(engine::World& world, int category, int model) {
+  auto* resources = world.service<engine::Resources>();
+  if (!resources) {
+    world.log().error("model: no resources in this run");
+    return nullptr;
+  }
+  const std::string path = "Prefabs/" + std::to_string(category) + "/" + std::to_string(model);
+  engine::World::BuildScope scope(world);
+  engine::Object* root = resources->model(world, path, nullptr);
+  if (!root) return nullptr;
+  root->set_name("Model");
+
+  auto& list = root->add_component<ColorList>();
+  if (auto* extras = root->get_component<engine::NodeExtras>()) {
+    auto j = nlohmann::json::parse(extras->json, nullptr, false);
+    if (j.is_object() && j.contains("colors") && j["colors"].is_array()) {
+      for (const auto& c : j["colors"]) {
+        if (c.is_array() && c.size() >= 3 && c[0].is_number() && c[1].is_number() && c[2].is_number()) {
+          const float a = c.size() >= 4 && c[3].is_number() ? c[3].get<float>() : 1.0f;
+          list.colors.emplace_back(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), a);
+        }
+      }
+    }
+  }
+
+  const bool turns_over = category >= 4;
+  for (const auto& group : root->children()) {
+    for (const auto& bubble : group->children()) {
+      if (turns_over) {
+        bubble->add_component<PopRotate>();
+      } else {
+        bubble->add_component<Pop>();
+      }
+    }
+  }
+  return root;
+}

@@ -1,0 +1,10 @@
+// The one-time set-up of a run, shared by the home screen's first start and the direct start of
+// the play scene: analytics start, and on the first call the persistent audio object, the coin
+// wallet and the per-category picture lists.
+#pragma once
+
+namespace engine {
+class World;
+}
+
+void SetUpRun(engine::World& world);

@@ -1,0 +1,133 @@
+// The play scene "Main": the camera with the controller, lights, the toy in the middle, the
+// celebration effects and the UI around it (back button, color controls, praise, rating prompt).
+#include "scenes/MainScene.h"
+
+#include "gameplay/Appreciation.h"
+#include "gameplay/DestroyParticle.h"
+#include "gameplay/GameController.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/Rotate.h"
+#include "gameplay/RotateSelf.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/particles.h"
+#include "platform/render/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "scenes/ReviewDialog.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
+  auto* res = world.service<engine::Resources>();
+  return res ? res->sprite(name) : nullptr;
+}
+
+engine::ParticleSystem& Confetti(engine::Object& o, bool burst_up) {
+  auto& ps = o.add_component<engine::ParticleSystem>();
+  ps.duration = 1.2f;
+  ps.burst_count = burst_up ? 60 : 40;
+  ps.lifetime_min = 0.7f;
+  ps.lifetime_max = 1.3f;
+  ps.speed_min = burst_up ? 2.5f : 1.5f;
+  ps.speed_max = burst_up ? 4.5f : 3.0f;
+  ps.spread_degrees = burst_up ? 40.0f : 180.0f;
+  ps.size_min = 0.06f;
+  ps.size_max = 0.13f;
+  ps.end_size = 0.2f;
+  ps.start_colors = {{1.0f, 0.55f, 0.68f, 1}, {0.55f, 0.86f, 0.74f, 1}, {1.0f, 0.82f, 0.35f, 1},
+                     {0.62f, 0.6f, 0.98f, 1},  {0.5f, 0.8f, 1.0f, 1}};
+  return ps;
+}
+
+}  // namespace
+
+void BuildMain(engine::World& world) {
+  // Lights first: a warm key from the upper left, a cool fill from the right, soft ambient.
+  engine::Object& key = world.create_object("Key Light");
+  key.set_local_euler({-35.0f, -30.0f, 0.0f});
+  key.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(1.0f, 0.97f, 0.92f), 1.05f);
+  engine::Object& fill = world.create_object("Fill Light");
+  fill.set_local_euler({-10.0f, 45.0f, 0.0f});
+  fill.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(0.85f, 0.9f, 1.0f), 0.45f);
+  world.create_object("Ambient").add_component<engine::Light>(engine::LightKind::Ambient, glm::vec3(0.42f, 0.4f, 0.48f));
+
+  // Celebration effects in front of the toy.
+  engine::Object& psa = world.create_object("PSa");
+  psa.set_local_position({0.0f, -0.6f, 0.8f});
+  auto& PSa = Confetti(psa, true);
+  engine::Object& psb = world.create_object("PSb");
+  psb.set_local_position({0.0f, 0.3f, 0.8f});
+  auto& PSb = Confetti(psb, false);
+
+  // A little spinning sparkle above the toy, and an opening puff that clears itself away.
+  engine::Object& sparkle = world.create_object("Sparkle");
+  sparkle.set_local_position({0.95f, 1.35f, 0.2f});
+  sparkle.set_local_scale(glm::vec3(0.6f));
+  sparkle.add_component<Rotate>();
+  engine::Object& puff = world.create_object("OpeningPuff");
+  puff.set_local_position({0.0f, 0.0f, 0.6f});
+  auto& puffs = Confetti(puff, false);
+  puffs.burst_count = 24;
+  puffs.play_on_awake = true;
+  puff.add_component<DestroyParticle>();
+
+  // The UI.
+  engine::Object& canvas = ui::Canvas(world, "Canvas");
+  engine::Object& back = ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {-420, 830}, 132);
+
+  engine::Object& colorsBtns = ui::Panel(canvas, "colorsBtns", {0, -820}, {900, 150}, {1, 1, 1, 0.85f}, 75);
+  engine::Object& onad = ui::Element(canvas, "Onadpos", {0, -680}, {10, 10});
+  engine::Object& offad = ui::Element(canvas, "OffAdPos", {0, -820}, {10, 10});
+
+  engine::Object& praise = ui::Element(canvas, "Appreciation", {0, 520}, {800, 300});
+  auto& appreciation = praise.add_component<Appreciation>();
+  for (int i = 0; i < 8; ++i) {
+    if (auto s = Icon(world, "Praise/" + std::to_string(i))) appreciation.sprites.push_back(s);
+  }
+  engine::Object& praise_image = ui::Picture(praise, "Image", nullptr, {0, 0}, {800, 300});
+  praise_image.set_active(false);
+
+  engine::Object& star_deco = ui::Picture(canvas, "StarDeco", Icon(world, "UI/star"), {420, -560}, {90, 90});
+  star_deco.add_component<RotateSelf>();
+
+  // The rating prompt: a backdrop whose first child is the body that pops in and out.
+  engine::Object& rating = ui::Backdrop(canvas, "ratingPanel");
+  engine::Object& body = ui::Panel(rating, "Body", {0, 0}, {880, 760});
+  ui::Label(body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
+  ui::Label(body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
+  engine::Object& stars = ui::Element(body, "starPanel", {0, 10}, {700, 140});
+  for (int i = 0; i < 5; ++i) {
+    ui::Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
+  }
+  engine::Object& no = ui::TextButton(body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
+  engine::Object& yes = ui::TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);
+  rating.set_active(false);
+
+  ui::BuildReviewDialog(world, canvas);
+
+  // The camera carries the controller, which creates the toy when it wakes.
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.set_local_position({0.0f, 0.0f, 6.2f});
+  auto& camera = cam.add_component<engine::Camera>();
+  camera.fov_degrees = 40.0f;
+  camera.clear_color = {0.98f, 0.91f, 0.93f, 1.0f};
+  auto& gc = cam.add_component<GameController>();
+  auto template_material = std::make_shared<engine::Material>();
+  gc.material = template_material;
+  gc.PSa = &PSa;
+  gc.PSb = &PSb;
+  gc.colorsBtns = &colorsBtns;
+  gc.Onadpos = &onad;
+  gc.OffAdPos = &offad;
+  gc.ratingPanel = &rating;
+  gc.starPanel = &stars;
+
+  back.get_component<engine::Button>()->on_click.add<&GameController::Back>(&gc);
+  no.get_component<engine::Button>()->on_click.add<&GameController::noRating>(&gc);
+  yes.get_component<engine::Button>()->on_click.add<&GameController::yesRating>(&gc);
+}

@@ -1,0 +1,8 @@
+// The builder of the play scene "Main".
+#pragma once
+
+namespace engine {
+class World;
+}
+
+void BuildMain(engine::World& world);

@@ -1,0 +1,87 @@
+#include "scenes/UiKit.h"
+
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace ui {
+
+engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order) {
+  engine::Object& root = world.create_object(name);
+  root.add_component<engine::Canvas>().sort_order = sort_order;
+  root.add_component<engine::UiRect>(engine::kCanvasReference);
+  return root;
+}
+
+engine::Object& Element(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
+  engine::Object& o = parent.create_child(name);
+  o.set_local_position({pos.x, pos.y, 0.0f});
+  o.add_component<engine::UiRect>(size);
+  return o;
+}
+
+engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
+                      float radius) {
+  engine::Object& o = Element(parent, name, pos, size);
+  auto& img = o.add_component<engine::Image>();
+  img.color = color;
+  img.shape = engine::ImageShape::RoundedRect;
+  img.corner_radius = radius;
+  img.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.22f}, .offset = {0.0f, -12.0f}, .softness = 28.0f};
+  return o;
+}
+
+engine::Object& Backdrop(engine::Object& parent, const std::string& name) {
+  engine::Object& o = Element(parent, name, {0, 0}, engine::kCanvasReference * 1.5f);
+  auto& img = o.add_component<engine::Image>();
+  img.color = kShade;
+  return o;
+}
+
+engine::Object& Label(engine::Object& parent, const std::string& name, const std::string& text, float font_size,
+                      glm::vec2 pos, glm::vec2 size, glm::vec4 color, bool bold) {
+  engine::Object& o = Element(parent, name, pos, size);
+  auto& t = o.add_component<engine::Text>(text, font_size);
+  t.color = color;
+  t.bold = bold;
+  return o;
+}
+
+engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                        glm::vec2 pos, glm::vec2 size, glm::vec4 tint) {
+  engine::Object& o = Element(parent, name, pos, size);
+  auto& img = o.add_component<engine::Image>();
+  img.sprite = std::move(sprite);
+  img.color = tint;
+  img.preserve_aspect = true;
+  img.raycast_target = false;
+  return o;
+}
+
+engine::Object& TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                           glm::vec2 size, glm::vec4 color) {
+  engine::Object& o = Element(parent, name, pos, size);
+  auto& img = o.add_component<engine::Image>();
+  img.color = color;
+  img.shape = engine::ImageShape::Pill;
+  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -10.0f}, .softness = 18.0f};
+  o.add_component<engine::Button>();
+  Label(o, "Label", text, size.y * 0.42f, {0, 0}, size, glm::vec4(1.0f));
+  return o;
+}
+
+engine::Object& IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
+                           glm::vec2 pos, float diameter, glm::vec4 color) {
+  engine::Object& o = Element(parent, name, pos, {diameter, diameter});
+  auto& img = o.add_component<engine::Image>();
+  img.color = color;
+  img.shape = engine::ImageShape::Circle;
+  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -8.0f}, .softness = 16.0f};
+  o.add_component<engine::Button>();
+  Picture(o, "Icon", std::move(icon), {0, 0}, glm::vec2(diameter * 0.55f), kInk);
+  return o;
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+// Small builders for the screens' UI: rounded panels, labels and buttons in the game's look,
+// so every screen is laid out in the same few lines.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class Object;
+class World;
+struct Sprite;
+}  // namespace engine
+
+namespace ui {
+
+// The game's palette.
+inline constexpr glm::vec4 kInk{0.29f, 0.23f, 0.40f, 1.0f};        // text on light panels
+inline constexpr glm::vec4 kCream{1.0f, 0.98f, 0.95f, 1.0f};       // panel bodies
+inline constexpr glm::vec4 kPink{0.98f, 0.55f, 0.68f, 1.0f};       // primary buttons
+inline constexpr glm::vec4 kLilac{0.70f, 0.62f, 0.95f, 1.0f};      // secondary buttons
+inline constexpr glm::vec4 kMint{0.55f, 0.86f, 0.74f, 1.0f};
+inline constexpr glm::vec4 kGold{1.0f, 0.80f, 0.30f, 1.0f};
+inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops behind panels
+
+// A UI canvas root.
+engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order = 0);
+// A plain element with a box.
+engine::Object& Element(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
+// A rounded, shadowed panel.
+engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                      glm::vec4 color = kCream, float radius = 56.0f);
+// A full-screen dimmed backdrop that takes the pointer.
+engine::Object& Backdrop(engine::Object& parent, const std::string& name);
+engine::Object& Label(engine::Object& parent, const std::string& name, const std::string& text, float font_size,
+                      glm::vec2 pos, glm::vec2 size, glm::vec4 color = kInk, bool bold = true);
+// A picture (an icon); raycast_target off so it does not take the pointer from its button.
+engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                        glm::vec2 pos, glm::vec2 size, glm::vec4 tint = glm::vec4(1.0f));
+// A pill button with a label.
+engine::Object& TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                           glm::vec2 size, glm::vec4 color = kPink);
+// A round button with an icon.
+engine::Object& IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
+                           glm::vec2 pos, float diameter, glm::vec4 color = kCream);
+
+}  // namespace ui
