@@ -1,0 +1,73 @@
+// Text as coverage masks, through SDL_ttf: the rounded game font, with DejaVu Sans standing in
+// for the symbols (such as ★ and ♥) the rounded font lacks.
+//
+//   std::string error;
+//   auto fonts = Fonts::open(FontFiles{}, error);
+//   if (!fonts) return fail(error);
+//   Mask title = fonts->render("Plain Case", {.size = fonts->fit("Plain Case", {.size = 48}, 360)});
+//   pen.canvas().fill(centred(title, {256, 420}), rgb(0x3A6EA5));
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "icongen/geometry.h"
+#include "icongen/mask.h"
+
+struct _TTF_Font;
+
+namespace icongen {
+
+struct FontFiles {
+  std::string bold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+  std::string regular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
+  std::string symbols = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+enum class Face { Bold, Regular };
+
+struct TextStyle {
+  int size = 32;     // in pixels, as the font's point size at 72 dpi
+  int outline = 0;   // grows every glyph outward by this many pixels
+  Face face = Face::Bold;
+};
+
+// Safe to share between threads: one text renders at a time.
+class Fonts {
+ public:
+  // Nothing when a font file is missing or unreadable; `error` says which and why.
+  static std::unique_ptr<Fonts> open(const FontFiles& files, std::string& error);
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // The text on one line. The line box of the plain text has its top-left at (0, 0). With an
+  // outline every glyph is grown outward by `outline` pixels, filled, so the same text rendered
+  // with and without an outline lines up. Invalid UTF-8 renders as replacement marks.
+  Mask render(std::string_view utf8, const TextStyle& style);
+  // The advance width in pixels of the plain text.
+  int width(std::string_view utf8, const TextStyle& style);
+  // The largest size up to `style.size` (and at least 6) at which the text fits `max_width`.
+  int fit(std::string_view utf8, const TextStyle& style, int max_width);
+
+ private:
+  struct Run;
+  explicit Fonts(const FontFiles& files);
+  _TTF_Font* font(Face face, bool symbols, int size, int outline, std::string* error);
+  std::vector<Run> runs(std::string_view utf8, const TextStyle& style);
+  int width_locked(std::string_view utf8, const TextStyle& style);
+
+  FontFiles files_;
+  std::mutex mutex_;
+  std::map<std::tuple<int, bool, int, int>, _TTF_Font*> open_;
+};
+
+// The mask moved so that the middle of its ink lands on `center`, rounded to whole pixels so
+// that glyph edges stay crisp.
+Mask centred(const Mask& mask, Vec2 center);
+
+}  // namespace icongen
