@@ -1,0 +1,7 @@
+#include "modelgen/shapes.h"
+
+namespace modelgen {
+
+void add_keyring_shapes(ShapeTable& t) { (void)t; }
+
+}  // namespace modelgen
