@@ -56,7 +56,8 @@ void main() {
   vec3 base = pow(max(u_color.rgb, vec3(0.0)), vec3(2.2));
   float wrap = u_params.x;
   float rough = clamp(u_params.z, 0.05, 1.0);
-  float shininess = mix(96.0, 6.0, rough);
+  // Silicone's sheen is broad and never mirror-sharp.
+  float shininess = mix(64.0, 6.0, rough);
   float metal = clamp(u_params2.z, 0.0, 1.0);
   vec3 scatter_tint = base * base * 1.4 + base * vec3(0.25, 0.06, 0.04);
   vec3 diffuse = vec3(0.0);
@@ -76,8 +77,12 @@ void main() {
   vec3 ambient = mix(u_ambient_ground, u_ambient_sky, N.y * 0.5 + 0.5) * base;
   float facing = max(dot(N, V), 0.0);
   float fresnel = pow(1.0 - facing, max(u_params2.x, 0.5));
-  vec3 rim = u_params.w * fresnel * (u_ambient_sky + u_light_color[0] * 0.35) * mix(base, vec3(1.0), 0.4);
+  vec3 rim = u_params.w * fresnel * (u_ambient_sky + u_light_color[0] * 0.5) * mix(base, vec3(1.0), 0.5);
   vec3 c = diffuse * (1.0 - 0.8 * metal) + ambient + specular * mix(vec3(1.0), base, metal) + rim;
+  // A soft shoulder instead of a hard clip: highlights roll off and keep a trace of the color
+  // instead of burning to flat white spots.
+  vec3 over = max(c - 0.8, 0.0);
+  c = min(c, 0.8) + over / (1.0 + over * 5.0);
   o_color = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), u_color.a);
 }
 )";

@@ -1,0 +1,322 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "platform/core/log.h"
+#include "platform/render/screen.h"
+
+namespace engine::sdl {
+
+namespace {
+
+std::string sdl_error() {
+  const char* e = SDL_GetError();
+  return e && *e ? e : "no reason given";
+}
+
+}  // namespace
+
+// The surfaceless EGL context of the fallback path.
+struct SdlBackend::Egl {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+};
+
+SdlBackend::SdlBackend(World& world, InputSystem& input) : world_(world), input_(input), painter_(world.log()) {}
+
+SdlBackend::~SdlBackend() { close(); }
+
+bool SdlBackend::open(const SdlOptions& options) {
+  close();
+  options_ = options;
+  options_.width = std::max(options_.width, 1);
+  options_.height = std::max(options_.height, 1);
+  Log& log = world_.log();
+  if (!open_sdl(options_)) {
+    if (!options_.offscreen) return false;
+    log.error("sdl: the offscreen video driver gave no OpenGL ES context; trying a surfaceless EGL context");
+    if (!open_egl_surfaceless()) return false;
+  }
+  renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0)});
+  if (!renderer_->init()) {
+    log.error("sdl: the renderer cannot start on this OpenGL ES context");
+    close();
+    return false;
+  }
+  const char* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const char* gl_version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  log.debug("sdl: " + driver_ + ", " + (gl_version ? gl_version : "?") + " on " + (gl_renderer ? gl_renderer : "?") +
+            ", " + std::to_string(size_.x) + "x" + std::to_string(size_.y));
+  input_.set_window_size(glm::vec2(size_));
+  last_swap_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool SdlBackend::open_sdl(const SdlOptions& options) {
+  Log& log = world_.log();
+  // Fingers arrive as touch events only; SDL's mouse copies of them would press twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // ES contexts through EGL on X11 too: the renderer calls libGLESv2, which expects EGL.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!video) {
+    log.error(std::string("sdl: cannot start the ") + (options.offscreen ? "offscreen " : "") +
+              "video driver: " + sdl_error());
+    return false;
+  }
+  holds_video_ = true;
+  driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  // The renderer draws into its own frame with depth and multisampling; the window only shows it.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow("Poptoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                             flags);
+  if (!window_) {
+    log.error("sdl: cannot make a window on \"" + driver_ + "\": " + sdl_error());
+    close();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  SDL_GLContext context = SDL_GL_CreateContext(window_);
+  if (!context) {
+    log.error("sdl: cannot make an OpenGL ES 3.0 context on \"" + driver_ + "\": " + sdl_error());
+    close();
+    return false;
+  }
+  context_ = context;
+  if (SDL_GL_MakeCurrent(window_, context) != 0) {
+    log.error("sdl: cannot make the OpenGL ES context current: " + sdl_error());
+    close();
+    return false;
+  }
+  if (!options.offscreen && SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+    log.debug("sdl: no vertical sync here; the frame cap paces the window");
+  }
+  resized();
+  return true;
+}
+
+bool SdlBackend::open_egl_surfaceless() {
+  Log& log = world_.log();
+  auto get_platform_display =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  if (!get_platform_display) {
+    log.error("sdl: EGL has no eglGetPlatformDisplayEXT; no offscreen context can be made");
+    return false;
+  }
+  auto egl = std::make_unique<Egl>();
+  egl->display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLint major = 0, minor = 0;
+  if (egl->display == EGL_NO_DISPLAY || !eglInitialize(egl->display, &major, &minor)) {
+    log.error("sdl: no surfaceless EGL display (EGL error " + std::to_string(eglGetError()) + ")");
+    return false;
+  }
+  const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                   EGL_RED_SIZE,        8,                   EGL_GREEN_SIZE,   8,
+                                   EGL_BLUE_SIZE,       8,                   EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+  if (eglBindAPI(EGL_OPENGL_ES_API) && eglChooseConfig(egl->display, config_attribs, &config, 1, &configs) &&
+      configs > 0) {
+    egl->context = eglCreateContext(egl->display, config, EGL_NO_CONTEXT, context_attribs);
+  }
+  if (egl->context == EGL_NO_CONTEXT ||
+      !eglMakeCurrent(egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl->context)) {
+    log.error("sdl: cannot make a surfaceless OpenGL ES 3.0 context (EGL error " + std::to_string(eglGetError()) +
+              ")");
+    if (egl->context != EGL_NO_CONTEXT) eglDestroyContext(egl->display, egl->context);
+    eglTerminate(egl->display);
+    return false;
+  }
+  // Without video, SDL still queues events (tests push them), so the pump keeps working.
+  holds_events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  context_ = egl->context;
+  egl_ = std::move(egl);
+  driver_ = "egl-surfaceless";
+  size_ = {options_.width, options_.height};
+  return true;
+}
+
+void SdlBackend::close() {
+  // The renderer frees its GL objects, so it goes while its context is still current.
+  renderer_.reset();
+  if (egl_) {
+    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(egl_->display, egl_->context);
+    eglTerminate(egl_->display);
+    egl_.reset();
+  } else if (context_) {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  }
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (holds_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (holds_events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  holds_video_ = holds_events_ = false;
+  mouse_held_ = false;
+  drawn_ = false;
+  fingers_.clear();
+  finger_used_.clear();
+}
+
+void SdlBackend::resized() {
+  if (!window_) return;
+  int w = 0, h = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (w <= 0 || h <= 0) {
+    w = ww;
+    h = wh;
+  }
+  size_ = {std::max(w, 1), std::max(h, 1)};
+  mouse_scale_ = glm::vec2(size_) / glm::max(glm::vec2(ww, wh), glm::vec2(1.0f));
+  input_.set_window_size(glm::vec2(size_));
+}
+
+int SdlBackend::finger_slot(int64_t touch, int64_t finger, bool allocate) {
+  const auto key = std::make_pair(touch, finger);
+  for (size_t i = 0; i < fingers_.size(); ++i) {
+    if (finger_used_[i] && fingers_[i] == key) return static_cast<int>(i);
+  }
+  if (!allocate) return -1;
+  // The lowest free id, so that a lone finger is always pointer 0.
+  for (size_t i = 0; i < fingers_.size(); ++i) {
+    if (!finger_used_[i]) {
+      fingers_[i] = key;
+      finger_used_[i] = true;
+      return static_cast<int>(i);
+    }
+  }
+  fingers_.push_back(key);
+  finger_used_.push_back(true);
+  return static_cast<int>(fingers_.size()) - 1;
+}
+
+glm::vec2 SdlBackend::finger_position(float x, float y) const {
+  // Touch positions come normalised to the window.
+  return glm::vec2(std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f)) * glm::vec2(size_);
+}
+
+void SdlBackend::handle_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit_requested_ = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        resized();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        input_.cancel_all();
+        mouse_held_ = false;
+        std::fill(finger_used_.begin(), finger_used_.end(), false);
+      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        quit_requested_ = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_held_) break;
+      mouse_held_ = true;
+      input_.pointer_down(InputSystem::kMouse, glm::vec2(e.button.x, e.button.y) * mouse_scale_);
+      break;
+    case SDL_MOUSEMOTION:
+      // Without the button held the mouse only hovers.
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_held_) break;
+      input_.pointer_move(InputSystem::kMouse, glm::vec2(e.motion.x, e.motion.y) * mouse_scale_);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_held_) break;
+      mouse_held_ = false;
+      input_.pointer_up(InputSystem::kMouse, glm::vec2(e.button.x, e.button.y) * mouse_scale_);
+      break;
+    case SDL_FINGERDOWN:
+      input_.pointer_down(finger_slot(e.tfinger.touchId, e.tfinger.fingerId, true),
+                          finger_position(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      if (int id = finger_slot(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
+        input_.pointer_move(id, finger_position(e.tfinger.x, e.tfinger.y));
+      }
+      break;
+    case SDL_FINGERUP:
+      if (int id = finger_slot(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
+        input_.pointer_up(id, finger_position(e.tfinger.x, e.tfinger.y));
+        finger_used_[static_cast<size_t>(id)] = false;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
+          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+        input_.back_key();
+      }
+      break;
+    default: break;
+  }
+}
+
+void SdlBackend::input(World&) {
+  if (is_open()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle_event(e);
+  }
+  input_.process();
+}
+
+void SdlBackend::render(World& world) {
+  if (!renderer_) return;
+  const ScreenMapping mapping = ScreenMapping::for_window(size_.x, size_.y);
+  painter_.paint(world, mapping, ui_);
+  renderer_->render(world, mapping, &ui_);
+  drawn_ = true;
+  if (!window_) {
+    // Surfaceless: there is nothing to show, the kept frame is the picture.
+    glFlush();
+    return;
+  }
+  renderer_->present();
+  SDL_GL_SwapWindow(window_);
+  if (!options_.offscreen && options_.frame_cap_hz > 0) {
+    // A swap that did not wait for the display would let the loop spin; sleep off the rest of
+    // the frame's share.
+    const auto period = std::chrono::nanoseconds(1'000'000'000LL / options_.frame_cap_hz);
+    const auto due = last_swap_ + period;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < due) std::this_thread::sleep_until(due);
+    last_swap_ = std::max(due, now);
+  }
+}
+
+std::string SdlBackend::screenshot(const std::filesystem::path& png) {
+  if (!renderer_) return "no window or offscreen surface is open";
+  if (!drawn_) render(world_);
+  std::shared_ptr<Texture> frame = renderer_->capture();
+  if (!frame) return "no frame could be read back";
+  if (!frame->write_png(png, &world_.log())) return "cannot write " + png.string();
+  return {};
+}
+
+}  // namespace engine::sdl

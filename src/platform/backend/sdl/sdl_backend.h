@@ -1,0 +1,125 @@
+// The SDL backend: a portrait window (or no display at all, offscreen) with an OpenGL ES 3.0
+// context, the renderer and the UI painter drawing each frame, and SDL's events turned into the
+// input system's pointer and back-key events.
+//
+//   engine::InputSystem input(world, {540, 960});
+//   engine::sdl::SdlBackend backend(world, input);
+//   if (!backend.open({.offscreen = true})) return 1;   // logged
+//   world.provide<engine::InputSystem>(&input);
+//   world.set_hooks(&backend);
+//   while (!backend.quit_requested()) world.frame(step);
+//   std::string error = backend.screenshot("/tmp/frame.png");   // empty on success
+//
+// Window: resizable, 540x960 by default; the 1080x1920 reference canvas and the 3D view are
+// letterboxed into it (ScreenMapping). Window pixels are drawable pixels: on a high-density
+// display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame
+// cap keeps an idle window from spinning when the driver does not wait.
+//
+// Offscreen: SDL's "offscreen" video driver, which makes an EGL pbuffer context with no X server
+// or DISPLAY; when that fails the backend makes a surfaceless EGL context directly. Either way
+// the renderer draws into its own frame, so screenshots are the same pixels as in a window.
+//
+// Events: the mouse presses only while its left button is held (motion without it is hover
+// and presses nothing); fingers are pointers 0, 1, ... in the order they touch (the input
+// system's multi-touch switch decides whether more than the first counts); Escape and AC_BACK
+// are the back key; a resize sets the input system's window size; a lost focus lifts every
+// pointer; closing the window asks to quit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/backend/sdl/ui_painter.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/gles_renderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine::sdl {
+
+struct SdlOptions {
+  bool offscreen = false;
+  int width = 540;
+  int height = 960;
+  bool vsync = true;
+  // Multisampling of the frame (0 for none).
+  int msaa = 4;
+  // Window only: the most frames per second that render() lets through; 0 lets all through.
+  int frame_cap_hz = 60;
+};
+
+class SdlBackend final : public FrameHooks {
+ public:
+  SdlBackend(World& world, InputSystem& input);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Makes the window (or the offscreen surface), the context and the renderer. False, with an
+  // error line in the world's log, when no window or context can be made.
+  bool open(const SdlOptions& options);
+  bool is_open() const { return context_ != nullptr; }
+
+  // The frame's input step: pumps SDL's events into the input system, then lets it process them.
+  void input(World&) override;
+  // The frame's render step: 3D through the main camera, the UI on top, present and swap.
+  void render(World&) override;
+
+  // The window was closed (or the process was asked to end).
+  bool quit_requested() const { return quit_requested_; }
+  // The current frame as PNG (the last one drawn; one is drawn first if none has been). An
+  // error text, empty on success.
+  std::string screenshot(const std::filesystem::path& png);
+  // Drawable pixels, the size the frame is drawn at and input positions are given in.
+  glm::ivec2 window_size() const { return size_; }
+  GlesRenderer& renderer() { return *renderer_; }
+  // Which way the context was made: "x11", "wayland", "offscreen", "egl-surfaceless", ...
+  const std::string& driver() const { return driver_; }
+
+
+ private:
+  struct Egl;
+
+  void handle_event(const SDL_Event& event);
+
+  bool open_sdl(const SdlOptions& options);
+  bool open_egl_surfaceless();
+  void close();
+  void resized();
+  int finger_slot(int64_t touch, int64_t finger, bool allocate);
+  glm::vec2 finger_position(float x, float y) const;
+
+  World& world_;
+  InputSystem& input_;
+  SdlOptions options_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext, or the EGL context of the surfaceless path
+  std::unique_ptr<Egl> egl_;
+  bool holds_video_ = false;
+  bool holds_events_ = false;
+  std::string driver_;
+  std::unique_ptr<GlesRenderer> renderer_;
+  UiPainter painter_;
+  DrawList ui_;
+  glm::ivec2 size_{0};
+  glm::vec2 mouse_scale_{1.0f};
+  bool mouse_held_ = false;
+  bool quit_requested_ = false;
+  bool drawn_ = false;
+  // Fingers down, by (touch device, finger), in pointer id order of their slot.
+  std::vector<std::pair<int64_t, int64_t>> fingers_;
+  std::vector<bool> finger_used_;
+  std::chrono::steady_clock::time_point last_swap_{};
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,279 @@
+// The SDL backend offscreen: a lit sphere with a blend shape and a UI over it render into real
+// pixels (the pictures land in the build folder's screenshots/ for people to look at), and SDL's
+// events reach the input system as the game expects them.
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+fs::path screenshot_dir() {
+  fs::path dir = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string log_text(const engine::Log& log) {
+  std::string all;
+  for (const auto& line : log.all()) all += "  " + line.text + "\n";
+  return all;
+}
+
+// A sphere whose blend shape presses a dimple into the side facing the camera, the way a bubble
+// goes in under a finger.
+std::shared_ptr<engine::Mesh> bubble_mesh() {
+  auto mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 32, 48));
+  engine::Mesh pressed(*mesh);
+  for (auto& p : pressed.positions) {
+    const float t = std::clamp((p.z - 0.35f) / 0.65f, 0.0f, 1.0f);
+    p.z -= 0.8f * t * t * (3.0f - 2.0f * t) * p.z;
+  }
+  pressed.recalculate_normals();
+  mesh->morph_positions.resize(mesh->vertex_count());
+  mesh->morph_normals.resize(mesh->vertex_count());
+  for (size_t i = 0; i < mesh->vertex_count(); ++i) {
+    mesh->morph_positions[i] = pressed.positions[i] - mesh->positions[i];
+    mesh->morph_normals[i] = pressed.normals[i] - mesh->normals[i];
+  }
+  mesh->recalculate_bounds();
+  return mesh;
+}
+
+float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.log().set_echo(false);
+    ASSERT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight}))
+        << "no OpenGL ES 3 context could be made offscreen (Mesa's EGL and llvmpipe are needed: "
+           "libegl-mesa0, libgl1-mesa-dri). The log says:\n"
+        << log_text(world.log());
+    world.provide<engine::InputSystem>(&input);
+    world.set_hooks(&backend);
+  }
+
+  // The play scene's rig: key light from the upper left, cool fill from the right, ambient.
+  void build_toy() {
+    engine::Object& key = world.create_object("Key Light");
+    key.set_local_euler({-35.0f, -30.0f, 0.0f});
+    key.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(1.0f, 0.97f, 0.92f), 1.05f);
+    engine::Object& fill = world.create_object("Fill Light");
+    fill.set_local_euler({-10.0f, 45.0f, 0.0f});
+    fill.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(0.85f, 0.9f, 1.0f), 0.45f);
+    world.create_object("Ambient").add_component<engine::Light>(engine::LightKind::Ambient,
+                                                                glm::vec3(0.42f, 0.4f, 0.48f));
+    engine::Object& cam = world.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.set_local_position({0.0f, 0.0f, 6.2f});
+    cam.add_component<engine::Camera>().clear_color = {0.98f, 0.91f, 0.93f, 1.0f};
+
+    engine::Object& ball = world.create_object("Bubble");
+    bubble = &ball.add_component<engine::SkinnedMeshRenderer>();
+    bubble->mesh = bubble_mesh();
+    auto pink = std::make_shared<engine::Material>();
+    pink->color = {0.95f, 0.45f, 0.62f, 1.0f};
+    bubble->materials = {pink};
+  }
+
+  std::shared_ptr<engine::Texture> shot(const std::string& name) {
+    const fs::path png = screenshot_dir() / name;
+    const std::string error = backend.screenshot(png);
+    EXPECT_EQ(error, "");
+    auto tex = engine::Texture::load(png, &world.log());
+    EXPECT_NE(tex, nullptr) << png;
+    return tex;
+  }
+
+  void frame() { world.frame(engine::Time::to_nanos(1.0 / 60.0)); }
+  // Queues events as the system would and runs the frame whose input step pumps them.
+  void push(std::initializer_list<SDL_Event> events) {
+    for (SDL_Event e : events) SDL_PushEvent(&e);
+    frame();
+  }
+
+  engine::World world;
+  engine::InputSystem input{world, {kWidth, kHeight}};
+  engine::sdl::SdlBackend backend{world, input};
+  engine::SkinnedMeshRenderer* bubble = nullptr;
+};
+
+TEST_F(SdlBackendTest, LitSphereWithBlendShapeAndUiRendersOffscreen) {
+  build_toy();
+  frame();
+  auto rest = shot("sphere_rest.png");
+  ASSERT_TRUE(rest);
+  ASSERT_EQ(rest->width(), kWidth);
+  ASSERT_EQ(rest->height(), kHeight);
+
+  const glm::vec4 background = rest->get_pixel(20, kHeight / 2);
+  const glm::vec4 centre = rest->get_pixel(kWidth / 2, kHeight / 2);
+  EXPECT_GT(glm::length(glm::vec3(centre - background)), 0.15f) << "the sphere does not show";
+  // Pink, not black or washed out: red leads, and the surface is neither dark nor white.
+  EXPECT_GT(centre.r, centre.g + 0.15f);
+  EXPECT_GT(luminance(centre), 0.3f);
+  EXPECT_LT(luminance(centre), 0.95f);
+  // Shaded, not flat: the side towards the key light (upper left) is brighter than the far one.
+  const int r = 120;  // about 0.7 of the sphere's radius on screen
+  const glm::vec4 lit = rest->get_pixel(kWidth / 2 - r * 7 / 10, kHeight / 2 - r * 7 / 10);
+  const glm::vec4 shade = rest->get_pixel(kWidth / 2 + r * 7 / 10, kHeight / 2 + r * 7 / 10);
+  EXPECT_GT(luminance(lit), luminance(shade) + 0.05f);
+
+  bubble->set_blend_shape_weight(0, 100.0f);
+  frame();
+  auto pressed = shot("sphere_pressed.png");
+  ASSERT_TRUE(pressed);
+  int changed = 0;
+  for (int y = kHeight / 2 - r; y < kHeight / 2 + r; y += 2) {
+    for (int x = kWidth / 2 - r; x < kWidth / 2 + r; x += 2) {
+      if (glm::length(glm::vec3(pressed->get_pixel(x, y) - rest->get_pixel(x, y))) > 0.04f) ++changed;
+    }
+  }
+  EXPECT_GT(changed, r * r / 4) << "the blend shape changed too few pixels";
+
+  // The UI on top: a white rounded panel and a dark label across the sphere's centre.
+  engine::Object& canvas = world.create_object("Canvas");
+  canvas.add_component<engine::Canvas>();
+  engine::Object& panel = canvas.create_child("Panel");
+  panel.set_local_position({0.0f, -500.0f, 0.0f});
+  panel.add_component<engine::UiRect>(glm::vec2(700.0f, 220.0f));
+  auto& image = panel.add_component<engine::Image>();
+  image.color = {0.3f, 0.75f, 0.95f, 1.0f};
+  image.shape = engine::ImageShape::RoundedRect;
+  image.corner_radius = 60.0f;
+  engine::Object& label = canvas.create_child("Label");
+  label.add_component<engine::UiRect>(glm::vec2(900.0f, 200.0f));
+  auto& text = label.add_component<engine::Text>("Poptoy", 160.0f);
+  text.color = {0.15f, 0.1f, 0.3f, 1.0f};
+  text.bold = true;
+  frame();
+  auto ui = shot("sphere_ui.png");
+  ASSERT_TRUE(ui);
+  // Canvas y -500 is a quarter of the window below the centre at this size.
+  const glm::vec4 panel_px = ui->get_pixel(kWidth / 2, kHeight / 2 + 250);
+  EXPECT_NEAR(panel_px.r, 0.3f, 0.02f);
+  EXPECT_NEAR(panel_px.b, 0.95f, 0.02f);
+  int ink = 0;
+  for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+    if (luminance(ui->get_pixel(x, kHeight / 2)) < 0.2f) ++ink;
+  }
+  EXPECT_GT(ink, 20) << "the label drew no dark strokes across the sphere";
+}
+
+TEST_F(SdlBackendTest, ScreenshotBeforeAnyFrameDrawsOneAndBadPathIsAnError) {
+  build_toy();
+  EXPECT_EQ(backend.screenshot(screenshot_dir() / "first.png"), "");
+  EXPECT_TRUE(fs::exists(screenshot_dir() / "first.png"));
+  const std::string error = backend.screenshot("/nonexistent-folder/x/frame.png");
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+// SDL's events as the window would deliver them.
+SDL_Event mouse_button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event mouse_motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 1;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+SDL_Event key(SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+TEST_F(SdlBackendTest, MousePressesOnlyWhileItsButtonIsHeld) {
+  push({mouse_motion(100, 200)});
+  EXPECT_FALSE(input.pointer_held()) << "a hovering mouse pressed";
+  push({mouse_button(SDL_MOUSEBUTTONDOWN, 100, 200, SDL_BUTTON_RIGHT)});
+  EXPECT_FALSE(input.pointer_held());
+
+  push({mouse_button(SDL_MOUSEBUTTONDOWN, 100, 200), mouse_motion(300, 400)});
+  ASSERT_TRUE(input.pointer_held());
+  EXPECT_EQ(input.pointer_position(), glm::vec2(300.0f, 400.0f));
+  push({mouse_button(SDL_MOUSEBUTTONUP, 300, 400)});
+  EXPECT_FALSE(input.pointer_held());
+}
+
+TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {
+  input.set_multi_touch(true);
+  push({finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 91, 0.1f, 0.9f)});
+  EXPECT_EQ(input.pointer_count(), 2u);
+  EXPECT_EQ(input.pointer_position(), glm::vec2(kWidth * 0.5f, kHeight * 0.25f));
+
+  push({finger(SDL_FINGERMOTION, 77, 0.75f, 0.5f), finger(SDL_FINGERUP, 91, 0.1f, 0.9f)});
+  EXPECT_EQ(input.pointer_count(), 1u);
+  EXPECT_EQ(input.pointer_position(), glm::vec2(kWidth * 0.75f, kHeight * 0.5f));
+
+  // A new finger takes the freed id again, and a finger never seen going down is ignored.
+  push({finger(SDL_FINGERDOWN, 12, 0.2f, 0.2f), finger(SDL_FINGERUP, 5, 0.0f, 0.0f)});
+  EXPECT_EQ(input.pointer_count(), 2u);
+
+  SDL_Event lost{};
+  lost.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push({lost});
+  EXPECT_EQ(input.pointer_count(), 0u) << "losing focus leaves fingers down";
+}
+
+TEST_F(SdlBackendTest, BackKeysAndQuit) {
+  for (SDL_Keycode sym : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+    push({key(sym)});
+    EXPECT_TRUE(input.back_pressed_this_frame()) << SDL_GetKeyName(sym);
+    frame();
+    EXPECT_FALSE(input.back_pressed_this_frame());
+  }
+  push({key(SDLK_SPACE)});
+  EXPECT_FALSE(input.back_pressed_this_frame());
+
+  EXPECT_FALSE(backend.quit_requested());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push({quit});
+  EXPECT_TRUE(backend.quit_requested());
+}
+
+}  // namespace
