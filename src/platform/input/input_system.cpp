@@ -230,13 +230,18 @@ void InputSystem::handle_down(const RawEvent& e) {
   p.canvas = p.press_canvas = mapping().window_to_canvas(e.window);
   p.looked = true;
 
+  // The pointer is where it was last lifted: a touch of the only pointer starts over the object
+  // the previous touch ended on, an extra finger over nothing.
+  const bool first = pointers_.size() == 1;
+  Object* was_over = first ? last_over_3d_.get() : nullptr;
   Object* ui = raycast_ui(e.window);
   if (!ui) {
-    // A new touch starts over nothing, so the object it lands on is also entered.
     Object* hit = raycast_3d(e.window);
     p.over_3d = hit;
     deliver_3d(hit, [](PointerHandler& h) { h.on_touch_down(); });
-    deliver_3d(p.over_3d.get(), [](PointerHandler& h) { h.on_pointer_enter(); });
+    // Landing on the object the pointer was last over is no enter; the touch-down above may
+    // have destroyed it, so look at the pointer's own reference.
+    if (p.over_3d.get() != was_over) deliver_3d(p.over_3d.get(), [](PointerHandler& h) { h.on_pointer_enter(); });
     // Only now does the press leave any selected control: the touch-down above still saw it.
     clear_selection();
     return;
@@ -321,6 +326,7 @@ void InputSystem::handle_up(const RawEvent& e, bool cancelled) {
   }
   Pointer p = *found;
   pointers_.erase(pointers_.begin() + (found - pointers_.data()));
+  if (pointers_.empty()) last_over_3d_ = p.over_3d;
 
   if (p.dragging) {
     if (Component* h = p.drag_handler.get()) dynamic_cast<UiDragHandler*>(h)->on_ui_end_drag(ui_pointer(p, glm::vec2(0.0f)));

@@ -6,7 +6,9 @@
 // One pointer drives the game: a finger, or the mouse while its button is held (a hovering
 // mouse presses nothing). With multi-touch off only the first finger counts until it lifts;
 // with it on every finger is a pointer of its own. Each pointer hits the UI first (the top-most
-// raycast target of the canvases), then the 3D colliders through the main camera.
+// raycast target of the canvases), then the 3D colliders through the main camera. A lifted
+// pointer stays where it was: the next touch that lands on the object it was last over gives
+// that object a touch-down but no enter.
 //
 // UI: a control (button, toggle, slider) pressed and released under the same pointer clicks;
 // a drag past the threshold goes to the nearest drag handler above the pressed element (a scroll
@@ -131,6 +133,8 @@ class InputSystem {
   bool back_this_frame_ = false;
   std::vector<RawEvent> queue_;
   std::vector<Pointer> pointers_;
+  // The 3D object the pointer was over when the last finger lifted.
+  Ref<Object> last_over_3d_;
   Ref<Object> selected_;
 };
 

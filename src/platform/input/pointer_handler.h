@@ -4,9 +4,9 @@
 //   on_pointer_enter  the object under the pointer becomes this one: the finger slides onto it,
 //                     or a touch begins on it while the pointer was last over another object
 //                     or over nothing. In the frame a touch begins, touch-down comes first.
-// When the finger lifts the pointer is over nothing, so a new touch on the same object gives
-// touch-down and then pointer-enter again. While the finger is held over UI, it is over no 3D
-// object.
+// A lifted finger leaves the pointer where it was, so a new touch on the object the last one
+// ended on gives only touch-down, while a touch on any other object gives both. While the
+// finger is held over UI, it is over no 3D object.
 //
 //   class Pop : public engine::Component, public engine::PointerHandler {
 //     void on_touch_down() override { ... }

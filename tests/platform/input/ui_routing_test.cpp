@@ -127,6 +127,10 @@ TEST_F(UiRouting, AClickedControlHoldsTheSelectionUntilAPressLandsOnNoControl) {
   EXPECT_EQ(input.selected(), &t.object());
   tap(window_of({0, -700}));
   EXPECT_EQ(input.selected(), nullptr);
+  // A press on nothing at all clears it too.
+  tap(window_of({0, 600}));
+  tap(window_of({400, -300}));
+  EXPECT_EQ(input.selected(), nullptr);
 
   // A touch-down on a bubble right after a button tap still sees the button selected; that
   // touch clears it, so the next one sees nothing selected.
