@@ -10,14 +10,15 @@
 #include "platform/render/resources.h"
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
-  auto* resources = world.service<engine::Resources>();
-  if (!resources) {
-    world.log().error("model: no resources in this run");
-    return nullptr;
-  }
-  const std::string path = "Prefabs/" + std::to_string(category) + "/" + std::to_string(model);
   engine::World::BuildScope scope(world);
-  engine::Object* root = resources->model(world, path, nullptr);
+  engine::Object* root = nullptr;
+  if (const auto* source = world.service<ModelSource>(); source && source->build) {
+    root = source->build(world, category, model);
+  } else if (auto* resources = world.service<engine::Resources>()) {
+    root = resources->model(world, "Prefabs/" + std::to_string(category) + "/" + std::to_string(model), nullptr);
+  } else {
+    world.log().error("model: no resources in this run");
+  }
   if (!root) return nullptr;
   root->set_name("Model");
 

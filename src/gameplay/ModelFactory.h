@@ -3,10 +3,19 @@
 // (Pop on the flat toys of categories 0-3, PopRotate on the toys of 4-6 that turn over).
 #pragma once
 
+#include <functional>
+
 namespace engine {
 class Object;
 class World;
 }  // namespace engine
+
+// Where the model trees come from when not from the catalog's assets: a world that provides a
+// ModelSource (tests, tools) gets its trees from it, in the asset's layout, before the steps
+// below turn them into the play scene's instance.
+struct ModelSource {
+  std::function<engine::Object*(engine::World&, int category, int model)> build;
+};
 
 // nullptr (with a log line) when the asset cannot be found or read.
 engine::Object* InstantiateModel(engine::World& world, int category, int model);
