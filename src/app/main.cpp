@@ -1,24 +1,15 @@
-// The game's entry point: the command line, the choice of backend and the frame loop.
-#include <atomic>
-#include <chrono>
+// The game's entry point: the command line, the data folder, then the app's frame loop.
 #include <csignal>
 #include <cstdio>
-#include <iostream>
-#include <thread>
 
+#include "app/app.h"
 #include "app/data_dir.h"
 #include "app/options.h"
-#include "platform/core/world.h"
-#include "platform/drive/drive.h"
-#include "platform/prefs/pref_store.h"
-#include "scenes/Scenes.h"
 #include "state/GlobalValues.h"
 
 namespace {
 
-std::atomic<bool> g_stop{false};
-
-void on_signal(int) { g_stop = true; }
+void on_signal(int) { App::request_stop(); }
 
 }  // namespace
 
@@ -53,52 +44,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  engine::World world;
-  const bool fixed_step = opt.drive || opt.backend == Options::Backend::Headless;
-  if (fixed_step) {
-    // Deterministic runs: the wall clock follows game time and the random numbers a fixed seed.
-    world.set_clock(std::make_unique<engine::GameClock>(world.time(), engine::DateTime::system_now()));
-    world.random().seed(1);
-  } else {
-    world.random().seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  }
-  world.log().debug("data folder: " + data_dir.string());
-
-  engine::PrefStore prefs(world.log());
-  prefs.open(data_dir / "prefs.db");
-  world.provide<engine::PrefStore>(&prefs);
-  GlobalValues::UsePrefs(&prefs);
-
-  RegisterScenes(world);
-  if (opt.scene == "Main") {
-    GlobalValues::currentCategory = *opt.category;
-    GlobalValues::currentModel = *opt.model;
-  }
-  if (!world.has_scene(opt.scene)) {
-    std::fprintf(stderr, "poptoy: the scene \"%s\" is not built yet\n", opt.scene.c_str());
-    return 2;
-  }
-  world.load_scene_now(opt.scene);
-
-  const int64_t step_ns = engine::Time::to_nanos(opt.step_seconds);
-  if (opt.drive) {
-    engine::DriveHost host;
-    host.step_ns = step_ns;
-    host.prefs = &prefs;
-    engine::Drive drive(world, host);
-    std::ios::sync_with_stdio(false);
-    drive.run(std::cin, std::cout);
-    return 0;
-  }
-
-  // A headless run without automation: the loop at real-time pace until interrupted.
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
-  auto next = std::chrono::steady_clock::now();
-  while (!g_stop) {
-    world.frame(step_ns);
-    next += std::chrono::nanoseconds(step_ns);
-    std::this_thread::sleep_until(next);
-  }
-  return 0;
+  App app(opt, data_dir);
+  if (!app.start()) return 1;
+  return app.run();
 }

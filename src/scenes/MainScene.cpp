@@ -21,6 +21,9 @@
 
 namespace {
 
+// The praise lettering the picture generator draws: "Praise/0" to "Praise/5".
+constexpr int kPraisePictures = 6;
+
 std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
   auto* res = world.service<engine::Resources>();
   return res ? res->sprite(name) : nullptr;
@@ -85,7 +88,7 @@ void BuildMain(engine::World& world) {
 
   engine::Object& praise = ui::Element(canvas, "Appreciation", {0, 520}, {800, 300});
   auto& appreciation = praise.add_component<Appreciation>();
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kPraisePictures; ++i) {
     if (auto s = Icon(world, "Praise/" + std::to_string(i))) appreciation.sprites.push_back(s);
   }
   engine::Object& praise_image = ui::Picture(praise, "Image", nullptr, {0, 0}, {800, 300});

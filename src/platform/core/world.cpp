@@ -15,7 +15,9 @@ World::World()
       tweens_(std::make_unique<TweenService>(*this)),
       delayed_(std::make_unique<DelayedCalls>(time_)) {}
 
-World::~World() {
+World::~World() { destroy_all(); }
+
+void World::destroy_all() {
   // Tear down as a scene unload would, so components see on_disable/on_destroy.
   std::vector<Object*> all;
   for (auto& r : roots_) all.push_back(r.get());

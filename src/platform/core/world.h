@@ -83,6 +83,8 @@ class World {
   void destroy(Object* object, double delay = 0.0);
   void destroy(Component* component);
   // The root of `object` survives scene loads.
+  // Every object at once, persistent ones too, as the world's end does.
+  void destroy_all();
   void dont_destroy_on_load(Object* object);
   bool is_persistent(const Object& object) const;
   // A copy of `original` (its tree, transforms, flags and copyable components) under `parent`.

@@ -1,0 +1,254 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/inspectors.h"
+#include "home/RunSetup.h"
+#include "platform/audio/headless_audio_device.h"
+#include "platform/audio/sdl_audio_device.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/drive/drive.h"
+#include "platform/drive/service_commands.h"
+#include "platform/render/screen.h"
+#include "scenes/Scenes.h"
+#include "state/GlobalValues.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+// A short, light rumble on the first connected game controller, for the haptic pulse.
+bool Rumble(float low, float high, int ms) {
+  static SDL_GameController* pad = nullptr;
+  if (pad && !SDL_GameControllerGetAttached(pad)) {
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+  }
+  if (!pad) {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i) {
+      if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
+    }
+    if (!pad) return false;
+  }
+  auto level = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 0xFFFF); };
+  return SDL_GameControllerRumble(pad, level(low), level(high), static_cast<Uint32>(ms)) == 0;
+}
+
+}  // namespace
+
+void App::request_stop() { g_stop = true; }
+
+App::App(Options options, std::filesystem::path data_dir)
+    : options_(std::move(options)),
+      data_dir_(std::move(data_dir)),
+      step_ns_(engine::Time::to_nanos(options_.step_seconds)),
+      world_(std::make_unique<engine::World>()) {}
+
+App::~App() {
+  // Objects first, while every service they may reach in their last calls is still there; then
+  // the world forgets the services before they go.
+  if (!world_) return;
+  world_->set_hooks(nullptr);
+  world_->destroy_all();
+  world_->provide<engine::PrefStore>(nullptr);
+  world_->provide<engine::Resources>(nullptr);
+  world_->provide<engine::ClipCache>(nullptr);
+  world_->provide<engine::AudioDevice>(nullptr);
+  world_->provide<engine::InputSystem>(nullptr);
+  world_->provide<engine::Analytics>(nullptr);
+  world_->provide<engine::Haptics>(nullptr);
+  world_->provide<engine::Links>(nullptr);
+  world_->provide<engine::DeviceProfile>(nullptr);
+  world_->provide<engine::ReviewFlow>(nullptr);
+  world_->provide<engine::AppInfo>(nullptr);
+  world_->provide<engine::Settings>(nullptr);
+  world_->provide<engine::WebClient>(nullptr);
+  world_->provide<engine::ScreenCapture>(nullptr);
+  GlobalValues::UsePrefs(nullptr);
+}
+
+void App::provide_services() {
+  engine::World& w = *world_;
+  engine::Log& log = w.log();
+
+  prefs_ = std::make_unique<engine::PrefStore>(log);
+  prefs_->open(data_dir_ / "prefs.db");
+  w.provide<engine::PrefStore>(prefs_.get());
+  GlobalValues::UsePrefs(prefs_.get());
+
+  resources_ = std::make_unique<engine::Resources>(log);
+  log.debug("assets: " + resources_->root().string());
+  w.provide<engine::Resources>(resources_.get());
+  clips_ = std::make_unique<engine::ClipCache>(resources_->root() / "Sounds");
+  w.provide<engine::ClipCache>(clips_.get());
+
+  if (options_.backend == Options::Backend::Headless) {
+    audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
+  } else if (auto device = engine::SdlAudioDevice::open(log)) {
+    audio_ = std::move(device);
+  } else {
+    // No mixer at all: keep the states a real device would have, in silence.
+    audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
+  }
+  w.provide<engine::AudioDevice>(audio_.get());
+
+  input_ = std::make_unique<engine::InputSystem>(
+      w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
+  w.provide<engine::InputSystem>(input_.get());
+
+  analytics_ = std::make_unique<engine::FileAnalytics>(data_dir_ / "analytics.jsonl", log, w.clock());
+  w.provide<engine::Analytics>(analytics_.get());
+  if (options_.backend == Options::Backend::Window) haptics_.set_rumble(Rumble);
+  w.provide<engine::Haptics>(&haptics_);
+  links_ = std::make_unique<engine::Links>(log);
+  // Only a player's own window hands links to the desktop; automation records them.
+  links_->set_launch(options_.backend == Options::Backend::Window && !options_.drive);
+  w.provide<engine::Links>(links_.get());
+  w.provide<engine::DeviceProfile>(&device_);
+  review_ = std::make_unique<engine::ReviewFlow>(log);
+  w.provide<engine::ReviewFlow>(review_.get());
+  w.provide<engine::AppInfo>(&info_);
+  w.provide<engine::Settings>(&settings_);
+  web_ = std::make_unique<engine::WebClient>();
+  w.provide<engine::WebClient>(web_.get());
+  capture_ = std::make_unique<engine::ScreenCapture>(data_dir_, log);
+  capture_->set_writer([this](const std::filesystem::path& file) { return screenshot(file); });
+  w.provide<engine::ScreenCapture>(capture_.get());
+}
+
+bool App::start() {
+  engine::World& w = *world_;
+  if (options_.drive || options_.backend == Options::Backend::Headless) {
+    // Deterministic runs: the wall clock follows game time and the random numbers a fixed seed.
+    w.set_clock(std::make_unique<engine::GameClock>(w.time(), engine::DateTime::system_now()));
+    w.random().seed(1);
+  } else {
+    w.random().seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  }
+  w.log().debug("data folder: " + data_dir_.string());
+
+  provide_services();
+
+  if (options_.backend == Options::Backend::Headless) {
+    headless_ = std::make_unique<engine::headless::HeadlessBackend>(*input_);
+    w.set_hooks(headless_.get());
+  } else {
+    sdl_ = std::make_unique<engine::sdl::SdlBackend>(w, *input_);
+    engine::sdl::SdlOptions o;
+    o.offscreen = options_.backend == Options::Backend::Offscreen;
+    o.width = options_.width;
+    o.height = options_.height;
+    // Drive runs step as fast as commands come; a player's window waits for the display.
+    o.vsync = !options_.drive;
+    if (!sdl_->open(o)) {
+      std::fprintf(stderr, "poptoy: cannot open the %s (see the log above); try --headless\n",
+                   o.offscreen ? "offscreen renderer" : "window");
+      return false;
+    }
+    w.set_hooks(sdl_.get());
+  }
+
+  RegisterScenes(w);
+  if (options_.scene == "Main") {
+    // A direct start into play: the same one-time set-up as the home screen's, then the toy.
+    GlobalValues::currentCategory = *options_.category;
+    GlobalValues::currentModel = *options_.model;
+    SetUpRun(w);
+    w.frame(step_ns_);
+  }
+  if (!w.has_scene(options_.scene)) {
+    std::fprintf(stderr, "poptoy: there is no scene \"%s\"\n", options_.scene.c_str());
+    return false;
+  }
+  w.load_scene_now(options_.scene);
+  return true;
+}
+
+void App::frame(int64_t delta_ns) {
+  world_->frame(delta_ns);
+  review_->pump();
+}
+
+std::string App::screenshot(const std::filesystem::path& file) {
+  if (!sdl_) return "a headless run has no pixels to capture";
+  return sdl_->screenshot(file);
+}
+
+void App::wire_drive(engine::Drive& drive) {
+  AddInspectors(drive);
+  engine::ServiceSet services;
+  services.analytics = analytics_.get();
+  services.haptics = &haptics_;
+  services.links = links_.get();
+  services.device = &device_;
+  services.review = review_.get();
+  services.settings = &settings_;
+  engine::add_service_commands(drive, services);
+  drive.add_command("sounds", [this](const auto&, std::string_view) {
+    engine::Drive::Json list = engine::Drive::Json::array();
+    for (const engine::PlayedSound& s : audio_->take_played()) {
+      list.push_back({{"clip", s.clip}, {"source", s.source}, {"volume", s.volume}, {"muted", s.muted}});
+    }
+    return engine::Drive::Json{{"sounds", list}};
+  });
+}
+
+int App::run() {
+  if (options_.drive) {
+    engine::DriveHost host;
+    host.step_ns = step_ns_;
+    host.prefs = prefs_.get();
+    host.step_frame = [this] { frame(step_ns_); };
+    host.screen_position = [this](const engine::Object& o) {
+      const glm::vec2 size = input_->window_size();
+      return ScreenPosition(*world_, engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)),
+                            o);
+    };
+    glm::vec2 last{0.0f};
+    host.pointer_down = [this, &last](glm::vec2 p) {
+      last = p;
+      input_->pointer_down(0, p);
+    };
+    host.pointer_move = [this, &last](glm::vec2 p) {
+      last = p;
+      input_->pointer_move(0, p);
+    };
+    host.pointer_up = [this, &last] { input_->pointer_up(0, last); };
+    host.back_key = [this] { input_->back_key(); };
+    if (sdl_) host.screenshot = [this](const std::string& file) { return screenshot(file); };
+    engine::Drive drive(*world_, host);
+    wire_drive(drive);
+    std::ios::sync_with_stdio(false);
+    drive.run(std::cin, std::cout);
+    return 0;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  auto last = next;
+  while (!g_stop && !(sdl_ && sdl_->quit_requested())) {
+    if (!sdl_) {
+      // Headless: a fixed step at real-time pace.
+      frame(step_ns_);
+      next += std::chrono::nanoseconds(step_ns_);
+      std::this_thread::sleep_until(next);
+      continue;
+    }
+    // A player's window: frames as long as they really took, but never a jump of more than
+    // a tenth of a second (a dragged window, a debugger), so tweens do not skip their ends.
+    const auto now = Clock::now();
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+    last = now;
+    frame(std::clamp<int64_t>(elapsed, engine::Time::to_nanos(1.0 / 1000.0), engine::Time::to_nanos(0.1)));
+  }
+  return 0;
+}

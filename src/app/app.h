@@ -1,0 +1,87 @@
+// The running game: the world, every platform service it offers to the game code, the backend
+// that shows it, and the drive interface when automation runs it.
+//
+//   App app(options, data_dir);
+//   if (!app.start()) return 1;   // the reason is on standard error
+//   return app.run();             // until the window closes, `quit` or a signal
+//
+// Services live as long as the App and are provided to the world before the first scene loads,
+// so components find them in awake(). The world is destroyed first: components that still hold
+// voices or services let go of them while those exist.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/clip_cache.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/resources.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_info.h"
+#include "platform/services/haptics.h"
+#include "platform/services/links.h"
+#include "platform/services/review.h"
+#include "platform/services/screen_capture.h"
+#include "platform/services/web.h"
+
+namespace engine {
+class Drive;
+namespace sdl {
+class SdlBackend;
+}
+}  // namespace engine
+
+class App {
+ public:
+  App(Options options, std::filesystem::path data_dir);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Opens the backend and loads the first scene; false with a message on standard error.
+  bool start();
+  // The frame loop, or the drive loop; answers the process's exit code.
+  int run();
+  // Asks the loop to end after the current frame (signal handlers, tests).
+  static void request_stop();
+
+  // One frame: input, the world's loop, the services' per-frame work, drawing.
+  void frame(int64_t delta_ns);
+
+  engine::World& world() { return *world_; }
+
+ private:
+  void provide_services();
+  void wire_drive(engine::Drive& drive);
+  std::string screenshot(const std::filesystem::path& file);
+
+  Options options_;
+  std::filesystem::path data_dir_;
+  int64_t step_ns_;
+
+  // The world is made first and goes last: the services log into it. The destructor empties
+  // it of objects and services before the services themselves go.
+  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::PrefStore> prefs_;
+  std::unique_ptr<engine::Resources> resources_;
+  std::unique_ptr<engine::ClipCache> clips_;
+  std::unique_ptr<engine::AudioDevice> audio_;
+  std::unique_ptr<engine::InputSystem> input_;
+  std::unique_ptr<engine::FileAnalytics> analytics_;
+  engine::Haptics haptics_;
+  std::unique_ptr<engine::Links> links_;
+  engine::DeviceProfile device_;
+  std::unique_ptr<engine::ReviewFlow> review_;
+  engine::AppInfo info_;
+  engine::Settings settings_;
+  std::unique_ptr<engine::WebClient> web_;
+  std::unique_ptr<engine::ScreenCapture> capture_;
+  std::unique_ptr<engine::FrameHooks> headless_;
+  std::unique_ptr<engine::sdl::SdlBackend> sdl_;
+};
