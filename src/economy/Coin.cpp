@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "gameplay/GameController.h"
 #include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
@@ -110,6 +111,14 @@ void Coin::OnSceneLoaded(const std::string&) {
   }
 }
 
+// The toy of the play scene, which the shop covers while it is open.
+static engine::Object* PlayedModel(engine::World& world) {
+  if (world.active_scene() != "Main") return nullptr;
+  engine::Object* cam = world.find_with_tag("MainCamera");
+  GameController* gc = cam ? cam->get_component<GameController>() : nullptr;
+  return gc ? gc->currentModel.get() : nullptr;
+}
+
 void Coin::ShowShopPanel() {
   engine::Object* panel = shopPanel.get();
   if (!panel) return;
@@ -119,11 +128,14 @@ void Coin::ShowShopPanel() {
     body->set_local_scale(glm::vec3(0.5f));
     world().tweens().scale(*body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
   }
+  if (engine::Object* model = PlayedModel(world())) model->set_active(false);
 }
 
 void Coin::HideShopPanel() {
   engine::Object* panel = shopPanel.get();
   if (!panel) return;
+  // The toy comes back as soon as the shop starts to shrink.
+  if (engine::Object* model = PlayedModel(world())) model->set_active(true);
   engine::Object* body = panel->child(0);
   if (!body) {
     panel->set_active(false);
@@ -131,9 +143,9 @@ void Coin::HideShopPanel() {
   }
   world().tweens().scale(*body, glm::vec3(0.5f),
                          {.duration = 0.3f, .ease = engine::Ease::InBack,
-                          .on_complete = engine::TweenCall::to<&Coin::DeactivateShopPanel>(this)});
+                          .on_complete = engine::TweenCall::to<&Coin::deactivePanel>(this)});
 }
 
-void Coin::DeactivateShopPanel() {
+void Coin::deactivePanel() {
   if (engine::Object* panel = shopPanel.get()) panel->set_active(false);
 }

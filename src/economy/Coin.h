@@ -45,6 +45,8 @@ class Coin : public engine::Component {
   void OnSceneLoaded(const std::string& scene);
   void ShowShopPanel();
   void HideShopPanel();
+  // The end step of the shop's pop-out.
+  void deactivePanel();
 
   // The balance as stored.
   static int Balance(int fallback = 200);
@@ -57,5 +59,4 @@ class Coin : public engine::Component {
   engine::Routine AddCoinsAnimation(bool closePanel);
   engine::Routine DeductCoinsAnimation(int amount);
   void SetCounter(int value);
-  void DeactivateShopPanel();
 };
