@@ -82,7 +82,9 @@ void BuildMain(engine::World& world) {
   engine::Object& canvas = ui::Canvas(world, "Canvas");
   engine::Object& back = ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {-420, 830}, 132);
 
-  engine::Object& colorsBtns = ui::Panel(canvas, "colorsBtns", {0, -820}, {900, 150}, {1, 1, 1, 0.85f}, 75);
+  // The swatch bar holds the color buttons of the coloring panel; it is an empty frame until
+  // they are made, so nothing of it shows by itself.
+  engine::Object& colorsBtns = ui::Element(canvas, "colorsBtns", {0, -820}, {900, 150});
   engine::Object& onad = ui::Element(canvas, "Onadpos", {0, -680}, {10, 10});
   engine::Object& offad = ui::Element(canvas, "OffAdPos", {0, -820}, {10, 10});
 

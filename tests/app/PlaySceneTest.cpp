@@ -1,0 +1,202 @@
+// The play scene through the real binary, offscreen: a flat toy and a turning toy played side
+// by side with taps, checked from the outside (events, praise, coins, the turn) and captured at
+// the moments a player would notice: untouched, half pressed, and in the middle of the turn.
+// The screenshots stay in the build folder under screenshots/ for people to look at.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/game_process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Picture Load(const fs::path& png) {
+  Picture p;
+  int channels = 0;
+  unsigned char* data = stbi_load(png.c_str(), &p.width, &p.height, &channels, 3);
+  if (data) {
+    p.rgb.assign(data, data + static_cast<size_t>(p.width) * p.height * 3);
+    stbi_image_free(data);
+  }
+  return p;
+}
+
+// The share of pixels that differ clearly between two pictures of the same size.
+double Changed(const Picture& a, const Picture& b) {
+  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
+  size_t changed = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c]));
+    changed += d > 24;
+  }
+  return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
+}
+
+class PlayScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
+    dir = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void start(int category, int model) {
+    game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen", "--scene", "Main", "--category",
+                                                                  std::to_string(category), "--model",
+                                                                  std::to_string(model)},
+                                         dir);
+    ASSERT_EQ(game->run("scene")["scene"], "Main") << "the game did not start; see " << (dir / "stderr.txt");
+    game->run("step");
+  }
+
+  // The bubbles of the side in play, with their screen centres, in the order of the tree.
+  std::vector<Json> bubbles() {
+    std::vector<Json> out;
+    Json tree = game->run("tree Model 3");
+    if (!tree["ok"]) return out;
+    for (const Json& group : tree["tree"][0]["children"]) {
+      for (const Json& b : group["children"]) {
+        const auto& c = b["components"];
+        bool bubble = std::find(c.begin(), c.end(), "Pop") != c.end() ||
+                      std::find(c.begin(), c.end(), "PopRotate") != c.end();
+        if (bubble && !b["screen"].is_null()) out.push_back(b);
+      }
+    }
+    return out;
+  }
+
+  void press(const Json& bubble) {
+    game->run("down " + std::to_string(bubble["screen"][0].get<double>()) + " " +
+              std::to_string(bubble["screen"][1].get<double>()));
+    game->run("up");
+  }
+
+  Picture shot(const std::string& name) {
+    const fs::path file = shots / (name + ".png");
+    Json a = game->run("screenshot " + file.string());
+    EXPECT_TRUE(a["ok"]) << a.dump();
+    return Load(file);
+  }
+
+  int pressed_count() {
+    int n = 0;
+    for (const Json& b : bubbles()) n += b.value("blend", 0.0) > 50.0;
+    return n;
+  }
+
+  std::vector<std::string> design_events() {
+    std::vector<std::string> ids;
+    const Json answer = game->run("analytics");
+    for (const Json& e : answer["events"]) {
+      if (e["kind"] == "design") ids.push_back(e["id"]);
+    }
+    return ids;
+  }
+
+  fs::path dir, shots;
+  std::unique_ptr<GameProcess> game;
+};
+
+TEST_F(PlayScene, AFlatToyPressesPraisesPaysAndSpringsBack) {
+  start(2, 0);
+  std::vector<Json> side = bubbles();
+  ASSERT_GE(side.size(), 12u);
+  const Picture untouched = shot("flat-untouched");
+  ASSERT_FALSE(untouched.rgb.empty());
+
+  for (size_t i = 0; i < side.size() / 2; ++i) press(side[i]);
+  game->run("wait 0.5");
+  EXPECT_EQ(pressed_count(), static_cast<int>(side.size() / 2));
+  const Picture half = shot("flat-half-pressed");
+  EXPECT_GT(Changed(untouched, half), 0.01) << "pressed bubbles look different";
+
+  Json sounds = game->run("sounds")["sounds"];
+  EXPECT_GE(sounds.size(), side.size() / 2) << "a pop for every press";
+
+  for (size_t i = side.size() / 2; i < side.size(); ++i) press(side[i]);
+  // The last press ends 0.45 s after its touch; the side is done then, not before.
+  EXPECT_TRUE(design_events().empty());
+  game->run("wait 0.5");
+  EXPECT_EQ(design_events(), std::vector<std::string>{"Poptoy:1.0:ModelCompleted:Plain Case:0"});
+  EXPECT_TRUE(game->run("find Canvas/Appreciation/Image")["object"]["active"]) << "the praise shows";
+  shot("flat-praise");
+
+  game->run("wait 1.2");
+  EXPECT_EQ(game->run("prefs get coinsValue")["value"], 205);
+  EXPECT_EQ(game->run("find coinText")["object"]["text"], "205");
+  EXPECT_EQ(pressed_count(), 0) << "the toy sprang back";
+  EXPECT_LT(Changed(untouched, shot("flat-sprung-back")), 0.02);
+
+  // The next side plays as the first did.
+  press(bubbles()[0]);
+  game->run("wait 0.5");
+  EXPECT_EQ(pressed_count(), 1);
+}
+
+TEST_F(PlayScene, ATurningToyTurnsOverAndItsPressedBubblesPushBack) {
+  start(4, 0);
+  std::vector<Json> side = bubbles();
+  ASSERT_GE(side.size(), 12u);
+  const Picture untouched = shot("turning-untouched");
+  for (size_t i = 0; i < side.size() / 2; ++i) press(side[i]);
+  game->run("wait 0.4");
+  EXPECT_GT(Changed(untouched, shot("turning-half-pressed")), 0.01);
+
+  for (size_t i = side.size() / 2; i < side.size(); ++i) press(side[i]);
+  game->run("wait 0.35");
+  EXPECT_EQ(design_events(), std::vector<std::string>{"Poptoy:1.0:ModelCompleted:New Cases:0"});
+  game->run("wait 0.5");
+  const double mid_turn = game->run("find Model")["object"]["euler"][1].get<double>();
+  EXPECT_GT(std::fmod(mid_turn + 360.0, 360.0), 45.0);
+  EXPECT_LT(std::fmod(mid_turn + 360.0, 360.0), 135.0) << "halfway through the turn";
+  shot("turning-mid-turn");
+
+  game->run("wait 1.0");
+  EXPECT_NEAR(std::fmod(game->run("find Model")["object"]["euler"][1].get<double>() + 360.0, 360.0), 180.0, 0.5);
+  // The back shows the pressed bubbles raised: every one is at 100 and now plays on this side.
+  EXPECT_EQ(pressed_count(), static_cast<int>(side.size()));
+  shot("turning-back");
+  press(bubbles()[0]);
+  game->run("wait 0.4");
+  EXPECT_EQ(pressed_count(), static_cast<int>(side.size()) - 1) << "a bubble of the back pushes back";
+  EXPECT_EQ(game->run("prefs get coinsValue")["value"], 205);
+}
+
+TEST_F(PlayScene, AToyOutsideTheCatalogIsRefused) {
+  for (const auto& [category, model] : std::vector<std::pair<std::string, std::string>>{{"7", "0"}, {"2", "9"},
+                                                                                        {"-1", "0"}}) {
+    const std::string cmd = GameProcess::binary().string() + " --headless --scene Main --category " + category +
+                            " --model " + model + " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("poptoy: "), std::string::npos) << out;
+  }
+}
+
+}  // namespace
