@@ -19,6 +19,10 @@ struct Image {
 
 // PNG bytes, written by stb_image_write and deflated again by zlib; empty when encoding fails.
 std::vector<std::uint8_t> encode_png(const Image& image);
+// The same picture reduced to at most 256 colors with alpha (an indexed PNG with a transparency
+// table), lightly dithered: about a third of the size for shaded pictures that are only ever
+// seen small. Empty when encoding fails.
+std::vector<std::uint8_t> encode_png_indexed(const Image& image);
 
 // Writes bytes to `path`, creating its folders; on failure says why in `error`.
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
