@@ -30,7 +30,7 @@ std::vector<Rendered> render_pictures(const std::vector<Picture>& pictures, Font
       p.draw(canvas, fonts);
       out[i].path = p.path;
       out[i].image = canvas.to_image();
-      out[i].png = encode_png(out[i].image);
+      out[i].png = encode_png_indexed(out[i].image);
     }
   };
   int threads = std::clamp(jobs, 1, 64);
