@@ -55,6 +55,8 @@ class App {
   void frame(int64_t delta_ns);
 
   engine::World& world() { return *world_; }
+  // The window or offscreen backend; nullptr in a headless run.
+  engine::sdl::SdlBackend* sdl() { return sdl_.get(); }
 
  private:
   void provide_services();

@@ -1,0 +1,177 @@
+// The play scene with the largest toy of the catalog while a finger slides across it, through
+// the real app (its services, scene and toy), at the default window size.
+//
+// BM_MainSlideHeadless: a whole frame of the headless app (input, update, tweens, routines): the
+// engine's CPU per frame without drawing. Bar: under 0.5 ms.
+// BM_MainSlideOffscreen: the same frame offscreen, with the UI painter and the renderer's
+// submission in it; the wait for llvmpipe to finish the frame is reported apart as gpu_us.
+// BM_TouchToPixels: frames from a touch-down on a raised bubble to the first presented frame
+// whose pixels at the bubble differ from the frame before the touch. Bar: the same frame (1) or
+// the next (2).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/core/object.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/resources.h"
+#include "platform/render/screen.h"
+#include "platform/render/texture.h"
+#include "state/GlobalValues.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kStep = 1.0 / 60.0;
+
+// The toy with the most geometry: the largest model file of the catalog.
+std::pair<int, int> LargestToy() {
+  std::pair<int, int> best{0, 0};
+  uintmax_t best_size = 0;
+  const fs::path root = engine::Resources::default_root() / "Prefabs";
+  for (int c = 0; c < GlobalValues::kCategoryCount; ++c) {
+    for (int m = 0; m < GlobalValues::totalModels[c]; ++m) {
+      std::error_code ec;
+      const uintmax_t size = fs::file_size(root / std::to_string(c) / (std::to_string(m) + ".glb"), ec);
+      if (!ec && size > best_size) {
+        best_size = size;
+        best = {c, m};
+      }
+    }
+  }
+  return best;
+}
+
+struct Run {
+  fs::path dir;
+  std::unique_ptr<App> app;
+
+  explicit Run(Options::Backend backend) {
+    dir = fs::temp_directory_path() / ("poptoy-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Options o;
+    o.backend = backend;
+    o.drive = true;  // no vsync wait, a fixed step
+    o.scene = "Main";
+    auto [c, m] = LargestToy();
+    o.category = c;
+    o.model = m;
+    app = std::make_unique<App>(o, dir);
+    if (!app->start()) app.reset();
+  }
+  ~Run() {
+    app.reset();
+    fs::remove_all(dir);
+  }
+
+  engine::Object* model() { return app->world().find("Model"); }
+  engine::InputSystem& input() { return *app->world().service<engine::InputSystem>(); }
+};
+
+// A finger going left and right across the toy's middle, one step per frame.
+glm::vec2 SlidePoint(int64_t frame) {
+  const double t = static_cast<double>(frame % 120) / 120.0;
+  const double x = 60.0 + 420.0 * (0.5 - 0.5 * std::cos(t * 2.0 * 3.14159265));
+  const double y = 400.0 + 160.0 * static_cast<double>((frame / 120) % 2);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+void Slide(benchmark::State& state, Options::Backend backend) {
+  Run run(backend);
+  if (!run.app) {
+    state.SkipWithError("the app did not start");
+    return;
+  }
+  const int64_t step = engine::Time::to_nanos(kStep);
+  run.input().pointer_down(0, SlidePoint(0));
+  int64_t frame = 0;
+  double gpu = 0;
+  for (auto _ : state) {
+    run.input().pointer_move(0, SlidePoint(++frame));
+    run.app->frame(step);
+    if (auto* sdl = run.app->sdl()) {
+      state.PauseTiming();
+      const auto t0 = std::chrono::steady_clock::now();
+      sdl->renderer().finish();
+      gpu += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      state.ResumeTiming();
+    }
+  }
+  if (run.app->sdl()) state.counters["gpu_us"] = gpu / static_cast<double>(state.iterations());
+  auto [c, m] = LargestToy();
+  state.SetLabel("toy " + std::to_string(c) + "/" + std::to_string(m));
+}
+
+void BM_MainSlideHeadless(benchmark::State& state) { Slide(state, Options::Backend::Headless); }
+void BM_MainSlideOffscreen(benchmark::State& state) { Slide(state, Options::Backend::Offscreen); }
+
+double PixelChange(const engine::Texture& a, const engine::Texture& b, glm::vec2 at) {
+  double sum = 0;
+  for (int dy = -6; dy <= 6; ++dy) {
+    for (int dx = -6; dx <= 6; ++dx) {
+      const glm::vec4 d = a.get_pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy) -
+                          b.get_pixel(static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+      sum += std::abs(d.r) + std::abs(d.g) + std::abs(d.b);
+    }
+  }
+  return sum;
+}
+
+void BM_TouchToPixels(benchmark::State& state) {
+  Run run(Options::Backend::Offscreen);
+  if (!run.app || !run.app->sdl()) {
+    state.SkipWithError("the app did not start offscreen");
+    return;
+  }
+  const int64_t step = engine::Time::to_nanos(kStep);
+  engine::World& world = run.app->world();
+  for (int i = 0; i < 30; ++i) run.app->frame(step);  // the opening puff settles
+  double frames_total = 0;
+  int touches = 0;
+  for (auto _ : state) {
+    // The next raised bubble of the side in play, with its centre on screen.
+    engine::Object* target = nullptr;
+    for (auto& group : run.model()->children()) {
+      for (auto& b : group->children()) {
+        auto* r = b->get_component<engine::SkinnedMeshRenderer>();
+        if (r && r->get_blend_shape_weight(0) < 1.0f && !target) target = b.get();
+      }
+    }
+    if (!target) break;
+    const auto map = engine::ScreenMapping::for_window(540, 960);
+    const auto at = map.world_to_window(*engine::Camera::main(world), target->position());
+    if (!at) break;
+    const auto before = run.app->sdl()->renderer().capture();
+    run.input().pointer_down(0, *at);
+    int frames = 0;
+    for (; frames < 10; ++frames) {
+      run.app->frame(step);
+      if (PixelChange(*before, *run.app->sdl()->renderer().capture(), *at) > 1.0) {
+        ++frames;
+        break;
+      }
+    }
+    run.input().pointer_up(0, *at);
+    for (int i = 0; i < 40; ++i) run.app->frame(step);
+    frames_total += frames;
+    ++touches;
+  }
+  state.counters["frames_to_pixels"] = touches ? frames_total / touches : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_MainSlideHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSlideOffscreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TouchToPixels)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_MAIN();
