@@ -1,0 +1,179 @@
+// The gallery pictures: framing a toy into the square, recovering transparency from the two
+// backgrounds, coloring the parts from the toy's color list, and a real toy drawn offscreen.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "gallery/egl_context.h"
+#include "gallery/toy_picture.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model_loader.h"
+
+namespace {
+
+TEST(Framing, FillsTheSquareAndKeepsEveryPointInside) {
+  const float t = 0.15f, fill = 0.86f;
+  struct Case {
+    const char* what;
+    std::vector<glm::vec3> points;
+  };
+  const Case cases[] = {
+      {"flat wide toy off centre", {{2, 1, 0}, {6, 1, 0}, {2, 3, 0}, {6, 3, 0}, {4, 2, 0.3f}}},
+      {"tall toy", {{-0.2f, -2, 0}, {0.2f, -2, 0}, {-0.2f, 2, 0}, {0.2f, 2, 0}}},
+      {"deep toy", {{-1, -1, -1}, {1, 1, 1}, {-1, 1, 1}, {1, -1, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const gallery::Framing f = gallery::frame_points(c.points, t, fill);
+    ASSERT_TRUE(f.valid);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const glm::vec3& p : c.points) {
+      const float d = f.position.z - p.z;
+      ASSERT_GT(d, 0.0f);
+      const glm::vec2 s((p.x - f.position.x) / (d * t), (p.y - f.position.y) / (d * t));
+      lo = glm::min(lo, s);
+      hi = glm::max(hi, s);
+    }
+    EXPECT_GE(lo.x, -fill - 1e-3f);
+    EXPECT_GE(lo.y, -fill - 1e-3f);
+    EXPECT_LE(hi.x, fill + 1e-3f);
+    EXPECT_LE(hi.y, fill + 1e-3f);
+    // Centred, and as large as the fill allows along the longer side.
+    EXPECT_NEAR(lo.x + hi.x, 0.0f, 0.02f);
+    EXPECT_NEAR(lo.y + hi.y, 0.0f, 0.02f);
+    EXPECT_NEAR(std::max(hi.x - lo.x, hi.y - lo.y), 2 * fill, 0.02f);
+  }
+  EXPECT_FALSE(gallery::frame_points({}, t, fill).valid);
+  const std::vector<glm::vec3> one_point{{1, 2, 3}};
+  EXPECT_FALSE(gallery::frame_points(one_point, t, fill).valid);
+}
+
+TEST(Transparency, ComesFromTheDifferenceOfTheTwoBackgrounds) {
+  struct Case {
+    std::vector<std::uint8_t> black, white, expect;
+  };
+  const Case cases[] = {
+      {{200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // solid
+      {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},              // clear
+      {{100, 50, 0, 255}, {228, 178, 128, 255}, {200, 100, 0, 128}},     // half covered
+      {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},                  // solid black
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> got = gallery::alpha_from_backgrounds(c.black, c.white);
+    ASSERT_EQ(got.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.expect[i], 2) << i;
+  }
+}
+
+// A toy in the model shape: a base with one slot per part, a group of bubbles per part, each
+// bubble with a ring as its first child.
+engine::Object& small_toy(engine::World& world, const std::string& extras) {
+  engine::Object& root = world.create_object("toy");
+  auto& base = root.add_component<engine::MeshRenderer>();
+  base.materials = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
+  root.add_component<engine::NodeExtras>().json = extras;
+  for (int g = 0; g < 2; ++g) {
+    engine::Object& group = root.create_child("group");
+    for (int b = 0; b < 2; ++b) {
+      engine::Object& bubble = group.create_child("bubble");
+      bubble.add_component<engine::SkinnedMeshRenderer>();
+      bubble.create_child("ring").add_component<engine::MeshRenderer>();
+    }
+  }
+  return root;
+}
+
+TEST(ColorList, EveryPartWearsItsColor) {
+  engine::World world;
+  engine::Object& toy = small_toy(world, R"({"colors": [[1, 0, 0], [0, 0.5, 1, 0.8]]})");
+  gallery::apply_color_list(toy);
+  auto* base = toy.get_component<engine::Renderer>();
+  ASSERT_EQ(base->material_count(), 2u);
+  EXPECT_EQ(base->material(0)->color, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(base->material(1)->color, glm::vec4(0, 0.5f, 1, 0.8f));
+  for (size_t g = 0; g < 2; ++g) {
+    for (const auto& bubble : toy.child(g)->children()) {
+      EXPECT_EQ(bubble->get_component<engine::Renderer>()->material(0), base->material(g));
+      EXPECT_EQ(bubble->child(0)->get_component<engine::Renderer>()->material(0), base->material(g));
+    }
+  }
+}
+
+TEST(ColorList, MalformedListsLeaveTheToyDrawable) {
+  for (const char* extras : {"null", "{\"colors\": 3}", "{\"colors\": [[1, \"x\", 0]]}", "not json"}) {
+    SCOPED_TRACE(extras);
+    engine::World world;
+    engine::Object& toy = small_toy(world, extras);
+    gallery::apply_color_list(toy);
+    auto* base = toy.get_component<engine::Renderer>();
+    ASSERT_EQ(base->material_count(), 2u);
+    ASSERT_NE(base->material(0), nullptr);
+    EXPECT_EQ(base->material(0)->color, glm::vec4(1));
+  }
+}
+
+// Drawing needs a GLES 3 context; Mesa's software renderer gives one anywhere.
+class Painting : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    display_ = gallery::EglDisplay::open(error);
+    if (display_) context_ = display_->make_context(error);
+    if (!context_ || !context_->make_current(error)) GTEST_SKIP() << "no EGL context here: " << error;
+    painter_ = std::make_unique<gallery::ToyPainter>(log_, gallery::PictureOptions{.size = 96});
+    ASSERT_TRUE(painter_->init(error)) << error;
+  }
+  std::unique_ptr<gallery::EglDisplay> display_;
+  std::unique_ptr<gallery::EglContext> context_;
+  engine::Log log_;
+  std::unique_ptr<gallery::ToyPainter> painter_;
+};
+
+TEST_F(Painting, AGeneratedToyFillsThePictureOverAClearBackground) {
+  const std::filesystem::path glb = std::filesystem::path(POPTOY_ASSET_DIR) / "Prefabs/2/2.glb";
+  if (!std::filesystem::exists(glb)) GTEST_SKIP() << "the models are not generated in this build";
+  icongen::Image picture;
+  std::string error;
+  ASSERT_TRUE(painter_->paint(glb, 2, picture, error)) << error;
+  ASSERT_EQ(picture.width, 96);
+  ASSERT_EQ(picture.height, 96);
+  auto alpha = [&](int x, int y) { return picture.rgba[(static_cast<size_t>(y) * 96 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(0, 0), 0);
+  EXPECT_EQ(alpha(95, 0), 0);
+  EXPECT_EQ(alpha(48, 48), 255);
+  // The toy reaches close to the edges of the square on its longer side.
+  int left = 96, right = -1, top = 96, bottom = -1;
+  for (int y = 0; y < 96; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      if (alpha(x, y) < 200) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  EXPECT_GE(std::max(right - left, bottom - top), 96 * 0.75);
+  // Colored from its list, not the untinted default.
+  const std::uint8_t* c = &picture.rgba[(static_cast<size_t>(48) * 96 + 48) * 4];
+  EXPECT_GT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 40);
+}
+
+TEST_F(Painting, AMissingOrBrokenModelIsAnErrorNotACrash) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "gallery_bad";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "junk.glb") << "glTF but not really";
+  for (const auto& glb : {dir / "absent.glb", dir / "junk.glb"}) {
+    SCOPED_TRACE(glb.string());
+    icongen::Image picture;
+    std::string error;
+    EXPECT_FALSE(painter_->paint(glb, 0, picture, error));
+    EXPECT_FALSE(error.empty());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
