@@ -27,7 +27,6 @@ bool GameController::TurnsOver() const { return GlobalValues::currentCategory >=
 void GameController::awake() {
   if (Coin* coin = Coin::Instance.get()) coin->ShowCoins();
 
-  // The bubbles wake when this block ends, after the model is counted and colored.
   engine::World::BuildScope scope(world());
   engine::Object* model = InstantiateModel(world(), GlobalValues::currentCategory, GlobalValues::currentModel);
   currentModel = model;
@@ -203,14 +202,18 @@ engine::Routine GameController::nativeRating() {
     open_store_page();
     co_return;
   }
-  auto request = review->request();
-  co_await engine::wait_until([request] { return request->done; });
+  // The operations stay owned by this frame and the waits only look at them: GCC 12 releases
+  // a shared_ptr captured by value in a co_await operand once too often, freeing it early.
+  const std::shared_ptr<engine::ReviewOperation> request = review->request();
+  const engine::ReviewOperation* req = request.get();
+  co_await engine::wait_until([req] { return req->done; });
   if (!request->ok) {
     open_store_page();
     co_return;
   }
-  auto launch = review->launch();
-  co_await engine::wait_until([launch] { return launch->done; });
+  const std::shared_ptr<engine::ReviewOperation> launch = review->launch();
+  const engine::ReviewOperation* run = launch.get();
+  co_await engine::wait_until([run] { return run->done; });
   if (!launch->ok) open_store_page();
 }
 

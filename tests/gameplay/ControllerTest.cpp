@@ -268,3 +268,68 @@ INSTANTIATE_TEST_SUITE_P(Categories, Coloring,
 
 }  // namespace
 }  // namespace play_test
+
+namespace play_test {
+namespace {
+
+class Panels : public PlayWorld {
+ protected:
+  engine::Object& panel() const { return *world.find("ratingPanel"); }
+  engine::Object& body() const { return *panel().child(0); }
+};
+
+TEST_F(Panels, PopInFromHalfPopOutToSevenTenthsThenTheModelComesBackAndThePanelGoes) {
+  Play(0);
+  model()->set_active(false);
+  gc().openPanel(&panel());
+  EXPECT_TRUE(panel().active_self());
+  EXPECT_EQ(body().local_scale(), glm::vec3(0.5f));
+  wait(0.2);
+  EXPECT_GT(body().local_scale().x, 1.0f) << "easeOutBack overshoots";
+  wait(0.15);
+  EXPECT_EQ(body().local_scale(), glm::vec3(1.0f));
+
+  gc().closepanel(&panel());
+  wait(0.28);
+  EXPECT_TRUE(panel().active_self()) << "live while it shrinks";
+  EXPECT_FALSE(model()->active_self());
+  wait(0.02);
+  EXPECT_FALSE(panel().active_self());
+  EXPECT_TRUE(model()->active_self());
+  EXPECT_EQ(body().local_scale(), glm::vec3(0.7f));
+
+  // The next pop-in starts again from half size.
+  gc().openPanel(&panel());
+  EXPECT_EQ(body().local_scale(), glm::vec3(0.5f));
+}
+
+TEST_F(Panels, ClosingDuringThePopInShrinksFromWhereItIsAndEndsOnce) {
+  Play(0);
+  gc().openPanel(&panel());
+  wait(0.1);
+  const float at_close = body().local_scale().x;
+  gc().closepanel(&panel());
+  step();
+  EXPECT_NEAR(body().local_scale().x, at_close, 0.05f);
+  step(16);
+  EXPECT_TRUE(panel().active_self());
+  step();
+  EXPECT_FALSE(panel().active_self()) << "18 frames, 0.3 s after the close";
+  EXPECT_EQ(body().local_scale(), glm::vec3(0.7f));
+}
+
+TEST_F(Panels, OpeningAgainDuringThePopOutKeepsItOpen) {
+  Play(0);
+  gc().openPanel(&panel());
+  wait(0.4);
+  gc().closepanel(&panel());
+  wait(0.15);
+  gc().openPanel(&panel());
+  EXPECT_EQ(body().local_scale(), glm::vec3(0.5f));
+  wait(0.5);
+  EXPECT_TRUE(panel().active_self()) << "the replaced pop-out's end step never ran";
+  EXPECT_EQ(body().local_scale(), glm::vec3(1.0f));
+}
+
+}  // namespace
+}  // namespace play_test
