@@ -27,6 +27,7 @@ bool GameController::TurnsOver() const { return GlobalValues::currentCategory >=
 void GameController::awake() {
   if (Coin* coin = Coin::Instance.get()) coin->ShowCoins();
 
+  // The bubbles wake when this block ends, after the model is counted and colored.
   engine::World::BuildScope scope(world());
   engine::Object* model = InstantiateModel(world(), GlobalValues::currentCategory, GlobalValues::currentModel);
   currentModel = model;

@@ -10,7 +10,6 @@
 #include "platform/render/resources.h"
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
-  engine::World::BuildScope scope(world);
   engine::Object* root = nullptr;
   if (const auto* source = world.service<ModelSource>(); source && source->build) {
     root = source->build(world, category, model);

@@ -17,5 +17,6 @@ struct ModelSource {
   std::function<engine::Object*(engine::World&, int category, int model)> build;
 };
 
-// nullptr (with a log line) when the asset cannot be found or read.
+// nullptr (with a log line) when the asset cannot be found or read. Called inside a build
+// scope, the bubbles wake when that scope closes.
 engine::Object* InstantiateModel(engine::World& world, int category, int model);

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -145,8 +146,9 @@ class PlayWorld : public ::testing::Test {
     GlobalValues::ResetForTests();
     GlobalValues::UsePrefs(prefs.get());
 
-    scratch = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');  // parameterized names hold a slash
+    scratch = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" + test);
     fs::create_directories(scratch / "Sounds");
     for (int i = 0; i < 8; ++i) write_wav(scratch / "Sounds" / ("pop" + std::to_string(i) + ".wav"), kPopSeconds);
     write_wav(scratch / "Sounds" / "click.wav", 0.2);
