@@ -3,7 +3,7 @@
 // lit by a soft studio rig and drawn by the game's renderer, with a transparent background and
 // a soft shadow under it so that it sits on any cell.
 //
-//   ToyPainter painter(log, {.size = 256});
+//   ToyPainter painter(log, {.size = 192});
 //   if (!painter.init(error)) return fail(error);          // needs a current GLES 3 context
 //   icongen::Image picture;
 //   if (!painter.paint(assets / "Prefabs/4/12.glb", 4, picture, error)) report(error);
@@ -29,7 +29,10 @@ namespace gallery {
 
 struct PictureOptions {
   int size = 192;        // the square picture's side in pixels
-  int supersample = 2;   // drawn this many times larger and averaged down, on top of multisampling
+  // Drawn this many times larger and averaged down. On a software renderer that is cheaper
+  // than multisampling, which shades every sample, and looks the same at this size.
+  int supersample = 2;
+  int msaa = 0;          // samples per pixel of the renderer's frame
   float fill = 0.86f;    // the share of the picture's half-width the toy may reach from the centre
   // The toy is turned a little towards the viewer's left and tipped back, so that its bubbles
   // read as raised; degrees about x and y.
