@@ -47,21 +47,45 @@ void TweenService::clear_slot(Tween& tw, uint32_t index) {
   }
 }
 
-glm::vec3 TweenService::current(const Object& o, TweenKind kind) const {
-  switch (kind) {
-    case TweenKind::Scale: return o.local_scale();
-    case TweenKind::Move: return o.position();
-    case TweenKind::Rotate: return o.euler();
+// Takes the start when the delay is over. Moves and rotations are asked for in world space;
+// where the object's parent allows, the endpoints are turned into its local space once, so a
+// frame only writes a local value. A move is affine, so its path is the same in either space;
+// a rotation's Euler path is, only while the parent turns the object not at all.
+void TweenService::begin(const Object& o, Tween& tw) const {
+  tw.end = tw.to;
+  tw.local = true;
+  const Object* parent = o.parent();
+  switch (tw.kind) {
+    case TweenKind::Scale: tw.from = o.local_scale(); break;
+    case TweenKind::Move:
+      tw.from = o.local_position();
+      if (parent) {
+        const glm::mat4 inv = glm::inverse(parent->world_matrix());
+        // A punch's end is an offset, a direction; a plain end is a point.
+        tw.end = tw.ease == Ease::Punch ? glm::mat3(inv) * tw.to : glm::vec3(inv * glm::vec4(tw.to, 1.0f));
+      }
+      break;
+    case TweenKind::Rotate: {
+      tw.from = o.euler();
+      const glm::quat turn = parent ? parent->rotation() : glm::quat(1, 0, 0, 0);
+      tw.local = std::abs(std::abs(turn.w) - 1.0f) < 1e-6f;
+      break;
+    }
     case TweenKind::Value: break;
   }
-  return glm::vec3(0.0f);
 }
 
-void TweenService::apply(Object& o, TweenKind kind, const glm::vec3& v) const {
-  switch (kind) {
+void TweenService::apply(Object& o, const Tween& tw, const glm::vec3& v) const {
+  switch (tw.kind) {
     case TweenKind::Scale: o.set_local_scale(v); break;
-    case TweenKind::Move: o.set_position(v); break;
-    case TweenKind::Rotate: o.set_euler(v); break;
+    case TweenKind::Move: o.set_local_position(v); break;
+    case TweenKind::Rotate:
+      if (tw.local) {
+        o.set_local_euler(v);
+      } else {
+        o.set_euler(v);
+      }
+      break;
     case TweenKind::Value: break;
   }
 }
@@ -164,7 +188,11 @@ void TweenService::update() {
     if (elapsed_ns + kToleranceNs < tw.delay_ns) continue;
     if (!tw.begun) {
       tw.begun = true;
-      if (tw.kind != TweenKind::Value) tw.from = current(*o, tw.kind);
+      if (tw.kind != TweenKind::Value) {
+        begin(*o, tw);
+      } else {
+        tw.end = tw.to;
+      }
     }
     const int64_t run_ns = std::max<int64_t>(0, elapsed_ns - tw.delay_ns);
     bool finished = false;
@@ -184,9 +212,9 @@ void TweenService::update() {
     }
 
     const float k = ease_factor(tw.ease, t);
-    const glm::vec3 v = tw.ease == Ease::Punch ? tw.from + tw.to * k : tw.from + (tw.to - tw.from) * k;
+    const glm::vec3 v = tw.ease == Ease::Punch ? tw.from + tw.end * k : tw.from + (tw.end - tw.from) * k;
     const uint32_t generation = tw.generation;
-    if (tw.kind != TweenKind::Value) apply(*o, tw.kind, v);
+    if (tw.kind != TweenKind::Value) apply(*o, tw, v);
     if (tw.on_update) {
       if (Component* target = tw.on_update.target.get()) {
         tw.on_update.fn(target, tw.kind == TweenKind::Value ? v.x : k);

@@ -134,8 +134,9 @@ class TweenService {
     Ref<Object> object;
     TweenUpdate on_update;
     TweenCall on_complete;
-    glm::vec3 from{0.0f};
-    glm::vec3 to{0.0f};
+    glm::vec3 from{0.0f};  // the start, in the space the tween writes (see begin())
+    glm::vec3 to{0.0f};    // the end as asked (world space for moves and rotations)
+    glm::vec3 end{0.0f};   // the end in the space the tween writes
     int64_t start_ns = 0;  // game time when the tween was asked for
     int64_t delay_ns = 0;
     int64_t duration_ns = 0;
@@ -148,6 +149,7 @@ class TweenService {
     Loop loop = Loop::None;
     bool active = false;
     bool begun = false;  // the delay has passed and `from` was taken
+    bool local = true;   // writes the local value; false: the world rotation, each frame
   };
 
   TweenId start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
@@ -155,8 +157,8 @@ class TweenService {
   uint32_t allocate();
   void release(uint32_t index);
   void clear_slot(Tween& tw, uint32_t index);
-  glm::vec3 current(const Object& o, TweenKind kind) const;
-  void apply(Object& o, TweenKind kind, const glm::vec3& v) const;
+  void begin(const Object& o, Tween& tw) const;
+  void apply(Object& o, const Tween& tw, const glm::vec3& v) const;
 
   World& world_;
   std::vector<Tween> tweens_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/core_fixture.h"
 #include "platform/routine/routine.h"
@@ -204,6 +205,27 @@ TEST_F(TweenTest, MoveTowardAnotherTargetStartsFromWhereTheObjectIs) {
   EXPECT_NEAR(body.position().y, 12.0f, 1e-3f);
   EXPECT_NEAR(body.local_position().x, -47.5f, 1e-3f);
   EXPECT_THAT(journal, ElementsAre("90:done b"));
+}
+
+TEST_F(TweenTest, RotationsAimAtWorldAnglesUnderAnyParent) {
+  // Under an unturned parent and under one turned a quarter about y, the object ends facing
+  // the asked world angles and is halfway there at half time.
+  for (float parent_yaw : {0.0f, 90.0f}) {
+    SCOPED_TRACE(parent_yaw);
+    engine::Object& parent = world.create_object("Parent");
+    parent.set_local_position({3, 0, 0});
+    parent.set_local_euler({0, parent_yaw, 0});
+    engine::Object& child = parent.create_child("Child");
+    child.set_euler({0, 0, 0});
+    tweens().rotate(child, {0, 0, 60}, {.duration = 1.0f, .ease = Ease::Linear});
+    frames(30);
+    EXPECT_NEAR(child.euler().z, 30.0f, 0.05f);
+    frames(30);
+    EXPECT_NEAR(child.euler().z, 60.0f, 0.05f);
+    EXPECT_NEAR(std::fmod(child.euler().y + 360.0f, 360.0f), 0.0f, 0.05f);
+    world.destroy(&parent);
+    frames(1);
+  }
 }
 
 TEST_F(TweenTest, KindsOnOneObjectAndValueTweensRunSideBySide) {
