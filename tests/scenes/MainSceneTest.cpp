@@ -13,7 +13,9 @@ namespace {
 class MainScene : public PlayWorld {};
 
 TEST_F(MainScene, TheControllerFindsEveryObjectByItsFieldsName) {
+  input.set_multi_touch(true);
   Play(4, 1);
+  EXPECT_FALSE(input.multi_touch()) << "only the first finger drives the play scene";
   GameController& c = gc();
   EXPECT_EQ(c.object().name(), "Main Camera");
   EXPECT_EQ(c.currentModel.get(), model());
