@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
   // Every toy's picture is written, or the run fails naming each one that was not.
   std::string failed;
   std::uintmax_t total = 0;
+  size_t written = 0;
   for (Job& j : work) {
     const std::string path = "Images/" + std::to_string(j.category) + "/" + std::to_string(j.model) + ".png";
     if (!j.done) {
@@ -169,11 +170,12 @@ int main(int argc, char** argv) {
     }
     if (!icongen::write_file((root / path).string(), png, error)) return fail(error);
     total += png.size();
+    ++written;
     // The sheet shows the pictures as the game will read them back, palette and all.
     if (auto shipped = engine::Texture::decode(png, nullptr)) j.picture.rgba = shipped->pixels();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("gallery: %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", work.size(), size,
+  std::printf("gallery: %zu of %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", written, work.size(), size,
               static_cast<double>(total) / 1e6, seconds, threads, threads == 1 ? "" : "s", display->kind());
 
   if (!sheet.empty()) {
