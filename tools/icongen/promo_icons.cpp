@@ -275,7 +275,7 @@ void cube(const Pen& pen, Vec2 c, float s, Color color) {
   pen.fill(Shape::circle(c + Vec2{0, -0.5f * s}, 0.05f), with_alpha(kWhite, 0.9f));
 }
 
-void cubelets(const Pen& pen, Fonts&) {
+void sugarkeep(const Pen& pen, Fonts&) {
   cube(pen, {-0.42f, 0.38f}, 0.46f, kPink);
   cube(pen, {0.42f, 0.38f}, 0.46f, kSky);
   cube(pen, {0, -0.3f}, 0.46f, kLemon);
@@ -400,7 +400,7 @@ const Emblem kEmblems[] = {
     {"com.wendlemoor.moonmilk", rgb(0x7BD3E0), rgb(0x2F7EA6), moonmilk},
     {"com.wendlemoor.nestwarm", rgb(0xFFF0D2), rgb(0xFFC98C), nestwarm},
     {"com.wendlemoor.twirltop", rgb(0xFFD0EA), rgb(0xC17BF5), twirltop},
-    {"com.wendlemoor.cubelets", rgb(0xEAF9CF), rgb(0x9FD86B), cubelets},
+    {"com.wendlemoor.sugarkeep", rgb(0xEAF9CF), rgb(0x9FD86B), sugarkeep},
     {"com.wendlemoor.fishbowlflick", rgb(0xFFF1B8), rgb(0xFFB35C), fishbowl},
     {"com.wendlemoor.mushmellow", rgb(0xDDF5DF), rgb(0x86CD97), mushmellow},
     {"com.wendlemoor.buttonbramble", rgb(0xFFE4D8), rgb(0xFF9F87), buttonbramble},
