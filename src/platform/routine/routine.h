@@ -103,6 +103,9 @@ struct WaitAwaiter {
 inline detail::WaitAwaiter wait_seconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
 inline detail::WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0, {}}; }
 inline detail::WaitAwaiter end_of_frame() { return {WaitKind::EndOfFrame, 0, {}}; }
+// Capture only pointers, references and plain values in the condition: GCC 12 destroys the
+// temporaries of a co_await operand once too often, so a captured shared_ptr or string is
+// released early. Keep owning values in the routine's own locals and capture a pointer to them.
 inline detail::WaitAwaiter wait_until(std::function<bool()> condition) {
   return {WaitKind::Until, 0, std::move(condition)};
 }
