@@ -3,6 +3,8 @@
 #include <cmath>
 #include <thread>
 
+#include <stb_image.h>
+
 #include "icongen/motifs.h"
 #include "icongen/pictures.h"
 
@@ -60,6 +62,27 @@ constexpr int kLabel = 20;
 constexpr int kThumb = 160;
 constexpr int kWideThumb = 340;
 
+// The picture as the game will read it back from its PNG (palette and all).
+Image shipped(const Rendered& r) {
+  Image out;
+  int channels = 0;
+  stbi_uc* px = stbi_load_from_memory(r.png.data(), int(r.png.size()), &out.width, &out.height, &channels, 4);
+  if (!px) return r.image;
+  out.rgba.assign(px, px + std::size_t(out.width) * std::size_t(out.height) * 4);
+  stbi_image_free(px);
+  return out;
+}
+
+bool mostly_white(const Image& image) {
+  double ink = 0, light = 0;
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    const double a = image.rgba[i + 3] / 255.0;
+    ink += a;
+    if (image.rgba[i] > 235 && image.rgba[i + 1] > 235 && image.rgba[i + 2] > 235) light += a;
+  }
+  return ink > 0 && light > ink * 0.9;
+}
+
 std::string group_of(const std::string& path) { return path.substr(0, path.find('/')); }
 
 Vec2 thumb_size(const Image& image) {
@@ -96,15 +119,17 @@ Image contact_sheet(const std::vector<Rendered>& rendered, Fonts& fonts) {
   pen.fill(Shape::box({kSheetWidth * 0.5f, height * 0.5f}, {kSheetWidth * 0.5f, height * 0.5f}), rgb(0xF4F1F8));
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     const Slot& s = slots[i];
-    // A checkerboard behind each picture shows where it is transparent.
+    // A checkerboard behind each picture shows where it is transparent; white glyphs (tinted
+    // by the game) get a dark one so that they can be seen at all.
+    const bool light = mostly_white(rendered[i].image);
     const int cell = 8;
     for (int cy = 0; cy < s.h; cy += cell)
       for (int cx = 0; cx < s.w; cx += cell) {
-        Color c = ((cx / cell + cy / cell) % 2) ? rgb(0xDCD7E3) : rgb(0xFFFFFF);
+        Color c = ((cx / cell + cy / cell) % 2) ? rgb(light ? 0x5E5670 : 0xDCD7E3) : rgb(light ? 0x746B88 : 0xFFFFFF);
         float w = float(std::min(cell, s.w - cx)), h = float(std::min(cell, s.h - cy));
         pen.fill(Shape::box({float(s.x + cx) + w * 0.5f, float(s.y + cy) + h * 0.5f}, {w * 0.5f, h * 0.5f}), c);
       }
-    Canvas picture = Canvas::from_image(rendered[i].image);
+    Canvas picture = Canvas::from_image(shipped(rendered[i]));
     sheet.draw(picture.width() == s.w ? picture : picture.resized(s.w, s.h), s.x, s.y);
     TextStyle style{12, 0, Face::Regular};
     Mask label = fonts.render(rendered[i].path, style);
