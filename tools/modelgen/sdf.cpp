@@ -36,6 +36,29 @@ Sdf ellipse(V2 c, double rx, double ry, double angle) {
   });
 }
 
+Sdf oval(V2 c, double rx, double ry, double angle) {
+  return Sdf([=](V2 p) {
+    V2 q = rotate(p - c, -angle);
+    double px = std::abs(q.x), py = std::abs(q.y);
+    // Closest point on the quarter ellipse by iterating on its evolute, which converges from
+    // inside and outside alike.
+    double tx = 0.70710678118654752, ty = tx;
+    for (int i = 0; i < 4; ++i) {
+      double x = rx * tx, y = ry * ty;
+      double ex = (rx * rx - ry * ry) * tx * tx * tx / rx, ey = (ry * ry - rx * rx) * ty * ty * ty / ry;
+      double r = std::hypot(x - ex, y - ey), s = std::hypot(px - ex, py - ey);
+      if (s < 1e-12) break;
+      tx = clamp(((px - ex) * r / s + ex) / rx, 0, 1);
+      ty = clamp(((py - ey) * r / s + ey) / ry, 0, 1);
+      double t = std::hypot(tx, ty);
+      tx /= t;
+      ty /= t;
+    }
+    double d = std::hypot(px - rx * tx, py - ry * ty);
+    return (px * px) / (rx * rx) + (py * py) / (ry * ry) < 1 ? -d : d;
+  });
+}
+
 Sdf box(V2 c, V2 half, double round, double angle) {
   return Sdf([=](V2 p) {
     V2 q = rotate(p - c, -angle);

@@ -28,6 +28,9 @@ class Sdf {
 // Primitives. Angles are in radians, counter-clockwise.
 Sdf circle(V2 centre, double radius);
 Sdf ellipse(V2 centre, double rx, double ry, double angle = 0);
+// An ellipse whose value is the true distance everywhere (ellipse() is only close near its
+// edge and overstates the depth inside long ellipses); a little slower.
+Sdf oval(V2 centre, double rx, double ry, double angle = 0);
 Sdf box(V2 centre, V2 half_size, double corner_radius = 0, double angle = 0);
 Sdf capsule(V2 a, V2 b, double radius);
 // A capsule whose radius changes from ra at a to rb at b.
