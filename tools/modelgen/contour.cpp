@@ -182,6 +182,27 @@ Loop inset_loop(const Loop& loop, const std::vector<V2>& normals, double inset) 
     }
     if (!changed) break;
   }
+  // Near a tip the insets of its two sides can still cross each other without any segment
+  // running backwards. Such a fold is local: collapse the points between the crossing segments
+  // onto the crossing point (keeping one point per input point).
+  const size_t window = std::min<size_t>(n / 2, 48);
+  for (int pass = 0; pass < 8; ++pass) {
+    bool changed = false;
+    for (size_t i = 0; i < n; ++i) {
+      V2 a = out[i], b = out[(i + 1) % n];
+      for (size_t k = 2; k < window; ++k) {
+        size_t j = (i + k) % n;
+        V2 c = out[j], d = out[(j + 1) % n];
+        if (!segments_cross(a, b, c, d)) continue;
+        double t = cross(c - a, d - c) / cross(b - a, d - c);
+        V2 x = a + (b - a) * t;
+        for (size_t m = 1; m <= k; ++m) out[(i + m) % n] = x;
+        changed = true;
+        break;
+      }
+    }
+    if (!changed) break;
+  }
   return out;
 }
 

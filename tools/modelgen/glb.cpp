@@ -137,7 +137,8 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   for (int i = 0; i < parts; ++i) base.primitives.push_back(Writer::primitive(w.geometry(toy.base_parts[i]), i));
   m.meshes.push_back(base);
 
-  // Every bubble has its own mesh (its own weights and material), all reading the same data.
+  // The bubbles of a group share one bubble mesh and one ring mesh (they differ from the other
+  // groups only in material); each bubble's node carries its own weight.
   Writer::Geometry bubble = w.geometry(toy.bubble);
   Writer::Geometry ring = w.geometry(toy.ring);
 
@@ -158,6 +159,12 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   }
   m.nodes.push_back(root);
 
+  tinygltf::Value::Object collider;
+  collider["center"] = number_array({toy.collider_centre.x, toy.collider_centre.y, toy.collider_centre.z});
+  collider["radius"] = tinygltf::Value(tidy(toy.collider_radius));
+  tinygltf::Value::Object bubble_extras;
+  bubble_extras["collider"] = tinygltf::Value(std::move(collider));
+
   int groups = 0;
   for (const BubblePlacement& b : toy.bubbles) groups = std::max(groups, b.part + 1);
   for (int g = 0; g < groups; ++g) {
@@ -166,34 +173,33 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
     m.nodes.push_back(group);
     int group_index = static_cast<int>(m.nodes.size()) - 1;
     m.nodes[0].children.push_back(group_index);
+
+    tinygltf::Mesh bm;
+    bm.name = "Bubble" + std::to_string(g);
+    bm.primitives.push_back(Writer::primitive(bubble, g));
+    bm.weights = {0.0};
+    m.meshes.push_back(bm);
+    tinygltf::Mesh rm;
+    rm.name = "Ring" + std::to_string(g);
+    rm.primitives.push_back(Writer::primitive(ring, g));
+    m.meshes.push_back(rm);
+    int bubble_mesh = static_cast<int>(m.meshes.size()) - 2;
+
     for (const BubblePlacement& b : toy.bubbles) {
       if (b.part != g) continue;
-      tinygltf::Mesh bm;
-      bm.primitives.push_back(Writer::primitive(bubble, g));
-      bm.weights = {0.0};
-      m.meshes.push_back(bm);
-      tinygltf::Mesh rm;
-      rm.primitives.push_back(Writer::primitive(ring, g));
-      m.meshes.push_back(rm);
-      int mesh_index = static_cast<int>(m.meshes.size()) - 2;
-
       tinygltf::Node ring_node;
       ring_node.name = "Ring";
-      ring_node.mesh = mesh_index + 1;
+      ring_node.mesh = bubble_mesh + 1;
       m.nodes.push_back(ring_node);
       int ring_index = static_cast<int>(m.nodes.size()) - 1;
 
       tinygltf::Node node;
       node.name = "Bubble";
-      node.mesh = mesh_index;
+      node.mesh = bubble_mesh;
+      node.weights = {0.0};
       node.translation = {tidy(b.centre.x), tidy(b.centre.y), tidy(b.centre.z)};
       node.children.push_back(ring_index);
-      tinygltf::Value::Object collider;
-      collider["center"] = number_array({toy.collider_centre.x, toy.collider_centre.y, toy.collider_centre.z});
-      collider["radius"] = tinygltf::Value(tidy(toy.collider_radius));
-      tinygltf::Value::Object extras;
-      extras["collider"] = tinygltf::Value(std::move(collider));
-      node.extras = tinygltf::Value(std::move(extras));
+      node.extras = tinygltf::Value(bubble_extras);
       m.nodes.push_back(node);
       m.nodes[group_index].children.push_back(static_cast<int>(m.nodes.size()) - 1);
     }

@@ -2,6 +2,7 @@
 //
 //   modelgen --table assets/models.tsv --out build/assets/Prefabs
 //   modelgen --table assets/models.tsv --only 0/3 --preview /tmp/pv --weight 1 --back
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
       tiles.push_back(std::move(img));
       labels.push_back(std::to_string(g.recipe->category) + "/" + std::to_string(g.recipe->index) + " " + g.recipe->name);
     }
-    if (!write_png(contact_sheet(tiles, labels, 10), preview + "/sheet.png", error)) {
+    if (!write_png(contact_sheet(tiles, labels, std::min<int>(10, static_cast<int>(tiles.size()))), preview + "/sheet.png", error)) {
       std::fprintf(stderr, "modelgen: %s\n", error.c_str());
       return 1;
     }

@@ -187,14 +187,14 @@ Silhouette koala() {
 // Scurrying to the right: pointed nose, big ear, long tail curling up behind.
 Silhouette mouse() {
   Silhouette s;
-  Sdf body = oval({-0.15, -0.25}, 0.85, 0.55);
-  Sdf nose = taper({0.3, -0.2}, {1.05, -0.38}, 0.45, 0.12);
-  Sdf ear = circle({0.3, 0.42}, 0.34);
-  Sdf tail = unite(capsule({-0.85, -0.5}, {-1.2, -0.32}, 0.125), arc({-1.2, 0.0}, 0.32, -1.57, 1.9, 0.125));
-  Sdf feet = mirror_x(capsule({0.25, -0.78}, {0.45, -0.78}, 0.13));
+  Sdf body = oval({-0.2, -0.2}, 0.82, 0.62);
+  Sdf nose = taper({0.3, -0.15}, {1.02, -0.38}, 0.48, 0.13);
+  Sdf ear = circle({0.22, 0.52}, 0.36);
+  Sdf tail = unite(capsule({-0.9, -0.5}, {-1.22, -0.5}, 0.12), arc({-1.22, -0.12}, 0.38, -1.57, 2.2, 0.12));
+  Sdf feet = mirror_x(capsule({0.2, -0.8}, {0.42, -0.8}, 0.14));
   s.outline = unite({body, nose, ear, tail, feet}, 0.06);
-  s.regions = {{"ear", circle({0.32, 0.44}, 0.2)}};
-  s.features = {{"eye", circle({0.6, -0.05}, 0.065)}, {"nose", circle({1.08, -0.38}, 0.08)}};
+  s.regions = {{"ear", circle({0.24, 0.56}, 0.24)}};
+  s.features = {{"eye", circle({0.58, 0.0}, 0.07)}, {"nose", circle({1.05, -0.38}, 0.09)}};
   return s;
 }
 
@@ -235,7 +235,7 @@ Silhouette unicorn() {
   s.regions = {{"horn", taper({0.2, 0.8}, {0.46, 1.4}, 0.2, 0.13)},
                {"mane1", grow(lock1, 0.06)},
                {"mane2", grow(lock2, 0.04)},
-               {"mane3", unite(lock3, circle({-0.66, -0.8}, 0.22))}};
+               {"mane3", grow(lock3, 0.02)}};
   s.features = {{"eye", oval({0.16, 0.3}, 0.075, 0.09)},
                 {"nostril", oval({0.76, -0.34}, 0.06, 0.075, -0.65)}};
   return s;
@@ -299,9 +299,10 @@ Silhouette octopus() {
   std::vector<Sdf> arms;
   for (int k = 0; k < 5; ++k) {
     double t = (k - 2.0) / 2.0;  // -1 .. 1 across the bottom
-    V2 a{t * 0.5, -0.1}, b{t * 1.08, -0.95 + 0.35 * std::abs(t)};
-    arms.push_back(taper(a, b, 0.2, 0.14));
-    arms.push_back(circle(b + V2{t * 0.12, 0.1}, 0.15));
+    V2 a{t * 0.5, -0.1}, b{t * 1.0, -0.95 + 0.3 * std::abs(t)};
+    V2 curl = b + V2{t * 0.16, 0.14};
+    arms.push_back(taper(a, b, 0.24, 0.15));
+    arms.push_back(taper(b, curl, 0.15, 0.13));
   }
   s.outline = unite(oval({0, 0.32}, 0.8, 0.72), unite(arms, 0.04), 0.1);
   s.regions = {{"cheeks", mirror_x(circle({0.5, 0.0}, 0.12))}};

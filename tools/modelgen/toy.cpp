@@ -1,6 +1,8 @@
 #include "modelgen/toy.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -8,6 +10,7 @@
 #include <unordered_map>
 
 #include "modelgen/contour.h"
+#include "modelgen/preview.h"
 #include "modelgen/shapes.h"
 #include "modelgen/triangulate.h"
 
@@ -54,7 +57,7 @@ Style style_for(int category) {
   const double T = kHalfThickness;
   if (category == 4 || category == 6) {
     // A raised, rounded bold rim around a thinner plate that holds the bubbles.
-    const double rim = 0.12, step = 0.06, plate = 0.05;
+    const double rim = 0.085, step = 0.045, plate = 0.05;
     s.two_sided = true;
     s.front.push_back({rim + step, plate, 0, 1});
     s.front.push_back({rim + step * 0.5, (T + plate) * 0.5, -0.64, 0.77});
@@ -151,15 +154,51 @@ std::vector<V2> lattice(const std::string& kind, double s, double phase_x, doubl
   return pts;
 }
 
+// A field sampled on a grid over the toy's box and read back bilinearly: the layout search
+// asks the outline hundreds of thousands of times, and a blended silhouette is slow to evaluate.
+class SampledField {
+ public:
+  SampledField(const Sdf& f, double cell) : f_(f), cell_(cell), n_(static_cast<int>(std::ceil(2 * kBox / cell)) + 1) {
+    values_.resize(static_cast<size_t>(n_) * n_);
+    for (int j = 0; j < n_; ++j)
+      for (int i = 0; i < n_; ++i) values_[static_cast<size_t>(j) * n_ + i] = f({-kBox + i * cell, -kBox + j * cell});
+  }
+  double operator()(V2 p) const {
+    double u = (p.x + kBox) / cell_, v = (p.y + kBox) / cell_;
+    if (u < 0 || v < 0 || u >= n_ - 1 || v >= n_ - 1) return f_(p);
+    int i = static_cast<int>(u), j = static_cast<int>(v);
+    double fu = u - i, fv = v - j;
+    auto at = [&](int a, int b) { return values_[static_cast<size_t>(b) * n_ + a]; };
+    return mix(mix(at(i, j), at(i + 1, j), fu), mix(at(i, j + 1), at(i + 1, j + 1), fu), fv);
+  }
+
+ private:
+  static constexpr double kBox = 1.1;
+  Sdf f_;
+  double cell_;
+  int n_;
+  std::vector<double> values_;
+};
+
 bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Layout& out, std::string& error) {
-  auto clear_of_features = [&](V2 c, double reach) {
-    for (const Feature& f : s.features)
-      if (f.area(c) < reach + 0.018) return false;
-    return true;
-  };
+  const SampledField outline(s.outline, 0.01);
+  Sdf nearest_feature;
+  if (!s.features.empty()) {
+    std::vector<Sdf> areas;
+    for (const Feature& f : s.features) areas.push_back(f.area);
+    nearest_feature = unite(areas);
+  }
+  const SampledField feature(nearest_feature ? nearest_feature : Sdf([](V2) { return 1e9; }), nearest_feature ? 0.01 : 1.1);
+  auto clear_of_features = [&](V2 c, double reach) { return feature(c) >= reach + 0.018; };
   auto fits = [&](V2 c, double radius) {
     double reach = ring_reach(st, radius);
-    return s.outline(c) <= -(st.clearance + reach) && clear_of_features(c, reach);
+    if (outline(c) > -(st.clearance + reach) || !clear_of_features(c, reach)) return false;
+    // Blended outlines read nearer than they are inside their fillets: make sure the whole
+    // circle that the bubble and its clearance take is inside too.
+    if (outline(c) < -(st.clearance + reach) - 0.15) return true;
+    for (int k = 0; k < 24; ++k)
+      if (outline(c + polar(st.clearance + reach, 2 * kPi * k / 24)) > 0) return false;
+    return true;
   };
 
   if (r.layout == "fixed") {
@@ -195,10 +234,11 @@ bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Lay
     std::vector<V2> best;
     auto consider = [&](const std::vector<V2>& candidate) {
       int n = static_cast<int>(candidate.size());
+      if (!seen.count(n) && std::getenv("MODELGEN_COUNTS")) std::fprintf(stderr, "  %d bubbles at spacing %.3f\n", n, sp);
       seen.insert(n);
       if (n != r.bubbles) return;
       double margin = 1e30;
-      for (V2 c : candidate) margin = std::min(margin, -s.outline(c));
+      for (V2 c : candidate) margin = std::min(margin, -outline(c));
       if (margin > best_margin + 1e-12) {
         best_margin = margin;
         best = candidate;
@@ -245,13 +285,11 @@ bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Lay
   std::ostringstream m;
   m << r.name << ": no " << r.layout << " layout of shape '" << r.shape << "' holds exactly " << r.bubbles
     << " bubbles; counts that fit:";
-  int shown = 0;
-  for (int n : seen) {
-    if (n >= r.bubbles - 8 && n <= r.bubbles + 8 && shown < 12) {
-      m << " " << n;
-      ++shown;
-    }
-  }
+  std::vector<int> near(seen.begin(), seen.end());
+  std::sort(near.begin(), near.end(), [&](int a, int b) { return std::abs(a - r.bubbles) < std::abs(b - r.bubbles); });
+  near.resize(std::min<size_t>(near.size(), 10));
+  std::sort(near.begin(), near.end());
+  for (int n : near) m << " " << n;
   error = m.str();
   return false;
 }
@@ -528,11 +566,13 @@ void insert_cut_points(EdgeLoop& loop, const std::vector<Sdf>& cuts, double face
 }
 
 // Triangulated face, cut along every colour border and labelled.
+// Curved borders are followed to within triangles of `max_edge`.
 bool face_mesh(const Loop& outer, const std::vector<Loop>& holes, const Paint& paint, const std::vector<Sdf>& cuts,
-               const std::vector<bool>& curved, PlanarMesh& mesh, std::vector<int>& labels, std::string& error) {
+               const std::vector<bool>& curved, double max_edge, PlanarMesh& mesh, std::vector<int>& labels,
+               std::string& error) {
   if (!triangulate(outer, holes, mesh, error)) return false;
   for (size_t c = 0; c < cuts.size(); ++c) {
-    if (curved[c]) refine_near(mesh, cuts[c], 0.045);
+    if (curved[c]) refine_near(mesh, cuts[c], max_edge);
     cut_along(mesh, cuts[c]);
   }
   labels.clear();
@@ -786,6 +826,28 @@ void build_bubble_meshes(const Style& st, double radius, int segments, ToyModel&
   }
 }
 
+// A picture of loops (the outline in grey, the face edge in red) for finding where a shape folds.
+void dump_loops(const std::vector<Loop>& face, const std::vector<EdgeLoop>& edges, const std::string& path) {
+  Image img;
+  img.width = img.height = 1000;
+  img.rgb.assign(1000 * 1000 * 3, 255);
+  auto line = [&](V2 a, V2 b, uint8_t r, uint8_t g, uint8_t bl) {
+    for (int k = 0; k <= 400; ++k) {
+      V2 p = lerp(a, b, k / 400.0);
+      int x = static_cast<int>((p.x + 1.1) / 2.2 * 999), y = static_cast<int>((1.1 - p.y) / 2.2 * 999);
+      if (x < 0 || y < 0 || x >= 1000 || y >= 1000) continue;
+      uint8_t* px = &img.rgb[(static_cast<size_t>(y) * 1000 + x) * 3];
+      px[0] = r, px[1] = g, px[2] = bl;
+    }
+  };
+  for (const EdgeLoop& e : edges)
+    for (size_t i = 0; i < e.points.size(); ++i) line(e.points[i], e.points[(i + 1) % e.points.size()], 160, 160, 160);
+  for (const Loop& l : face)
+    for (size_t i = 0; i < l.size(); ++i) line(l[i], l[(i + 1) % l.size()], 220, 0, 0);
+  std::string error;
+  write_png(img, path, error);
+}
+
 }  // namespace
 
 bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
@@ -855,7 +917,7 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   std::vector<Loop> bubble_holes;
   {
     double hole_r = st.two_sided ? layout.radius * 1.1 : layout.radius;
-    int segs = layout.radius > 0.2 ? 16 : 8;
+    int segs = layout.radius > 0.2 ? 12 : 8;
     for (V2 c : layout.centres) {
       Loop h;
       for (int k = 0; k < segs; ++k) h.push_back(c + polar(hole_r, 2 * kPi * (k + 0.5) / segs));
@@ -865,9 +927,15 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   {
     std::vector<Loop> all = {face_outer};
     all.insert(all.end(), face_holes.begin(), face_holes.end());
+    if (loops_intersect(all)) {
+      if (const char* dump = std::getenv("MODELGEN_DUMP")) dump_loops(all, edges, dump);
+      return fail("the face edge of shape '" + r.shape + "' crosses itself (round its tips to more than " +
+                  std::to_string(st.face_inset()).substr(0, 5) + ", widen its necks)");
+    }
     all.insert(all.end(), bubble_holes.begin(), bubble_holes.end());
     if (loops_intersect(all)) {
-      return fail("the face edge of shape '" + r.shape + "' crosses itself or a bubble (round its tips, widen its necks)");
+      if (const char* dump = std::getenv("MODELGEN_DUMP")) dump_loops(all, edges, dump);
+      return fail("a bubble of shape '" + r.shape + "' crosses the face edge");
     }
   }
 
@@ -884,14 +952,15 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   front_holes.insert(front_holes.end(), bubble_holes.begin(), bubble_holes.end());
   PlanarMesh front;
   std::vector<int> front_labels;
-  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, front, front_labels, why)) return fail("front face: " + why);
+  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, 0.1, front, front_labels, why)) return fail("front face: " + why);
   emit_face(front, front_labels, st.face_z(), 1, parts);
   if (st.two_sided) {
     emit_face(front, front_labels, -st.face_z(), -1, parts);
   } else {
     PlanarMesh back;
     std::vector<int> back_labels;
-    if (!face_mesh(face_outer, face_holes, paint, cuts, curved, back, back_labels, why)) return fail("back face: " + why);
+    // Nobody looks at the back of a flat toy closely.
+    if (!face_mesh(face_outer, face_holes, paint, cuts, curved, 0.2, back, back_labels, why)) return fail("back face: " + why);
     emit_face(back, back_labels, -st.face_z(), -1, parts);
   }
   for (const EdgeLoop& e : edges) emit_edge(e, st, parts);

@@ -4,6 +4,10 @@
 //   ToyModel toy;
 //   std::string error;
 //   if (!build_toy(recipe, toy, error)) report(error);
+//
+// Two environment variables help when drawing a new shape: MODELGEN_COUNTS=1 lists every
+// bubble count the layout can reach and at which spacing, and MODELGEN_DUMP=file.png draws the
+// outline and the face edge when they cross.
 #pragma once
 
 #include <cstdint>

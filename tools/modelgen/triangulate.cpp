@@ -238,6 +238,48 @@ uint64_t edge_key(int a, int b) {
   return (static_cast<uint64_t>(lo) << 32) | hi;
 }
 
+// Flips interior edges until every pair of neighbours meets the empty-circle rule, which turns
+// the long slivers of ear clipping into well-shaped triangles (so colour borders cut cleanly).
+void make_delaunay(PlanarMesh& m) {
+  auto& pts = m.points;
+  auto& tris = m.triangles;
+  auto in_circle = [&](int a, int b, int c, int d) {
+    V2 pa = pts[a] - pts[d], pb = pts[b] - pts[d], pc = pts[c] - pts[d];
+    double det = (dot(pa, pa)) * cross(pb, pc) - (dot(pb, pb)) * cross(pa, pc) + (dot(pc, pc)) * cross(pa, pb);
+    return det > 1e-12;
+  };
+  for (int pass = 0; pass < 64; ++pass) {
+    std::unordered_map<uint64_t, std::array<int, 2>> owners;
+    owners.reserve(tris.size() * 3);
+    for (int t = 0; t < static_cast<int>(tris.size()); ++t)
+      for (int k = 0; k < 3; ++k) {
+        auto [it, fresh] = owners.emplace(edge_key(tris[t][k], tris[t][(k + 1) % 3]), std::array<int, 2>{t, -1});
+        if (!fresh) it->second[1] = t;
+      }
+    std::vector<bool> touched(tris.size(), false);
+    bool changed = false;
+    for (int t = 0; t < static_cast<int>(tris.size()); ++t) {
+      for (int k = 0; k < 3 && !touched[t]; ++k) {
+        int a = tris[t][k], b = tris[t][(k + 1) % 3], c = tris[t][(k + 2) % 3];
+        const auto& own = owners[edge_key(a, b)];
+        int u = own[0] == t ? own[1] : own[0];
+        if (u < 0 || touched[u]) continue;
+        int d = -1;
+        for (int q = 0; q < 3; ++q)
+          if (tris[u][q] != a && tris[u][q] != b) d = tris[u][q];
+        if (d < 0 || !in_circle(a, b, c, d)) continue;
+        // Quad a, d, b, c; the new diagonal c-d must lie inside it.
+        if (area2(pts[a], pts[d], pts[c]) <= 1e-14 || area2(pts[d], pts[b], pts[c]) <= 1e-14) continue;
+        tris[t] = {a, d, c};
+        tris[u] = {d, b, c};
+        touched[t] = touched[u] = true;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+}
+
 }  // namespace
 
 bool triangulate(const Loop& outer_in, const std::vector<Loop>& holes_in, PlanarMesh& out, std::string& error) {
@@ -289,6 +331,7 @@ bool triangulate(const Loop& outer_in, const std::vector<Loop>& holes_in, Planar
     error = "ear clipping found no ear (the outline or its holes overlap)";
     return false;
   }
+  make_delaunay(out);
   return true;
 }
 
@@ -341,7 +384,7 @@ void refine_near(PlanarMesh& mesh, const Sdf& field, double max_edge) {
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
-    return (lo < 0 && hi > 0) || std::min(std::abs(lo), std::abs(hi)) < longest * 0.6;
+    return (lo < 0 && hi > 0) || std::min(std::abs(lo), std::abs(hi)) < longest * 0.15;
   };
 
   std::deque<int> queue;
