@@ -130,26 +130,28 @@ class TweenService {
   void update();
 
  private:
+  // Laid out for the frame's pass: what every update reads comes first, in the first two
+  // cache lines; what only a start, a replacement or a completion reads comes last.
   struct Tween {
     Ref<Object> object;
-    TweenUpdate on_update;
-    TweenCall on_complete;
-    glm::vec3 from{0.0f};  // the start, in the space the tween writes (see begin())
-    glm::vec3 to{0.0f};    // the end as asked (world space for moves and rotations)
-    glm::vec3 end{0.0f};   // the end in the space the tween writes
     int64_t start_ns = 0;  // game time when the tween was asked for
     int64_t delay_ns = 0;
     int64_t duration_ns = 0;
-    float duration = 0.0f;  // as asked, for comparing requests
-    float delay = 0.0f;
-    uint32_t generation = 0;
-    uint32_t born_in_pass = 0;  // the update pass that started it, if started during one
+    glm::vec3 from{0.0f};  // the start, in the space the tween writes (see begin())
+    glm::vec3 end{0.0f};   // the end in the space the tween writes
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::OutExpo;
     Loop loop = Loop::None;
     bool active = false;
     bool begun = false;  // the delay has passed and `from` was taken
     bool local = true;   // writes the local value; false: the world rotation, each frame
+    uint32_t born_in_pass = 0;  // the update pass that started it, if started during one
+    uint32_t generation = 0;
+    TweenUpdate on_update;
+    glm::vec3 to{0.0f};  // the end as asked (world space for moves and rotations)
+    float duration = 0.0f;  // as asked, for comparing requests
+    float delay = 0.0f;
+    TweenCall on_complete;
   };
 
   TweenId start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
