@@ -193,7 +193,8 @@ void App::wire_drive(engine::Drive& drive) {
   services.review = review_.get();
   services.settings = &settings_;
   engine::add_service_commands(drive, services);
-  drive.add_command("sounds", [this](const auto&, std::string_view) {
+  drive.add_command("sounds", [this](const auto& args, std::string_view) {
+    if (!args.empty()) throw engine::Drive::Error{"usage: sounds"};
     engine::Drive::Json list = engine::Drive::Json::array();
     for (const engine::PlayedSound& s : audio_->take_played()) {
       list.push_back({{"clip", s.clip}, {"source", s.source}, {"volume", s.volume}, {"muted", s.muted}});

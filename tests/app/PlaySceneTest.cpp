@@ -183,6 +183,20 @@ TEST_F(PlayScene, ATurningToyTurnsOverAndItsPressedBubblesPushBack) {
   EXPECT_EQ(game->run("prefs get coinsValue")["value"], 205);
 }
 
+TEST_F(PlayScene, BadCommandsInPlayAnswerAnErrorAndThePlayGoesOn) {
+  game = std::make_unique<GameProcess>(
+      std::vector<std::string>{"--headless", "--scene", "Main", "--category", "1", "--model", "3"}, dir);
+  for (const char* line : {"tap Nope", "down abc 3", "move 1e308 5", "down 5", "slide 0 0 100 100 -1",
+                           "slide 0 0 1 1", "up now", "screenshot /tmp/x.png", "sounds x", "key front"}) {
+    const Json a = game->run(line);
+    EXPECT_FALSE(a["ok"]) << line;
+    EXPECT_TRUE(a["error"].is_string()) << line;
+  }
+  EXPECT_EQ(game->run("scene")["scene"], "Main");
+  EXPECT_EQ(game->run("prefs get coinsValue")["kind"], "absent") << "nothing was written";
+  EXPECT_FALSE(bubbles().empty()) << "the toy is still there";
+}
+
 TEST_F(PlayScene, AToyOutsideTheCatalogIsRefused) {
   for (const auto& [category, model] : std::vector<std::pair<std::string, std::string>>{{"7", "0"}, {"2", "9"},
                                                                                         {"-1", "0"}}) {

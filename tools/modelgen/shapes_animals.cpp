@@ -128,7 +128,9 @@ Silhouette panda() {
   s.regions = {{"ears", subtract(mirror_x(circle({0.72, 0.7}, 0.33)), grow(head, -0.06))},
                {"patches", mirror_x(oval({0.38, 0.02}, 0.22, 0.3, -0.55))},
                {"muzzle", oval({0, -0.42}, 0.36, 0.26)}};
-  s.features = {{"eyes", eyes({0.36, 0.07}, 0.07, 0.08)}, {"nose", oval({0, -0.32}, 0.12, 0.08)}};
+  s.features = {{"eyes", eyes({0.36, 0.07}, 0.085, 0.095)},
+                {"pupils", eyes({0.38, 0.06}, 0.04, 0.045), 0.048},
+                {"nose", oval({0, -0.32}, 0.12, 0.08)}};
   return s;
 }
 
@@ -213,12 +215,12 @@ Silhouette penguin() {
 
 Silhouette elephant() {
   Silhouette s;
-  Sdf head = circle({0, 0.2}, 0.6);
-  Sdf ears = mirror_x(oval({0.82, 0.2}, 0.52, 0.66, -0.2));
+  Sdf head = circle({0, 0.18}, 0.68);
+  Sdf ears = mirror_x(oval({0.86, 0.22}, 0.5, 0.64, -0.2));
   Sdf trunk = unite(taper({0, -0.1}, {0.08, -0.95}, 0.26, 0.15), capsule({0.08, -0.95}, {0.3, -1.05}, 0.14), 0.05);
   s.outline = unite({head, ears, trunk}, 0.1);
-  s.regions = {{"ears", mirror_x(oval({0.9, 0.18}, 0.34, 0.46, -0.2))}};
-  s.features = {{"eyes", eyes({0.25, 0.35}, 0.06, 0.075)}};
+  s.regions = {{"ears", mirror_x(oval({0.96, 0.2}, 0.32, 0.44, -0.2))}};
+  s.features = {{"eyes", eyes({0.27, 0.34}, 0.065, 0.08)}};
   return s;
 }
 
@@ -319,7 +321,7 @@ Silhouette snail() {
   Sdf stalks = unite(capsule({0.7, -0.1}, {0.56, 0.45}, 0.12), capsule({0.92, -0.1}, {1.04, 0.42}, 0.12));
   Sdf tips = unite(circle({0.55, 0.5}, 0.16), circle({1.05, 0.47}, 0.16));
   s.outline = unite({shell, foot, head, stalks, tips}, 0.08);
-  s.regions = {{"swirl", intersect(spiral({-0.2, 0.05}, 0.05, 0.2, 0.055), grow(shell, -0.08))},
+  s.regions = {{"swirl", intersect(spiral({-0.2, 0.05}, 0.04, 0.22, 0.07), grow(shell, -0.08))},
                {"shell", shell}};
   s.features = {{"eyes", unite(circle({0.56, 0.51}, 0.07), circle({1.06, 0.48}, 0.07))},
                 {"smile", arc({0.85, -0.3}, 0.14, -2.4, -0.7, 0.028)}};

@@ -81,15 +81,15 @@ Silhouette alien() {
 
 Silhouette rocket() {
   Silhouette s;
-  Sdf body = intersect(oval({0, 0.05}, 0.48, 1.05), box({0, -0.2}, {0.6, 0.85}));
-  Sdf fins = mirror_x(polygon({{0.3, -0.1}, {0.78, -0.6}, {0.78, -1.02}, {0.3, -0.8}}, 0.14));
+  Sdf body = intersect(oval({0, 0.05}, 0.6, 1.1), box({0, 0.2}, {0.7, 1.05}));
+  Sdf fins = mirror_x(polygon({{0.4, -0.15}, {0.86, -0.6}, {0.86, -1.02}, {0.36, -0.8}}, 0.14));
   Sdf nozzle = box({0, -1.0}, {0.26, 0.12}, 0.06);
   Sdf flame = unite(taper({0, -1.05}, {0, -1.45}, 0.24, 0.13), mirror_x(taper({0.1, -1.05}, {0.24, -1.32}, 0.16, 0.12)), 0.05);
   s.outline = unite({body, fins, nozzle, flame}, 0.06);
   s.regions = {{"flame", intersect(s.outline, box({0, -1.4}, {1, 0.3}))},
-               {"nose", intersect(body, box({0, 1.0}, {1, 0.38}))},
+               {"nose", intersect(body, box({0, 1.1}, {1, 0.5}))},
                {"fins", subtract(unite(fins, nozzle), grow(body, -0.01))}};
-  s.features = {{"window", circle({0, 0.2}, 0.2)}};
+  s.features = {{"window", circle({0, 0.42}, 0.17)}};
   return s;
 }
 
@@ -259,7 +259,7 @@ Silhouette mushroom() {
   Sdf cap = unite(intersect(oval({0, 0.1}, 1.08, 0.82), box({0, 0.6}, {1.2, 0.56})), oval({0, 0.06}, 1.08, 0.2), 0.05);
   Sdf stem = polygon({{-0.34, 0.0}, {0.34, 0.0}, {0.44, -0.95}, {-0.44, -0.95}}, 0.18);
   s.outline = unite(cap, stem, 0.1);
-  s.regions = {{"spots", unite({circle({-0.55, 0.4}, 0.16), circle({0.05, 0.7}, 0.14), circle({0.55, 0.38}, 0.17),
+  s.regions = {{"spots", unite({circle({-0.55, 0.4}, 0.16), circle({0.05, 0.6}, 0.13), circle({0.55, 0.38}, 0.17),
                                 circle({-0.12, 0.32}, 0.1)})},
                {"stem", subtract(stem, cap)}};
   s.features = {{"eyes", eye_pair({0.16, -0.35}, 0.065)}, {"mouth", smile({0, -0.45}, 0.12, 0.028)}};

@@ -221,7 +221,10 @@ Drive::Drive(World& world, DriveHost host) : world_(world), host_(std::move(host
   });
 
   auto point = [](const auto& args, size_t i) {
-    return glm::vec2(static_cast<float>(parse_number(args[i], "X")), static_cast<float>(parse_number(args[i + 1], "Y")));
+    const double x = parse_number(args[i], "X"), y = parse_number(args[i + 1], "Y");
+    // Window pixels: anything this far out is a typo, not a place on any screen.
+    if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6) throw Error{"X and Y must be window pixels within 1000000"};
+    return glm::vec2(static_cast<float>(x), static_cast<float>(y));
   };
   add_command("down", [this, point](const auto& args, std::string_view) {
     if (args.size() != 2) throw Error{"usage: down X Y"};
