@@ -35,6 +35,12 @@ glm::vec3 Camera::world_to_screen(const glm::vec3& world, glm::vec2 viewport) co
 }
 
 Camera* Camera::main(const World& world) {
+  // Asked several times a frame. The camera is nearly always a root, and roots come first in
+  // the breadth-first search, so looking at them first gives the same answer without walking
+  // (and allocating for) the whole hierarchy.
+  for (const auto& root : world.roots()) {
+    if (!root->destroying() && root->tag() == "MainCamera") return root->get_component<Camera>();
+  }
   Object* o = world.find_with_tag("MainCamera");
   return o ? o->get_component<Camera>() : nullptr;
 }

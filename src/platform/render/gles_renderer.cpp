@@ -396,26 +396,28 @@ void GlesRenderer::collect(Object& object, const glm::mat4& parent) {
   }
 }
 
-void GlesRenderer::draw_meshes(bool transparent) {
+void GlesRenderer::build_batches() {
   // Opaque items go in batches of the same mesh, submesh and material, each one instanced draw;
-  // transparent ones go one by one from far to near.
+  // transparent ones follow one by one from far to near. All share one instance buffer.
+  batches_.clear();
   order_.clear();
   for (uint32_t i = 0; i < items_.size(); ++i) {
-    const bool blended = items_[i].material->color.a < 0.999f;
-    if (blended == transparent) order_.push_back(i);
+    if (items_[i].material->color.a >= 0.999f) order_.push_back(i);
   }
-  if (order_.empty()) return;
-  if (transparent) {
-    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return items_[a].depth > items_[b].depth; });
-  } else {
-    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-      const DrawItem& x = items_[a];
-      const DrawItem& y = items_[b];
-      if (x.mesh->serial != y.mesh->serial) return x.mesh->serial < y.mesh->serial;
-      if (x.submesh != y.submesh) return x.submesh < y.submesh;
-      return x.material < y.material;
-    });
+  const size_t opaque = order_.size();
+  for (uint32_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].material->color.a < 0.999f) order_.push_back(i);
   }
+  std::sort(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(opaque), [&](uint32_t a, uint32_t b) {
+    const DrawItem& x = items_[a];
+    const DrawItem& y = items_[b];
+    if (x.mesh->serial != y.mesh->serial) return x.mesh->serial < y.mesh->serial;
+    if (x.submesh != y.submesh) return x.submesh < y.submesh;
+    return x.material < y.material;
+  });
+  std::sort(order_.begin() + static_cast<std::ptrdiff_t>(opaque), order_.end(),
+            [&](uint32_t a, uint32_t b) { return items_[a].depth > items_[b].depth; });
+
   instance_data_.resize(order_.size() * kInstanceFloats);
   for (size_t k = 0; k < order_.size(); ++k) {
     const DrawItem& it = items_[order_[k]];
@@ -434,24 +436,35 @@ void GlesRenderer::draw_meshes(bool transparent) {
     }
     const float nm[12] = {n0.x, n0.y, n0.z, it.weight, n1.x, n1.y, n1.z, 0, n2.x, n2.y, n2.z, 0};
     std::memcpy(d + 12, nm, sizeof nm);
+
+    const bool transparent = k >= opaque;
+    if (!batches_.empty() && !transparent) {
+      Batch& last = batches_.back();
+      if (last.mesh == it.mesh && last.submesh == it.submesh && last.material == it.material) {
+        ++last.count;
+        continue;
+      }
+    }
+    batches_.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(k), 1, transparent});
   }
+}
+
+void GlesRenderer::draw_batches() {
+  if (batches_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_data_.size() * sizeof(float)), instance_data_.data(),
                GL_STREAM_DRAW);
-
   const Material* bound = nullptr;
   int cull = -1;
-  for (size_t k = 0; k < order_.size();) {
-    const DrawItem& first = items_[order_[k]];
-    size_t end = k + 1;
-    if (!transparent) {
-      while (end < order_.size()) {
-        const DrawItem& e = items_[order_[end]];
-        if (e.mesh != first.mesh || e.submesh != first.submesh || e.material != first.material) break;
-        ++end;
-      }
+  bool blending = false;
+  for (const Batch& b : batches_) {
+    if (b.transparent && !blending) {
+      blending = true;
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
     }
-    const Material& mat = *first.material;
+    const Material& mat = *b.material;
     if (&mat != bound) {
       bound = &mat;
       glUniform4f(mu_.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
@@ -463,25 +476,25 @@ void GlesRenderer::draw_meshes(bool transparent) {
         if (cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
       }
     }
-    glBindVertexArray(first.mesh->vao);
-    const size_t base = k * kInstanceFloats * sizeof(float);
+    glBindVertexArray(b.mesh->vao);
+    const size_t base = static_cast<size_t>(b.first) * kInstanceFloats * sizeof(float);
     for (GLuint a = 0; a < 6; ++a) {
       glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                             reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
     }
-    const Submesh& sub = first.mesh->submeshes[first.submesh];
-    const GLsizei count = static_cast<GLsizei>(end - k);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), first.mesh->index_type,
-                            reinterpret_cast<void*>(static_cast<size_t>(sub.first_index) * first.mesh->index_size), count);
+    const Submesh& sub = b.mesh->submeshes[b.submesh];
+    const GLsizei count = static_cast<GLsizei>(b.count);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.index_count), b.mesh->index_type,
+                            reinterpret_cast<void*>(static_cast<size_t>(sub.first_index) * b.mesh->index_size), count);
     ++stats_.draw_calls;
     stats_.instances += count;
     stats_.triangles += static_cast<int>(sub.index_count / 3) * count;
-    k = end;
   }
+  if (blending) glDepthMask(GL_TRUE);
   glBindVertexArray(0);
 }
 
-void GlesRenderer::draw_particles(const glm::mat4& view_proj, const glm::mat4& view) {
+void GlesRenderer::build_particles() {
   particle_data_.clear();
   for (const ParticleSystem* ps : particle_systems_) {
     for (const Particle& p : ps->particles()) {
@@ -490,10 +503,14 @@ void GlesRenderer::draw_particles(const glm::mat4& view_proj, const glm::mat4& v
       particle_data_.insert(particle_data_.end(), v, v + kParticleFloats);
     }
   }
+}
+
+void GlesRenderer::draw_particles() {
   const GLsizei count = static_cast<GLsizei>(particle_data_.size() / kParticleFloats);
   if (count == 0) return;
+  const glm::mat4& view = view_;
   glUseProgram(particle_program_);
-  glUniformMatrix4fv(pu_.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+  glUniformMatrix4fv(pu_.view_proj, 1, GL_FALSE, &view_proj_[0][0]);
   glUniform3f(pu_.right, view[0][0], view[1][0], view[2][0]);
   glUniform3f(pu_.up, view[0][1], view[1][1], view[2][1]);
   glBindVertexArray(particle_vao_);
@@ -510,29 +527,23 @@ void GlesRenderer::draw_particles(const glm::mat4& view_proj, const glm::mat4& v
   stats_.particles += count;
 }
 
-void GlesRenderer::draw_scene(World& world, const ScreenMapping& mapping) {
+void GlesRenderer::prepare_scene(World& world) {
   Camera* camera = Camera::main(world);
-  const glm::vec2 vp_size = mapping.viewport_size();
-  const glm::vec2 vp_origin = mapping.viewport_origin();
-  const GLint vx = static_cast<GLint>(std::lround(vp_origin.x));
-  const GLint vw = static_cast<GLint>(std::lround(vp_size.x));
-  const GLint vh = static_cast<GLint>(std::lround(vp_size.y));
-  const GLint vy = mapping.window.y - static_cast<GLint>(std::lround(vp_origin.y)) - vh;
-  const glm::vec4 clear = camera ? camera->clear_color : glm::vec4(0.96f, 0.93f, 0.98f, 1.0f);
-  // The letterbox bars take a deeper shade of the background.
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(clear.r * 0.8f, clear.g * 0.8f, clear.b * 0.8f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  if (!camera || !camera->is_active_and_enabled() || vw <= 0 || vh <= 0) return;
-
-  camera_pos_ = glm::vec3(camera->object().world_matrix()[3]);
+  const glm::vec2 vp_size = mapping_.viewport_size();
+  const glm::vec2 vp_origin = mapping_.viewport_origin();
+  viewport_.x = static_cast<int>(std::lround(vp_origin.x));
+  viewport_.z = static_cast<int>(std::lround(vp_size.x));
+  viewport_.w = static_cast<int>(std::lround(vp_size.y));
+  viewport_.y = mapping_.window.y - static_cast<int>(std::lround(vp_origin.y)) - viewport_.w;
+  clear_ = camera ? camera->clear_color : glm::vec4(0.96f, 0.93f, 0.98f, 1.0f);
   items_.clear();
   particle_systems_.clear();
+  batches_.clear();
+  particle_data_.clear();
+  has_view_ = camera && camera->is_active_and_enabled() && viewport_.z > 0 && viewport_.w > 0;
+  if (!has_view_) return;
+
+  camera_pos_ = glm::vec3(camera->object().world_matrix()[3]);
   lights_ = LightSet{};
   for (const auto& root : world.roots()) {
     if (root->active_self()) collect(*root, glm::mat4(1.0f));
@@ -546,19 +557,35 @@ void GlesRenderer::draw_scene(World& world, const ScreenMapping& mapping) {
     lights_.color[1] = glm::vec3(0.3f, 0.34f, 0.42f);
     lights_.ambient = glm::vec3(0.32f, 0.32f, 0.36f);
   }
-  const glm::mat4 view = camera->view();
-  const glm::mat4 view_proj = camera->projection(vp_size.x / vp_size.y) * view;
+  view_ = camera->view();
+  view_proj_ = camera->projection(vp_size.x / vp_size.y) * view_;
+  build_batches();
+  build_particles();
+}
 
-  glViewport(vx, vy, vw, vh);
+void GlesRenderer::draw_scene() {
+  const glm::vec4& clear = clear_;
+  // The letterbox bars take a deeper shade of the background.
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(clear.r * 0.8f, clear.g * 0.8f, clear.b * 0.8f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  if (!has_view_) return;
+
+  glViewport(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  if (!items_.empty()) {
+  if (!batches_.empty()) {
     glUseProgram(mesh_program_);
-    glUniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+    glUniformMatrix4fv(mu_.view_proj, 1, GL_FALSE, &view_proj_[0][0]);
     glUniform3f(mu_.camera, camera_pos_.x, camera_pos_.y, camera_pos_.z);
     glUniform3fv(mu_.light_dir, 3, &lights_.dir[0].x);
     glUniform3fv(mu_.light_color, 3, &lights_.color[0].x);
@@ -567,23 +594,17 @@ void GlesRenderer::draw_scene(World& world, const ScreenMapping& mapping) {
     const glm::vec3 ground = lights_.ambient * glm::vec3(0.62f, 0.58f, 0.6f);
     glUniform3f(mu_.ambient_sky, sky.x, sky.y, sky.z);
     glUniform3f(mu_.ambient_ground, ground.x, ground.y, ground.z);
-    draw_meshes(false);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    draw_meshes(true);
-    glDepthMask(GL_TRUE);
+    draw_batches();
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  draw_particles(view_proj, view);
+  draw_particles();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
 }
 
-void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mapping) {
+void GlesRenderer::build_overlay(const DrawList& list) {
   const auto& quads = list.quads();
-  if (quads.empty()) return;
   overlay_vertices_.resize(quads.size() * 4 * kOverlayFloats);
   for (size_t i = 0; i < quads.size(); ++i) {
     const Quad2D& q = quads[i];
@@ -618,6 +639,12 @@ void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mappi
       std::memcpy(v, data, sizeof data);
     }
   }
+}
+
+void GlesRenderer::draw_overlay(const DrawList& list) {
+  const auto& quads = list.quads();
+  if (quads.empty()) return;
+  const ScreenMapping& mapping = mapping_;
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -632,11 +659,8 @@ void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mappi
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay_vertices_.size() * sizeof(float)),
                overlay_vertices_.data(), GL_STREAM_DRAW);
   // The index list only grows: six indices per quad.
-  static_assert(sizeof(uint32_t) == 4);
   const size_t need = quads.size() * 6;
-  GLint have = 0;
-  glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &have);
-  if (static_cast<size_t>(have) < need * sizeof(uint32_t)) {
+  if (overlay_indices_ < need) {
     std::vector<uint32_t> idx(std::max<size_t>(need, 6 * 1024));
     for (size_t q = 0; q < idx.size() / 6; ++q) {
       const uint32_t b = static_cast<uint32_t>(q * 4);
@@ -645,6 +669,7 @@ void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mappi
     }
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
                  GL_STATIC_DRAW);
+    overlay_indices_ = idx.size();
   }
   // Consecutive quads with the same texture and clip go in one draw.
   size_t start = 0;
@@ -671,14 +696,31 @@ void GlesRenderer::draw_overlay(const DrawList& list, const ScreenMapping& mappi
 }
 
 void GlesRenderer::render(World& world, const ScreenMapping& mapping, const DrawList* overlay) {
+  prepare(world, mapping, overlay);
+  submit();
+}
+
+void GlesRenderer::prepare(World& world, const ScreenMapping& mapping, const DrawList* overlay) {
+  prepared_ = false;
   if (!ready_) return;
+  mapping_ = mapping;
+  overlay_ = overlay;
+  prepare_scene(world);
+  if (overlay) build_overlay(*overlay);
+  prepared_ = true;
+}
+
+void GlesRenderer::submit() {
+  if (!prepared_) return;
+  prepared_ = false;
   stats_ = RenderStats{};
+  const ScreenMapping& mapping = mapping_;
   if (!make_frame(mapping.window)) return;
   glBindFramebuffer(GL_FRAMEBUFFER, frame_->draw_target());
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  draw_scene(world, mapping);
-  if (overlay) draw_overlay(*overlay, mapping);
+  draw_scene();
+  if (overlay_) draw_overlay(*overlay_);
   if (frame_->msaa_fbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->msaa_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
@@ -686,6 +728,7 @@ void GlesRenderer::render(World& world, const ScreenMapping& mapping, const Draw
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  overlay_ = nullptr;
   if (++frame_count_ % kSweepEvery == 0) sweep();
 }
 

@@ -57,8 +57,15 @@ class GlesRenderer {
   bool init();
   bool ready() const { return ready_; }
 
-  // Draws the world and then `overlay` into the kept frame of the mapping's window size.
+  // Draws the world and then `overlay` into the kept frame of the mapping's window size:
+  // prepare() and then submit().
   void render(World& world, const ScreenMapping& mapping, const DrawList* overlay);
+  // The CPU half of a frame: walks the world, batches what shares a mesh, submesh and material
+  // into instanced draws and fills the instance, particle and overlay data (new meshes are
+  // uploaded on first sight). The world and `overlay` must stay as they are until submit().
+  void prepare(World& world, const ScreenMapping& mapping, const DrawList* overlay);
+  // The GL half: draws what prepare() gathered into the kept frame.
+  void submit();
   // Copies the kept frame into the default framebuffer (before the backend swaps).
   void present();
   // The last frame, top row first, alpha opaque.
@@ -76,12 +83,25 @@ class GlesRenderer {
   struct DrawItem;
   struct Frame;
 
+  struct Batch {
+    MeshGpu* mesh;
+    uint32_t submesh;
+    const Material* material;
+    uint32_t first;  // instance
+    uint32_t count;
+    bool transparent;
+  };
+
   bool make_frame(glm::ivec2 size);
   void collect(Object& object, const glm::mat4& parent);
-  void draw_scene(World& world, const ScreenMapping& mapping);
-  void draw_meshes(bool transparent);
-  void draw_particles(const glm::mat4& view_proj, const glm::mat4& view);
-  void draw_overlay(const DrawList& list, const ScreenMapping& mapping);
+  void prepare_scene(World& world);
+  void build_batches();
+  void build_particles();
+  void build_overlay(const DrawList& list);
+  void draw_scene();
+  void draw_batches();
+  void draw_particles();
+  void draw_overlay(const DrawList& list);
   MeshGpu* mesh_gpu(const Mesh& mesh);
   unsigned texture_gpu(const Texture& texture);
   void sweep();
@@ -119,8 +139,20 @@ class GlesRenderer {
   std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
   uint64_t frame_count_ = 0;
 
+  // What prepare() gathered for submit().
+  bool prepared_ = false;
+  ScreenMapping mapping_;
+  const DrawList* overlay_ = nullptr;
+  bool has_view_ = false;
+  glm::ivec4 viewport_{0};  // x, y (GL, from the bottom), width, height
+  glm::vec4 clear_{0.0f};
+  glm::mat4 view_{1.0f};
+  glm::mat4 view_proj_{1.0f};
+  size_t overlay_indices_ = 0;
+
   // Per-frame scratch, kept to avoid allocating each frame.
   std::vector<DrawItem> items_;
+  std::vector<Batch> batches_;
   std::vector<uint32_t> order_;
   std::vector<float> instance_data_;
   std::vector<float> particle_data_;

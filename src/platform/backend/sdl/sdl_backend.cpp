@@ -75,6 +75,13 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
   }
   holds_video_ = true;
   driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+  // With no display SDL falls through to its invisible drivers; that is no window.
+  if (!options.offscreen && (driver_ == "offscreen" || driver_ == "dummy")) {
+    log.error("sdl: there is no display to open a window on (SDL found only its \"" + driver_ +
+              "\" driver; is DISPLAY or WAYLAND_DISPLAY set?); run offscreen instead");
+    close();
+    return false;
+  }
 
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -292,14 +299,15 @@ void SdlBackend::render(World& world) {
   painter_.paint(world, mapping, ui_);
   renderer_->render(world, mapping, &ui_);
   drawn_ = true;
-  if (!window_) {
-    // Surfaceless: there is nothing to show, the kept frame is the picture.
+  if (options_.offscreen) {
+    // Nobody sees an offscreen surface: the kept frame is the picture. Copying it into the
+    // pbuffer would cost a blit every frame (and, on llvmpipe, a shader compiled at the first).
     glFlush();
     return;
   }
   renderer_->present();
   SDL_GL_SwapWindow(window_);
-  if (!options_.offscreen && options_.frame_cap_hz > 0) {
+  if (options_.frame_cap_hz > 0) {
     // A swap that did not wait for the display would let the loop spin; sleep off the rest of
     // the frame's share.
     const auto period = std::chrono::nanoseconds(1'000'000'000LL / options_.frame_cap_hz);

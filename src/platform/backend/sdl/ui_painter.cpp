@@ -37,9 +37,15 @@ void UiPainter::paint(World& world, const ScreenMapping& mapping, DrawList& out)
   for (const auto& root : world.roots()) {
     if (root->active_self() && root->get_component<Canvas>()) canvases_.push_back(root.get());
   }
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Object* a, const Object* b) {
-    return a->get_component<Canvas>()->sort_order < b->get_component<Canvas>()->sort_order;
-  });
+  // A stable insertion sort: there are only a few canvases, and std::stable_sort would take a
+  // scratch buffer from the heap every frame.
+  for (size_t i = 1; i < canvases_.size(); ++i) {
+    const Object* c = canvases_[i];
+    const int order = c->get_component<Canvas>()->sort_order;
+    size_t j = i;
+    for (; j > 0 && canvases_[j - 1]->get_component<Canvas>()->sort_order > order; --j) canvases_[j] = canvases_[j - 1];
+    canvases_[j] = c;
+  }
   // The canvas root's own transform takes no part: the mapping alone places the canvas.
   for (const Object* canvas : canvases_) {
     float alpha = 1.0f;
