@@ -60,10 +60,10 @@ class Writer {
     int position = -1, normal = -1, index = -1, delta_position = -1, delta_normal = -1;
   };
 
-  Geometry geometry(const MeshData& mesh) {
+  Geometry geometry(const MeshData& mesh, bool with_normals = true) {
     Geometry g;
     g.position = vec3(mesh.positions, true);
-    g.normal = vec3(mesh.normals, false);
+    if (with_normals) g.normal = vec3(mesh.normals, false);
     g.index = indices(mesh.indices);
     if (!mesh.delta_positions.empty()) {
       g.delta_position = vec3(mesh.delta_positions, true);
@@ -75,7 +75,7 @@ class Writer {
   static tinygltf::Primitive primitive(const Geometry& g, int material) {
     tinygltf::Primitive p;
     p.attributes["POSITION"] = g.position;
-    p.attributes["NORMAL"] = g.normal;
+    if (g.normal >= 0) p.attributes["NORMAL"] = g.normal;
     p.indices = g.index;
     p.material = material;
     p.mode = TINYGLTF_MODE_TRIANGLES;
@@ -134,13 +134,16 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
 
   tinygltf::Mesh base;
   base.name = "Base";
-  for (int i = 0; i < parts; ++i) base.primitives.push_back(Writer::primitive(w.geometry(toy.base_parts[i]), i));
+  // The base is smooth everywhere except where its vertices are split, so its normals are left
+  // to the loader, which averages them over the triangles; that is a third of the file.
+  for (int i = 0; i < parts; ++i)
+    base.primitives.push_back(Writer::primitive(w.geometry(toy.base_parts[i], false), i));
   m.meshes.push_back(base);
 
   // The bubbles of a group share one bubble mesh and one ring mesh (they differ from the other
   // groups only in material); each bubble's node carries its own weight.
   Writer::Geometry bubble = w.geometry(toy.bubble);
-  Writer::Geometry ring = w.geometry(toy.ring);
+  Writer::Geometry ring = w.geometry(toy.ring, false);  // a smooth ring: the loader's normals do
 
   tinygltf::Node root;
   root.name = toy.name;
@@ -196,7 +199,6 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
       tinygltf::Node node;
       node.name = "Bubble";
       node.mesh = bubble_mesh;
-      node.weights = {0.0};
       node.translation = {tidy(b.centre.x), tidy(b.centre.y), tidy(b.centre.z)};
       node.children.push_back(ring_index);
       node.extras = tinygltf::Value(bubble_extras);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <stb_image_write.h>
 #include <tiny_gltf.h>
@@ -45,8 +46,27 @@ void collect(const tinygltf::Model& m, int node_index, V3 offset, double weight,
     for (const tinygltf::Primitive& p : m.meshes[node.mesh].primitives) {
       size_t n = 0, nn = 0, ni = 0;
       const float* pos = accessor_data<float>(m, p.attributes.at("POSITION"), n);
-      const float* nrm = accessor_data<float>(m, p.attributes.at("NORMAL"), nn);
       const uint16_t* idx = accessor_data<uint16_t>(m, p.indices, ni);
+      // Without normals in the file, smooth ones from the triangles, as the game's loader does.
+      std::vector<float> smooth;
+      const float* nrm = nullptr;
+      if (auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
+        nrm = accessor_data<float>(m, it->second, nn);
+      } else {
+        std::vector<V3> acc(n, V3{0, 0, 0});
+        for (size_t t = 0; t + 2 < ni; t += 3) {
+          V3 a{pos[idx[t] * 3], pos[idx[t] * 3 + 1], pos[idx[t] * 3 + 2]};
+          V3 b{pos[idx[t + 1] * 3], pos[idx[t + 1] * 3 + 1], pos[idx[t + 1] * 3 + 2]};
+          V3 c{pos[idx[t + 2] * 3], pos[idx[t + 2] * 3 + 1], pos[idx[t + 2] * 3 + 2]};
+          V3 f = cross(b - a, c - a);
+          for (int k = 0; k < 3; ++k) acc[idx[t + k]] = acc[idx[t + k]] + f;
+        }
+        for (const V3& v : acc) {
+          V3 u = normalize(v);
+          smooth.insert(smooth.end(), {static_cast<float>(u.x), static_cast<float>(u.y), static_cast<float>(u.z)});
+        }
+        nrm = smooth.data();
+      }
       const float* dp = nullptr;
       const float* dn = nullptr;
       if (!p.targets.empty() && weight != 0) {

@@ -650,7 +650,7 @@ bool emit_feature(const Feature& f, int part, double face_z, double facing, std:
   std::vector<EdgeLoop> edges;
   for (const Loop& raw : loops) {
     EdgeLoop e;
-    e.points = simplify_loop(raw, 0.0007);
+    e.points = simplify_loop(raw, 0.0015);
     for (V2 p : e.points) e.normals.push_back(outward_normal(f.area, p));
     e.labels.assign(e.points.size(), part);
     Loop top = without_repeats(inset_loop(e.points, e.normals, h));
@@ -885,7 +885,7 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   for (const Loop& raw : loops) {
     if (std::abs(signed_area(raw)) < 1e-4) continue;
     EdgeLoop e;
-    e.points = simplify_loop(raw, 0.0022);
+    e.points = simplify_loop(raw, 0.0045);
     for (V2 p : e.points) e.normals.push_back(outward_normal(s.outline, p));
     insert_cut_points(e, cuts, st.face_inset());
     if (signed_area(raw) > 0) ++outers;
@@ -910,7 +910,7 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   }
 
   // Bubble mesh resolution: round enough for the bubble's size, within the triangle budget.
-  int segments = std::clamp(static_cast<int>(std::round(2 * kPi * layout.radius / 0.028 / 4)) * 4, 16, 40);
+  int segments = std::clamp(static_cast<int>(std::round(2 * kPi * layout.radius / 0.03 / 4)) * 4, 16, 32);
 
   // The holes under the bubbles: the ring covers their edge, so a coarse polygon inside the
   // bubble's circle is enough.
@@ -952,15 +952,21 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   front_holes.insert(front_holes.end(), bubble_holes.begin(), bubble_holes.end());
   PlanarMesh front;
   std::vector<int> front_labels;
-  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, 0.1, front, front_labels, why)) return fail("front face: " + why);
+  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, 0.2, front, front_labels, why)) return fail("front face: " + why);
   emit_face(front, front_labels, st.face_z(), 1, parts);
   if (st.two_sided) {
     emit_face(front, front_labels, -st.face_z(), -1, parts);
   } else {
     PlanarMesh back;
     std::vector<int> back_labels;
-    // Nobody looks at the back of a flat toy closely.
-    if (!face_mesh(face_outer, face_holes, paint, cuts, curved, 0.2, back, back_labels, why)) return fail("back face: " + why);
+    // A flat toy never turns over: its back keeps the straight bands but not the curved
+    // borders of the regions, whose triangles take the colour of their middle.
+    std::vector<Sdf> straight;
+    for (size_t c = 0; c < cuts.size(); ++c)
+      if (!curved[c]) straight.push_back(cuts[c]);
+    if (!face_mesh(face_outer, face_holes, paint, straight, std::vector<bool>(straight.size(), false), 0.2, back,
+                   back_labels, why))
+      return fail("back face: " + why);
     emit_face(back, back_labels, -st.face_z(), -1, parts);
   }
   for (const EdgeLoop& e : edges) emit_edge(e, st, parts);
