@@ -176,13 +176,13 @@ Silhouette monster() {
 // A small dinosaur walking to the right, plates along its back.
 Silhouette dino() {
   Silhouette s;
-  Sdf body = oval({-0.1, -0.2}, 0.72, 0.5);
-  Sdf neck = capsule({0.35, -0.05}, {0.62, 0.55}, 0.26);
+  Sdf body = oval({-0.1, -0.2}, 0.8, 0.56);
+  Sdf neck = capsule({0.38, -0.05}, {0.64, 0.55}, 0.28);
   Sdf head = oval({0.78, 0.66}, 0.4, 0.28, 0.1);
   Sdf tail = taper({-0.6, -0.25}, {-1.32, -0.5}, 0.34, 0.13);
   Sdf legs = unite(box({0.3, -0.72}, {0.16, 0.2}, 0.12), box({-0.42, -0.72}, {0.16, 0.2}, 0.12));
   std::vector<Sdf> plates;
-  const V2 spots[] = {{-0.78, 0.0}, {-0.42, 0.3}, {-0.02, 0.35}, {0.38, 0.5}};
+  const V2 spots[] = {{-0.8, 0.14}, {-0.42, 0.4}, {-0.02, 0.46}, {0.3, 0.64}};
   for (V2 p : spots) plates.push_back(circle(p, 0.15));
   Sdf back = unite(plates);
   s.outline = unite({body, neck, head, tail, legs, back}, 0.08);
@@ -242,15 +242,15 @@ Silhouette rainbow() {
 // A cactus with two arms in a flower pot.
 Silhouette cactus() {
   Silhouette s;
-  Sdf trunk = capsule({0, -0.4}, {0, 0.75}, 0.34);
-  Sdf left = unite(capsule({-0.3, -0.05}, {-0.66, -0.05}, 0.17), capsule({-0.66, -0.05}, {-0.66, 0.42}, 0.17), 0.06);
-  Sdf right = unite(capsule({0.3, 0.2}, {0.66, 0.2}, 0.17), capsule({0.66, 0.2}, {0.66, 0.62}, 0.17), 0.06);
-  Sdf pot = unite(polygon({{-0.5, -0.55}, {0.5, -0.55}, {0.38, -1.15}, {-0.38, -1.15}}, 0.1),
-                  box({0, -0.52}, {0.6, 0.13}, 0.08));
-  Sdf flower = circle({0.0, 1.1}, 0.16);
+  Sdf trunk = capsule({0, -0.4}, {0, 0.72}, 0.42);
+  Sdf left = unite(capsule({-0.3, -0.05}, {-0.74, -0.05}, 0.18), capsule({-0.74, -0.05}, {-0.74, 0.42}, 0.18), 0.06);
+  Sdf right = unite(capsule({0.3, 0.2}, {0.74, 0.2}, 0.18), capsule({0.74, 0.2}, {0.74, 0.62}, 0.18), 0.06);
+  Sdf pot = unite(polygon({{-0.56, -0.55}, {0.56, -0.55}, {0.42, -1.15}, {-0.42, -1.15}}, 0.12),
+                  box({0, -0.52}, {0.66, 0.14}, 0.1));
+  Sdf flower = circle({0.0, 1.16}, 0.17);
   s.outline = unite({trunk, left, right, pot, flower}, 0.06);
-  s.regions = {{"pot", pot}, {"flower", circle({0.0, 1.1}, 0.2)}};
-  s.features = {{"eyes", eye_pair({0.14, 0.25}, 0.06)}, {"mouth", smile({0, 0.16}, 0.11, 0.028)}};
+  s.regions = {{"pot", pot}, {"flower", circle({0.0, 1.16}, 0.21)}};
+  s.features = {{"eyes", eye_pair({0.16, 0.3}, 0.065)}, {"mouth", smile({0, 0.2}, 0.12, 0.03)}};
   return s;
 }
 
