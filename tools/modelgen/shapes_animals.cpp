@@ -34,7 +34,7 @@ Silhouette cat() {
   Sdf head = oval({0, -0.1}, 1.0, 0.8);
   Sdf ear = polygon({{0.28, 0.5}, {0.82, 1.12}, {0.98, 0.2}}, 0.14);
   s.outline = unite(head, mirror_x(ear), 0.1);
-  s.regions = {{"ears", mirror_x(polygon({{0.46, 0.55}, {0.8, 0.95}, {0.88, 0.42}}, 0.07))}};
+  s.regions = {{"ears", mirror_x(intersect(grow(ear, -0.12), box({0.6, 0.8}, {0.6, 0.32})))}};
   s.features = {{"eyes", eyes({0.4, 0.02}, 0.1, 0.14)},
                 {"nose", polygon({{-0.1, -0.2}, {0.1, -0.2}, {0, -0.32}}, 0.035)}};
   return s;
@@ -72,7 +72,7 @@ Silhouette fox() {
   Sdf brow = oval({0, 0.25}, 0.86, 0.42);
   Sdf ear = polygon({{0.2, 0.4}, {0.78, 1.15}, {0.95, 0.25}}, 0.14);
   s.outline = unite({face, brow, mirror_x(ear)}, 0.08);
-  s.regions = {{"ears", mirror_x(polygon({{0.4, 0.48}, {0.76, 0.95}, {0.84, 0.4}}, 0.07))},
+  s.regions = {{"ears", mirror_x(intersect(grow(ear, -0.12), box({0.6, 0.82}, {0.6, 0.36})))},
                {"cheeks", mirror_x(polygon({{0, -0.95}, {1.2, -0.2}, {0.55, -0.12}, {0, -0.5}}, 0.05))}};
   s.features = {{"eyes", eyes({0.4, 0.08}, 0.08, 0.11)}, {"nose", oval({0, -0.8}, 0.11, 0.08)}};
   return s;

@@ -61,7 +61,7 @@ Silhouette ghost() {
   Sdf dome = unite(circle({0, 0.22}, 0.8), box({0, -0.3}, {0.8, 0.52}, 0.02));
   std::vector<Sdf> hem;
   for (int k = 0; k < 4; ++k) hem.push_back(circle({-0.6 + 0.4 * k, -0.82}, 0.2));
-  Sdf hands = mirror_x(oval({0.82, -0.05}, 0.22, 0.15, 0.5));
+  Sdf hands = mirror_x(capsule({0.7, -0.1}, {0.98, 0.1}, 0.15));
   s.outline = unite({subtract(dome, box({0, -1.2}, {1.0, 0.38})), unite(hem), hands}, 0.08);
   s.regions = {{"cheeks", eye_pair({0.42, 0.05}, 0.1)}};
   s.features = {{"eyes", mirror_x(oval({0.26, 0.32}, 0.09, 0.14))}, {"mouth", oval({0, 0.0}, 0.09, 0.11)}};
