@@ -119,8 +119,10 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
     close();
     return false;
   }
-  if (!options.offscreen && SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
-    log.debug("sdl: no vertical sync here; the frame cap paces the window");
+  vsync_ = false;
+  if (!options.offscreen) {
+    vsync_ = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
+    if (options.vsync && !vsync_) log.debug("sdl: no vertical sync here; the frame cap paces the window");
   }
   resized();
   return true;
@@ -306,11 +308,17 @@ void SdlBackend::render(World& world) {
     return;
   }
   renderer_->present();
+  const auto before_swap = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
   if (options_.frame_cap_hz > 0) {
     // A swap that did not wait for the display would let the loop spin; sleep off the rest of
-    // the frame's share.
-    const auto period = std::chrono::nanoseconds(1'000'000'000LL / options_.frame_cap_hz);
+    // the frame's share. Some drivers accept a swap interval and then do not wait (a virtual X
+    // server), so whether the swap waits is judged by how long it takes. Under a vertical sync
+    // that works the cap only backs it up, with room to spare, so that it never makes a frame
+    // miss the display's refresh.
+    auto period = std::chrono::nanoseconds(1'000'000'000LL / options_.frame_cap_hz);
+    const auto swap = std::chrono::steady_clock::now() - before_swap;
+    if (vsync_ && swap > period / 4) period = period * 3 / 4;
     const auto due = last_swap_ + period;
     const auto now = std::chrono::steady_clock::now();
     if (now < due) std::this_thread::sleep_until(due);

@@ -114,6 +114,7 @@ class SdlBackend final : public FrameHooks {
   glm::ivec2 size_{0};
   glm::vec2 mouse_scale_{1.0f};
   bool mouse_held_ = false;
+  bool vsync_ = false;  // a swap interval of 1 was accepted
   bool quit_requested_ = false;
   bool drawn_ = false;
   // Fingers down, by (touch device, finger), in pointer id order of their slot.
