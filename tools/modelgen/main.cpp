@@ -2,6 +2,7 @@
 //
 //   modelgen --table assets/models.tsv --out build/assets/Prefabs
 //   modelgen --table assets/models.tsv --only 0/3 --preview /tmp/pv --weight 1 --back
+//   modelgen --table assets/models.tsv --preview /tmp/pv --views   (untouched, pressed, turned over)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,7 @@ int usage(const char* why) {
   std::fprintf(stderr,
                "modelgen: %s\n"
                "usage: modelgen --table FILE [--out DIR] [--only C/M]... [--jobs N]\n"
-               "                [--preview DIR] [--size PX] [--weight W] [--back] [--tilt DEG]\n",
+               "                [--preview DIR] [--size PX] [--weight W] [--back] [--tilt DEG] [--views]\n",
                why);
   return 2;
 }
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> only;
   int jobs = 0;
   PreviewOptions view;
+  bool views = false;
   view.size = 220;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
     else if (a == "--weight") view.weight = std::atof(value("--weight"));
     else if (a == "--tilt") view.tilt = std::atof(value("--tilt"));
     else if (a == "--back") view.back = true;
+    else if (a == "--views") views = true;
     else return usage(("unknown argument '" + a + "'").c_str());
   }
   if (table.empty()) return usage("--table is required");
@@ -106,7 +109,19 @@ int main(int argc, char** argv) {
     for (const GeneratedToy& g : toys) {
       if (!g.ok) continue;
       Image img;
-      if (!render_preview(g.glb, view, img, error)) {
+      bool drawn = render_preview(g.glb, view, img, error);
+      if (drawn && views) {
+        // Side by side: as it comes, every bubble pressed, and turned half a turn after that.
+        std::vector<Image> three(1, img);
+        PreviewOptions pressed = view, turned = view;
+        pressed.weight = 1;
+        turned.weight = 1;
+        turned.back = true;
+        three.resize(3);
+        drawn = render_preview(g.glb, pressed, three[1], error) && render_preview(g.glb, turned, three[2], error);
+        img = contact_sheet(three, {}, 3);
+      }
+      if (!drawn) {
         std::fprintf(stderr, "modelgen: %s: %s\n", g.recipe->name.c_str(), error.c_str());
         ++failed;
         continue;
@@ -119,7 +134,7 @@ int main(int argc, char** argv) {
       tiles.push_back(std::move(img));
       labels.push_back(std::to_string(g.recipe->category) + "/" + std::to_string(g.recipe->index) + " " + g.recipe->name);
     }
-    if (!write_png(contact_sheet(tiles, labels, std::min<int>(10, static_cast<int>(tiles.size()))), preview + "/sheet.png", error)) {
+    if (!write_png(contact_sheet(tiles, labels, std::clamp(std::min(2400 / std::max(1, tiles.empty() ? 1 : tiles[0].width), static_cast<int>(tiles.size())), 1, 10)), preview + "/sheet.png", error)) {
       std::fprintf(stderr, "modelgen: %s\n", error.c_str());
       return 1;
     }

@@ -197,7 +197,7 @@ bool render_preview(const std::vector<unsigned char>& glb, const PreviewOptions&
 Image contact_sheet(const std::vector<Image>& tiles, const std::vector<std::string>& labels, int columns) {
   Image sheet;
   if (tiles.empty()) return sheet;
-  int tw = tiles[0].width, th = tiles[0].height, label_h = 26;
+  int tw = tiles[0].width, th = tiles[0].height, label_h = labels.empty() ? 0 : 26;
   int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
   sheet.width = tw * columns;
   sheet.height = (th + label_h) * rows;

@@ -30,12 +30,12 @@ Silhouette bold_square() {
 // An open umbrella: a scalloped canopy over a hooked handle.
 Silhouette umbrella() {
   Silhouette s;
-  Sdf canopy = intersect(circle({0, -0.1}, 1.06), Sdf([](V2 p) { return -0.1 - p.y; }));
+  Sdf canopy = intersect(oval({0, -0.1}, 1.16, 1.12), Sdf([](V2 p) { return -0.1 - p.y; }));
   std::vector<Sdf> scallops;
-  for (int i = 0; i < 4; ++i) scallops.push_back(circle({-0.795 + 0.53 * i, -0.14}, 0.265));
+  for (int i = 0; i < 4; ++i) scallops.push_back(circle({-0.87 + 0.58 * i, -0.2}, 0.24));
   canopy = subtract(canopy, unite(scallops), 0.16);
   canopy = unite(canopy, circle({0, 1.02}, 0.1), 0.04);
-  Sdf handle = unite(box({0, -0.5}, {0.19, 0.66}, 0.12), arc({-0.34, -1.12}, 0.34, kPi * 1.0, kPi * 2.0, 0.19), 0.04);
+  Sdf handle = unite(box({0, -0.46}, {0.19, 0.6}, 0.12), arc({-0.34, -1.02}, 0.34, kPi * 1.0, kPi * 2.0, 0.19), 0.04);
   s.outline = unite(canopy, handle, 0.06);
   // Alternate panels of the canopy.
   s.regions = {{"panels", Sdf([](V2 p) {
@@ -95,7 +95,7 @@ Silhouette target() {
 // A wrapped sweet: a round middle and twisted ends.
 Silhouette candy() {
   Silhouette s;
-  Sdf middle = oval({0, 0}, 0.66, 0.6);
+  Sdf middle = oval({0, 0}, 0.72, 0.66);
   Sdf ends = mirror_x(polygon({{0.4, 0.0}, {1.12, 0.62}, {1.12, -0.62}}, 0.22));
   s.outline = unite(middle, ends, 0.1);
   s.regions = {{"ends", Sdf([](V2 p) { return 0.56 - std::abs(p.x); })}};

@@ -89,12 +89,12 @@ Silhouette pineapple() {
 
 Silhouette guitar() {
   Silhouette s;
-  Sdf body = unite(circle({0, -0.5}, 0.56), circle({0, 0.14}, 0.42), 0.28);
-  Sdf neck = box({0, 0.82}, {0.16, 0.48}, 0.06);
-  Sdf head = box({0, 1.34}, {0.24, 0.2}, 0.1);
+  Sdf body = unite(circle({0, -0.42}, 0.66), circle({0, 0.32}, 0.5), 0.3);
+  Sdf neck = box({0, 1.0}, {0.16, 0.4}, 0.06);
+  Sdf head = box({0, 1.44}, {0.24, 0.18}, 0.1);
   s.outline = unite({body, neck, head}, 0.08);
-  s.regions = {{"neck", Sdf([](V2 p) { return 0.52 - p.y; })}};
-  s.features = {{"hole", circle({0, 0.1}, 0.16), 0.02}, {"bridge", box({0, -0.66}, {0.24, 0.05}, 0.04), 0.03}};
+  s.regions = {{"neck", Sdf([](V2 p) { return 0.74 - p.y; })}};
+  s.features = {{"hole", circle({0, 0.22}, 0.17), 0.02}, {"bridge", box({0, -0.6}, {0.26, 0.05}, 0.04), 0.03}};
   return s;
 }
 

@@ -16,25 +16,27 @@ Silhouette flower() {
   return s;
 }
 
-// Four heart-shaped leaves around the middle and a short stem.
+// Four round leaves, each with a notch at its tip, around the middle and a short stem.
 Silhouette clover() {
   Silhouette s;
   std::vector<Sdf> leaves;
-  Sdf leaf = translate(heart({0, 0}, 0.6, 0.14), {0, 0.52});
-  for (int i = 0; i < 4; ++i) leaves.push_back(rotate(leaf, kPi / 4 + kPi / 2 * i));
+  for (int i = 0; i < 4; ++i) {
+    V2 dir = polar(1, kPi / 4 + kPi / 2 * i);
+    leaves.push_back(subtract(circle(dir * 0.6, 0.5), circle(dir * 1.2, 0.16), 0.06));
+  }
   leaves.push_back(circle({0, 0}, 0.4));
-  leaves.push_back(taper({0, -0.3}, {0.5, -1.3}, 0.2, 0.16));
+  leaves.push_back(taper({0.2, -0.4}, {0.56, -1.3}, 0.18, 0.16));
   s.outline = unite(leaves, 0.08);
-  s.regions = {{"stem", Sdf([](V2 p) { return std::max(p.y + 0.86, -(p.x + 0.1)); })}};
+  s.regions = {{"stem", Sdf([](V2 p) { return std::max(p.y + 1.0, -(p.x + 0.1)); })}};
   return s;
 }
 
 Silhouette bow() {
   Silhouette s;
-  Sdf wing = polygon({{0.2, 0.0}, {-1.0, 0.7}, {-1.0, -0.7}}, 0.3);
-  Sdf tails = mirror_x(taper({0.1, -0.2}, {0.5, -0.9}, 0.2, 0.22));
-  s.outline = unite({wing, mirror_x(wing), box({0, 0}, {0.28, 0.34}, 0.14), tails}, 0.12);
-  s.regions = {{"knot", box({0, 0}, {0.27, 0.4}, 0.1)}};
+  Sdf wing = polygon({{-0.1, 0.0}, {1.04, 0.72}, {1.04, -0.72}}, 0.3);
+  Sdf tails = mirror_x(taper({0.12, -0.2}, {0.56, -0.92}, 0.2, 0.22));
+  s.outline = unite({mirror_x(wing), box({0, 0}, {0.3, 0.36}, 0.16), tails}, 0.12);
+  s.regions = {{"knot", box({0, 0}, {0.3, 0.42}, 0.1)}};
   return s;
 }
 
@@ -47,17 +49,20 @@ Silhouette balloon() {
   return s;
 }
 
-// A scallop shell: a fan of ribs from a hinge with two little wings.
+// A scallop shell: a fan with a bumpy rim above two little wings at the hinge.
 Silhouette shell() {
   Silhouette s;
-  std::vector<Sdf> ribs;
-  for (int i = 0; i < 5; ++i) {
-    double a = kPi / 2 + (i - 2) * 0.36;
-    ribs.push_back(circle(V2{0, -0.7} + polar(1.28, a), 0.34));
-  }
-  Sdf fan = intersect(circle({0, -0.7}, 1.5), polygon({{0, -0.82}, {-1.4, 0.8}, {1.4, 0.8}}));
-  s.outline = unite({fan, unite(ribs, 0.04), box({0, -0.86}, {0.52, 0.24}, 0.12)}, 0.08);
-  s.regions = {{"hinge", Sdf([](V2 p) { return p.y + 0.5; })}};
+  const V2 hinge{0, -0.9};
+  const double reach = 1.62, spread = 0.92;
+  Sdf fan = Sdf([=](V2 p) {
+    V2 q = p - hinge;
+    return std::max(length(q) - reach, std::max(dot(q, perp(polar(1, kPi / 2 + spread))), -dot(q, perp(polar(1, kPi / 2 - spread)))));
+  });
+  std::vector<Sdf> bumps;
+  for (int i = 0; i < 7; ++i) bumps.push_back(circle(hinge + polar(reach - 0.12, kPi / 2 + spread * (i - 3) / 3.2), 0.24));
+  Sdf wings = box({0, -0.86}, {0.56, 0.2}, 0.12);
+  s.outline = unite({fan, unite(bumps, 0.04), wings}, 0.08);
+  s.regions = {{"hinge", Sdf([](V2 p) { return p.y + 0.58; })}};
   return s;
 }
 
@@ -70,14 +75,14 @@ Silhouette gem() {
 
 Silhouette bolt() {
   Silhouette s;
-  s.outline = polygon({{0.12, 1.06}, {-0.72, -0.12}, {-0.08, -0.12}, {-0.36, -1.1}, {0.74, 0.28}, {0.14, 0.28}, {0.6, 1.06}},
-                      0.12);
+  s.outline = polygon({{0.02, 1.08}, {-0.78, -0.16}, {-0.14, -0.16}, {-0.42, -1.12}, {0.8, 0.3}, {0.2, 0.3}, {0.66, 1.08}},
+                      0.14);
   return s;
 }
 
 Silhouette leaf() {
   Silhouette s;
-  Sdf blade = rotate(intersect(circle({-0.42, 0}, 1.0), circle({0.42, 0}, 1.0)), -0.5);
+  Sdf blade = rotate(intersect(circle({-0.36, 0}, 1.0), circle({0.36, 0}, 1.0)), -0.5);
   Sdf stem = taper({-0.3, -0.6}, {-0.56, -1.04}, 0.14, 0.12);
   s.outline = unite(blade, stem, 0.1);
   s.regions = {{"stem", Sdf([](V2 p) { return p.y + p.x * 0.5 + 0.72; })}};
@@ -132,7 +137,7 @@ Silhouette tulip() {
 // A round teapot with a spout, a lid and a handle that leaves a hole.
 Silhouette teapot() {
   Silhouette s;
-  Sdf body = oval({0, -0.16}, 0.74, 0.6);
+  Sdf body = oval({0, -0.14}, 0.8, 0.66);
   Sdf lid = unite(oval({0, 0.44}, 0.44, 0.16), circle({0, 0.66}, 0.14), 0.08);
   Sdf spout = taper({0.5, -0.26}, {1.08, 0.3}, 0.22, 0.16);
   Sdf handle = arc({-0.74, -0.12}, 0.4, kPi * 0.45, kPi * 1.55, 0.2);

@@ -140,14 +140,13 @@ std::vector<V2> lattice(const std::string& kind, double s, double phase_x, doubl
       }
     }
   } else if (kind == "square" || kind == "diamond") {
-    double step = kind == "square" ? s : s;
-    for (int j = -14; j <= 14; ++j)
+    // The diamond is the square grid turned by 45 degrees: rows s/sqrt(2) apart, every other
+    // one shifted by half a diagonal, so neighbours stay s apart.
+    const double diagonal = s * std::sqrt(2.0);
+    for (int j = -20; j <= 20; ++j)
       for (int i = -14; i <= 14; ++i) {
-        V2 p{(i + phase_x) * step, (j + phase_y) * step};
-        if (kind == "diamond") {
-          // Rows of the rotated grid: half a step apart, alternately shifted.
-          p = {(i + phase_x + (((j % 2) + 2) % 2 ? 0.5 : 0.0)) * s, (j + phase_y) * s * 0.5};
-        }
+        V2 p{(i + phase_x) * s, (j + phase_y) * s};
+        if (kind == "diamond") p = {(i + phase_x + (((j % 2) + 2) % 2 ? 0.5 : 0.0)) * diagonal, (j + phase_y) * diagonal * 0.5};
         if (std::abs(p.x) <= 1.05 && std::abs(p.y) <= 1.05) pts.push_back(p);
       }
   }
