@@ -12,29 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/tween/tween.h"
 
-// GCC takes the free() in the replaced operator delete for a mismatch with new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation of the process, counted so a benchmark can read how many a step made.
-namespace {
-uint64_t g_allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
 
 namespace {
 
@@ -130,9 +108,9 @@ void BM_TweenStart(benchmark::State& state) {
   uint64_t allocations = 0;
   uint64_t started = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations;
+    const uint64_t before = bench::g_allocations;
     cycle();
-    allocations += g_allocations - before;
+    allocations += bench::g_allocations - before;
     started += 2 * static_cast<uint64_t>(n);
   }
   state.SetLabel(kind_name(kind));

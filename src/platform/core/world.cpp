@@ -120,8 +120,27 @@ Object* World::find_path(std::string_view path) const {
 }
 
 Object* World::find_with_tag(std::string_view tag) const {
-  auto all = find_all_with_tag(tag);
-  return all.empty() ? nullptr : all.front();
+  // Breadth-first without a queue, so the lookup allocates nothing: each depth in turn (the
+  // trees are shallow), stopping once no object reaches deeper.
+  for (int depth = 0;; ++depth) {
+    bool deeper = false;
+    for (const auto& r : roots_) {
+      if (Object* o = tagged_at_depth(*r, tag, depth, deeper)) return o;
+    }
+    if (!deeper) return nullptr;
+  }
+}
+
+Object* World::tagged_at_depth(const Object& o, std::string_view tag, int depth, bool& deeper) {
+  if (o.destroying_) return nullptr;
+  if (depth == 0) {
+    deeper = deeper || !o.children().empty();
+    return o.tag() == tag ? const_cast<Object*>(&o) : nullptr;
+  }
+  for (const auto& c : o.children()) {
+    if (Object* found = tagged_at_depth(*c, tag, depth - 1, deeper)) return found;
+  }
+  return nullptr;
 }
 
 std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {

@@ -154,6 +154,7 @@ class World {
   friend class Object;
   friend class Component;
 
+  static Object* tagged_at_depth(const Object& o, std::string_view tag, int depth, bool& deeper);
   void on_component_attached(Component& c);
   void wake(Component& c);
   void activate_tree(Object& o);
