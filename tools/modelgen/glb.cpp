@@ -128,7 +128,8 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
     const Rgba& c = toy.colours[i];
     mat.pbrMetallicRoughness.baseColorFactor = {c.r, c.g, c.b, c.a};
     mat.pbrMetallicRoughness.metallicFactor = 0.0;
-    mat.pbrMetallicRoughness.roughnessFactor = 0.6;
+    // The themed toys keep their own moulded finish in play: a little glossier.
+    mat.pbrMetallicRoughness.roughnessFactor = toy.category == 6 ? 0.4 : 0.6;
     m.materials.push_back(mat);
   }
 

@@ -1,4 +1,8 @@
-// Writes a built toy as a glTF binary in the layout the play scene loads (see README.md).
+// Writes a built toy as a glTF binary in the layout the play scene loads: the root node holds
+// the base (one primitive and material per colour part) and extras "colors" (one linear RGBA
+// per part); its children "Group<i>" hold the bubbles of part i, each a node "Bubble" whose mesh
+// has the press as morph target 0 and whose extras "collider" give its touch sphere, with the
+// ring as its first child.
 #pragma once
 
 #include <string>

@@ -79,7 +79,7 @@ Silhouette jacket() {
   Sdf sleeves = mirror_x(polygon({{0.4, 0.72}, {1.08, 0.04}, {0.82, -0.26}, {0.4, 0.06}}, 0.14));
   Sdf collar = box({0, 0.72}, {0.34, 0.14}, 0.1);
   s.outline = unite({body, sleeves, collar}, 0.08);
-  s.regions = {{"stripes", mirror_x(polygon({{0.52, 0.66}, {1.1, 0.08}, {0.96, -0.04}, {0.4, 0.52}}))},
+  s.regions = {{"stripes", mirror_x(capsule({0.5, 0.5}, {0.98, -0.02}, 0.09))},
                {"zip", box({0, -0.1}, {0.05, 0.86})},
                {"number", circle({0.3, -0.3}, 0.16)}};
   return s;

@@ -233,8 +233,10 @@ TEST_P(LoadedToy, HasTheLayoutThePlaySceneRelies) {
   size_t bubbles = 0;
   for (size_t g = 0; g < root_->children().size(); ++g) {
     const auto& group = root_->children()[g];
+    EXPECT_EQ(group->name(), "Group" + std::to_string(g));
     for (const auto& bubble : group->children()) {
       ++bubbles;
+      EXPECT_EQ(bubble->name(), "Bubble");
       auto* skin = bubble->get_component<engine::SkinnedMeshRenderer>();
       ASSERT_NE(skin, nullptr);
       EXPECT_EQ(skin->blend_shape_count(), 1);
@@ -246,6 +248,7 @@ TEST_P(LoadedToy, HasTheLayoutThePlaySceneRelies) {
       ASSERT_NE(collider, nullptr);
       EXPECT_GE(collider->radius, static_cast<float>(toy_.bubble_radius));
       ASSERT_FALSE(bubble->children().empty());
+      EXPECT_EQ(bubble->children()[0]->name(), "Ring");
       EXPECT_NE(bubble->children()[0]->get_component<engine::MeshRenderer>(), nullptr) << "the ring";
     }
   }
