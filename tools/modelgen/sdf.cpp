@@ -20,6 +20,9 @@ double segment_distance(V2 p, V2 a, V2 b) {
   return length(p - (a + ab * t));
 }
 
+// std::hypot guards against overflow that these small numbers never reach, at many times the cost.
+double fast_hypot(double x, double y) { return std::sqrt(x * x + y * y); }
+
 }  // namespace
 
 Sdf circle(V2 c, double r) {
@@ -46,15 +49,15 @@ Sdf oval(V2 c, double rx, double ry, double angle) {
     for (int i = 0; i < 4; ++i) {
       double x = rx * tx, y = ry * ty;
       double ex = (rx * rx - ry * ry) * tx * tx * tx / rx, ey = (ry * ry - rx * rx) * ty * ty * ty / ry;
-      double r = std::hypot(x - ex, y - ey), s = std::hypot(px - ex, py - ey);
+      double r = fast_hypot(x - ex, y - ey), s = fast_hypot(px - ex, py - ey);
       if (s < 1e-12) break;
       tx = clamp(((px - ex) * r / s + ex) / rx, 0, 1);
       ty = clamp(((py - ey) * r / s + ey) / ry, 0, 1);
-      double t = std::hypot(tx, ty);
+      double t = fast_hypot(tx, ty);
       tx /= t;
       ty /= t;
     }
-    double d = std::hypot(px - rx * tx, py - ry * ty);
+    double d = fast_hypot(px - rx * tx, py - ry * ty);
     return (px * px) / (rx * rx) + (py * py) / (ry * ry) < 1 ? -d : d;
   });
 }

@@ -633,7 +633,20 @@ void emit_edge(const EdgeLoop& loop, const Style& st, std::vector<PartBuilder>& 
 // A raised detail: a small flat top with a rounded edge, standing on the face.
 bool emit_feature(const Feature& f, int part, double face_z, double facing, std::vector<PartBuilder>& parts,
                   std::string& error) {
-  std::vector<Loop> loops = trace_loops(f.area, {-1.1, -1.1}, {1.1, 1.1}, 0.005);
+  // Trace finely only around the feature: find where it is on a coarse grid first.
+  V2 lo{1e30, 1e30}, hi{-1e30, -1e30};
+  const double coarse = 0.04;
+  for (double y = -1.1; y <= 1.1; y += coarse)
+    for (double x = -1.1; x <= 1.1; x += coarse)
+      if (f.area({x, y}) < coarse) {
+        lo = {std::min(lo.x, x), std::min(lo.y, y)};
+        hi = {std::max(hi.x, x), std::max(hi.y, y)};
+      }
+  std::vector<Loop> loops;
+  if (lo.x <= hi.x) {
+    const V2 margin{2 * coarse, 2 * coarse};
+    loops = trace_loops(f.area, lo - margin, hi + margin, 0.005);
+  }
   if (loops.empty()) {
     error = "feature '" + f.name + "' encloses nothing";
     return false;
