@@ -971,13 +971,8 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   } else {
     PlanarMesh back;
     std::vector<int> back_labels;
-    // A flat toy never turns over: its back keeps the straight bands but not the curved
-    // borders of the regions, whose triangles take the colour of their middle.
-    std::vector<Sdf> straight;
-    for (size_t c = 0; c < cuts.size(); ++c)
-      if (!curved[c]) straight.push_back(cuts[c]);
-    if (!face_mesh(face_outer, face_holes, paint, straight, std::vector<bool>(straight.size(), false), 0.2, back,
-                   back_labels, why))
+    // A flat toy never turns over: its back follows the curved borders more coarsely.
+    if (!face_mesh(face_outer, face_holes, paint, cuts, curved, 0.25, back, back_labels, why))
       return fail("back face: " + why);
     emit_face(back, back_labels, -st.face_z(), -1, parts);
   }
