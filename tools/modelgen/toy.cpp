@@ -275,9 +275,22 @@ bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Lay
       }
     }
     if (!best.empty()) {
+      // The lattice steps and phases are coarse: grow the chosen pattern about its middle for
+      // as long as it still fits, so the bubbles fill the face.
+      V2 middle{0, 0};
+      for (V2 c : best) middle = middle + c;
+      middle = middle / static_cast<double>(best.size());
+      double grown = 1.0;
+      for (double f = 1.01; f <= 1.3; f += 0.01) {
+        bool all = true;
+        for (V2 c : best) all = all && fits(middle + (c - middle) * f, radius * f);
+        if (!all) break;
+        grown = f;
+      }
+      for (V2& c : best) c = middle + (c - middle) * grown;
       out.centres = best;
-      out.spacing = sp;
-      out.radius = radius;
+      out.spacing = sp * grown;
+      out.radius = radius * grown;
       return true;
     }
   }
