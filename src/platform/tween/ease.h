@@ -3,9 +3,11 @@
 //   float v = engine::ease(engine::Ease::OutBack, 0.5f, 1.0f, t);   // t in [0, 1]
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 
-enum class Ease { Linear, OutQuad, OutCubic, OutExpo, InBack, OutBack, OutElastic, Spring, Punch };
+enum class Ease : uint8_t { Linear, OutQuad, OutCubic, OutExpo, InBack, OutBack, OutElastic, Spring, Punch };
 
 // The value at t (0..1) going from start to end. For Punch, `end` is the punch amount and the
 // result is start plus an offset that is 0 at both ends.

@@ -13,7 +13,8 @@ static constexpr int64_t kToleranceNs = 1000;
 TweenService::TweenService(World& world) : world_(world) {}
 
 void TweenService::reserve(size_t n) {
-  tweens_.reserve(n);
+  hot_.reserve(n);
+  cold_.reserve(n);
   free_.reserve(n);
 }
 
@@ -23,26 +24,31 @@ uint32_t TweenService::allocate() {
     free_.pop_back();
     return i;
   }
-  tweens_.emplace_back();
-  return static_cast<uint32_t>(tweens_.size() - 1);
+  hot_.emplace_back();
+  cold_.emplace_back();
+  return static_cast<uint32_t>(hot_.size() - 1);
 }
 
 void TweenService::release(uint32_t index) {
-  Tween& tw = tweens_[index];
-  clear_slot(tw, index);
-  tw.active = false;
-  tw.object.reset();
-  tw.on_update = {};
-  tw.on_complete = {};
-  ++tw.generation;
+  clear_slot(index);
+  Hot& h = hot_[index];
+  h.active = false;
+  h.object = nullptr;
+  h.token = nullptr;
+  Cold& c = cold_[index];
+  c.object.reset();
+  c.on_update = {};
+  c.on_complete = {};
+  ++c.generation;
   free_.push_back(index);
   --active_;
 }
 
-void TweenService::clear_slot(Tween& tw, uint32_t index) {
-  if (tw.kind == TweenKind::Value) return;
-  if (Object* o = tw.object.get()) {
-    uint32_t& slot = o->tween_slot[static_cast<int>(tw.kind)];
+void TweenService::clear_slot(uint32_t index) {
+  const Hot& h = hot_[index];
+  if (h.kind == TweenKind::Value) return;
+  if (Object* o = h.live()) {
+    uint32_t& slot = o->tween_slot[static_cast<int>(h.kind)];
     if (slot == index + 1) slot = 0;
   }
 }
@@ -51,8 +57,8 @@ void TweenService::clear_slot(Tween& tw, uint32_t index) {
 // where the object's parent allows, the endpoints are turned into its local space once, so a
 // frame only writes a local value. A move is affine, so its path is the same in either space;
 // a rotation's Euler path is, only while the parent turns the object not at all.
-void TweenService::begin(const Object& o, Tween& tw) const {
-  tw.end = tw.to;
+void TweenService::begin(const Object& o, Hot& tw, const glm::vec3& to) const {
+  tw.end = to;
   tw.local = true;
   const Object* parent = o.parent();
   switch (tw.kind) {
@@ -62,7 +68,7 @@ void TweenService::begin(const Object& o, Tween& tw) const {
       if (parent) {
         const glm::mat4 inv = glm::inverse(parent->world_matrix());
         // A punch's end is an offset, a direction; a plain end is a point.
-        tw.end = tw.ease == Ease::Punch ? glm::mat3(inv) * tw.to : glm::vec3(inv * glm::vec4(tw.to, 1.0f));
+        tw.end = tw.ease == Ease::Punch ? glm::mat3(inv) * to : glm::vec3(inv * glm::vec4(to, 1.0f));
       }
       break;
     case TweenKind::Rotate: {
@@ -75,7 +81,7 @@ void TweenService::begin(const Object& o, Tween& tw) const {
   }
 }
 
-void TweenService::apply(Object& o, const Tween& tw, const glm::vec3& v) const {
+void TweenService::apply(Object& o, const Hot& tw, const glm::vec3& v) const {
   switch (tw.kind) {
     case TweenKind::Scale: o.set_local_scale(v); break;
     case TweenKind::Move: o.set_local_position(v); break;
@@ -94,40 +100,44 @@ TweenId TweenService::start(Object& object, TweenKind kind, const glm::vec3& fro
                             const TweenOptions& options) {
   if (kind != TweenKind::Value) {
     uint32_t& slot = object.tween_slot[static_cast<int>(kind)];
-    if (slot != 0 && slot <= tweens_.size()) {
-      Tween& running = tweens_[slot - 1];
-      if (running.active && running.object.get() == &object && running.kind == kind) {
-        const bool same = running.to == to && running.duration == options.duration &&
-                          running.ease == options.ease && running.delay == options.delay &&
-                          running.loop == options.loop && running.on_update.same_as(options.on_update) &&
-                          running.on_complete.same_as(options.on_complete);
-        if (same) return TweenId{slot, running.generation};
+    if (slot != 0 && slot <= hot_.size()) {
+      const Hot& h = hot_[slot - 1];
+      const Cold& c = cold_[slot - 1];
+      if (h.active && h.live() == &object && h.kind == kind) {
+        const bool same = c.to == to && c.duration == options.duration && h.ease == options.ease &&
+                          c.delay == options.delay && h.loop == options.loop &&
+                          c.on_update.same_as(options.on_update) && c.on_complete.same_as(options.on_complete);
+        if (same) return TweenId{slot, c.generation};
         release(slot - 1);  // replaced: it never completes
       }
       slot = 0;
     }
   }
   const uint32_t index = allocate();
-  Tween& tw = tweens_[index];
-  tw.object = Ref<Object>(&object);
-  tw.on_update = options.on_update;
-  tw.on_complete = options.on_complete;
-  tw.from = from;
-  tw.to = to;
-  tw.start_ns = world_.time().nanos();
-  tw.born_in_pass = updating_ ? pass_ : 0;
-  tw.delay_ns = Time::to_nanos(std::max(0.0f, options.delay));
-  tw.duration_ns = Time::to_nanos(std::max(0.0f, options.duration));
-  tw.duration = options.duration;
-  tw.delay = options.delay;
-  tw.kind = kind;
-  tw.ease = options.ease;
-  tw.loop = options.loop;
-  tw.active = true;
-  tw.begun = false;
+  Hot& h = hot_[index];
+  Cold& c = cold_[index];
+  c.object = Ref<Object>(&object);
+  c.on_update = options.on_update;
+  c.on_complete = options.on_complete;
+  c.to = to;
+  c.duration = options.duration;
+  c.delay = options.delay;
+  h.object = &object;
+  h.token = object.life_token().get();
+  h.from = from;
+  h.end = to;
+  h.begin_ns = world_.time().nanos() + Time::to_nanos(std::max(0.0f, options.delay));
+  h.duration_ns = Time::to_nanos(std::max(0.0f, options.duration));
+  h.born = updating_ ? pass_ : 0;
+  h.kind = kind;
+  h.ease = options.ease;
+  h.loop = options.loop;
+  h.has_update = static_cast<bool>(options.on_update);
+  h.active = true;
+  h.begun = false;
   ++active_;
   if (kind != TweenKind::Value) object.tween_slot[static_cast<int>(kind)] = index + 1;
-  return TweenId{index + 1, tw.generation};
+  return TweenId{index + 1, c.generation};
 }
 
 TweenId TweenService::scale(Object& object, const glm::vec3& to, const TweenOptions& options) {
@@ -147,8 +157,8 @@ TweenId TweenService::value(Object& object, float from, float to, const TweenOpt
 }
 
 void TweenService::cancel(const Object& object) {
-  for (uint32_t i = 0; i < tweens_.size(); ++i) {
-    if (tweens_[i].active && tweens_[i].object.address() == &object) release(i);
+  for (uint32_t i = 0; i < hot_.size(); ++i) {
+    if (hot_[i].active && hot_[i].object == &object) release(i);
   }
 }
 
@@ -157,26 +167,29 @@ void TweenService::cancel(TweenId id) {
 }
 
 bool TweenService::running(TweenId id) const {
-  if (!id || id.slot > tweens_.size()) return false;
-  const Tween& tw = tweens_[id.slot - 1];
-  return tw.active && tw.generation == id.generation && tw.object;
+  if (!id || id.slot > hot_.size()) return false;
+  const Hot& h = hot_[id.slot - 1];
+  return h.active && cold_[id.slot - 1].generation == id.generation && h.live();
 }
 
 bool TweenService::is_tweening(const Object& object) const {
-  return std::any_of(tweens_.begin(), tweens_.end(),
-                     [&](const Tween& t) { return t.active && t.object.address() == &object && t.object; });
+  return std::any_of(hot_.begin(), hot_.end(), [&](const Hot& h) { return h.active && h.live() == &object; });
 }
 
 void TweenService::update() {
   const int64_t now = world_.time().nanos();
-  if (++pass_ == 0) ++pass_;  // 0 marks tweens started outside a pass
+  if (++pass_ == 0) ++pass_;  // 0 marks tweens started outside a pass, or that have run
   updating_ = true;
   // Tweens started by callbacks during this pass take their first step next frame.
-  const size_t n = tweens_.size();
+  const size_t n = hot_.size();
   for (uint32_t i = 0; i < n; ++i) {
-    Tween& tw = tweens_[i];
-    if (!tw.active || tw.born_in_pass == pass_) continue;
-    Object* o = tw.object.get();
+    Hot& tw = hot_[i];
+    if (!tw.active) continue;
+    if (tw.born != 0) {
+      if (tw.born == pass_) continue;
+      tw.born = 0;
+    }
+    Object* o = tw.live();
     if (!o) {
       release(i);
       continue;
@@ -184,17 +197,12 @@ void TweenService::update() {
     // Time runs from the moment the tween was asked for, as for routine waits and delayed calls:
     // a tween started in an update shows its start value that frame and ends with a wait of the
     // same length.
-    const int64_t elapsed_ns = now - tw.start_ns;
-    if (elapsed_ns + kToleranceNs < tw.delay_ns) continue;
+    if (now + kToleranceNs < tw.begin_ns) continue;
     if (!tw.begun) {
       tw.begun = true;
-      if (tw.kind != TweenKind::Value) {
-        begin(*o, tw);
-      } else {
-        tw.end = tw.to;
-      }
+      if (tw.kind != TweenKind::Value) begin(*o, tw, cold_[i].to);
     }
-    const int64_t run_ns = std::max<int64_t>(0, elapsed_ns - tw.delay_ns);
+    const int64_t run_ns = std::max<int64_t>(0, now - tw.begin_ns);
     bool finished = false;
     float t;
     if (tw.duration_ns <= 0) {
@@ -213,18 +221,18 @@ void TweenService::update() {
 
     const float k = ease_factor(tw.ease, t);
     const glm::vec3 v = tw.ease == Ease::Punch ? tw.from + tw.end * k : tw.from + (tw.end - tw.from) * k;
-    const uint32_t generation = tw.generation;
     if (tw.kind != TweenKind::Value) apply(*o, tw, v);
-    if (tw.on_update) {
-      if (Component* target = tw.on_update.target.get()) {
-        tw.on_update.fn(target, tw.kind == TweenKind::Value ? v.x : k);
-      }
+    if (!tw.has_update && !finished) continue;
+    // From here on the callbacks may start, replace or cancel tweens, which may move the pool:
+    // only indices are held across them.
+    const uint32_t generation = cold_[i].generation;
+    const TweenKind kind = tw.kind;
+    if (tw.has_update) {
+      const TweenUpdate& up = cold_[i].on_update;
+      if (Component* target = up.target.get()) up.fn(target, kind == TweenKind::Value ? v.x : k);
     }
-    // The update callback may have replaced or cancelled this very tween, and a new one may
-    // have taken its place in the pool (which may also have moved).
-    Tween& after = tweens_[i];
-    if (!finished || !after.active || after.generation != generation) continue;
-    TweenCall done = after.on_complete;
+    if (!finished || !hot_[i].active || cold_[i].generation != generation) continue;
+    TweenCall done = cold_[i].on_complete;
     release(i);
     if (!done) continue;
     // A completion whose target or argument is gone is skipped; the callee is never handed a

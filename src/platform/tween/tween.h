@@ -35,7 +35,7 @@ namespace engine {
 
 class World;
 
-enum class Loop { None, PingPong };
+enum class Loop : uint8_t { None, PingPong };
 enum class TweenKind : uint8_t { Scale = 0, Move = 1, Rotate = 2, Value = 3 };
 
 // A completion callback: an operation of a component, with an optional object argument.
@@ -130,12 +130,12 @@ class TweenService {
   void update();
 
  private:
-  // Laid out for the frame's pass: what every update reads comes first, in the first two
-  // cache lines; what only a start, a replacement or a completion reads comes last.
-  struct Tween {
-    Ref<Object> object;
-    int64_t start_ns = 0;  // game time when the tween was asked for
-    int64_t delay_ns = 0;
+  // The pool is two parallel arrays. `Hot` is what every frame's pass reads, one cache line
+  // per tween; `Cold` is what only a start, a replacement or a completion reads.
+  struct Hot {
+    Object* object = nullptr;            // valid while *token says it is alive
+    const LifeToken* token = nullptr;    // kept alive by Cold::object
+    int64_t begin_ns = 0;                // game time when the delay is over
     int64_t duration_ns = 0;
     glm::vec3 from{0.0f};  // the start, in the space the tween writes (see begin())
     glm::vec3 end{0.0f};   // the end in the space the tween writes
@@ -143,30 +143,38 @@ class TweenService {
     Ease ease = Ease::OutExpo;
     Loop loop = Loop::None;
     bool active = false;
-    bool begun = false;  // the delay has passed and `from` was taken
-    bool local = true;   // writes the local value; false: the world rotation, each frame
-    uint32_t born_in_pass = 0;  // the update pass that started it, if started during one
-    uint32_t generation = 0;
+    bool begun = false;       // the delay has passed and `from` was taken
+    bool local = true;        // writes the local value; false: the world rotation, each frame
+    bool has_update = false;  // Cold::on_update is set
+    uint8_t born = 0;         // the low byte of the pass that started it, 0 once it has run
+
+    Object* live() const { return token && token->alive ? object : nullptr; }
+  };
+  static_assert(sizeof(Hot) <= 64, "a tween's per-frame state fits one cache line");
+  struct Cold {
+    Ref<Object> object;
     TweenUpdate on_update;
-    glm::vec3 to{0.0f};  // the end as asked (world space for moves and rotations)
+    TweenCall on_complete;
+    glm::vec3 to{0.0f};     // the end as asked (world space for moves and rotations)
     float duration = 0.0f;  // as asked, for comparing requests
     float delay = 0.0f;
-    TweenCall on_complete;
+    uint32_t generation = 0;
   };
 
   TweenId start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
                 const TweenOptions& options);
   uint32_t allocate();
   void release(uint32_t index);
-  void clear_slot(Tween& tw, uint32_t index);
-  void begin(const Object& o, Tween& tw) const;
-  void apply(Object& o, const Tween& tw, const glm::vec3& v) const;
+  void clear_slot(uint32_t index);
+  void begin(const Object& o, Hot& tw, const glm::vec3& to) const;
+  void apply(Object& o, const Hot& tw, const glm::vec3& v) const;
 
   World& world_;
-  std::vector<Tween> tweens_;
+  std::vector<Hot> hot_;
+  std::vector<Cold> cold_;
   std::vector<uint32_t> free_;
   size_t active_ = 0;
-  uint32_t pass_ = 0;  // update passes run so far
+  uint8_t pass_ = 0;  // the low byte of the update passes run so far, never 0
   bool updating_ = false;
 };
 
