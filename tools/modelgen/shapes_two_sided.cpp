@@ -43,7 +43,7 @@ Silhouette bow() {
 Silhouette balloon() {
   Silhouette s;
   Sdf body = oval({0, 0.16}, 0.74, 0.88);
-  Sdf knot = polygon({{-0.4, -1.18}, {0.4, -1.18}, {0, -0.5}}, 0.12);
+  Sdf knot = polygon({{-0.3, -1.1}, {0.3, -1.1}, {0, -0.6}}, 0.12);
   s.outline = unite(body, knot, 0.1);
   s.regions = {{"knot", Sdf([](V2 p) { return p.y + 0.74; })}};
   return s;
