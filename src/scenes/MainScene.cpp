@@ -2,6 +2,8 @@
 // celebration effects and the UI around it (back button, color controls, praise, rating prompt).
 #include "scenes/MainScene.h"
 
+#include <cmath>
+
 #include "gameplay/Appreciation.h"
 #include "gameplay/DestroyParticle.h"
 #include "gameplay/GameController.h"
@@ -12,6 +14,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
@@ -66,11 +70,24 @@ void BuildMain(engine::World& world) {
   psb.set_local_position({0.0f, 0.3f, 0.8f});
   auto& PSb = Confetti(psb, false);
 
-  // A little spinning sparkle above the toy, and an opening puff that clears itself away.
+  // Three little bubbles circling each other above the toy, and an opening puff that clears
+  // itself away.
   engine::Object& sparkle = world.create_object("Sparkle");
-  sparkle.set_local_position({0.95f, 1.35f, 0.2f});
-  sparkle.set_local_scale(glm::vec3(0.6f));
+  sparkle.set_local_position({-0.78f, 1.52f, -0.4f});
   sparkle.add_component<Rotate>();
+  auto ball = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 12, 18));
+  const glm::vec4 tints[3] = {{1.0f, 0.62f, 0.74f, 1}, {0.58f, 0.84f, 1.0f, 1}, {1.0f, 0.85f, 0.45f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    const float a = 2.0944f * static_cast<float>(i);
+    engine::Object& b = sparkle.create_child("Bubble");
+    b.set_local_position({0.2f * std::cos(a), 0.06f * static_cast<float>(i - 1), 0.2f * std::sin(a)});
+    b.set_local_scale(glm::vec3(0.085f - 0.012f * static_cast<float>(i)));
+    auto& r = b.add_component<engine::MeshRenderer>();
+    r.mesh = ball;
+    auto m = std::make_shared<engine::Material>();
+    m->color = tints[i];
+    r.materials = {m};
+  }
   engine::Object& puff = world.create_object("OpeningPuff");
   puff.set_local_position({0.0f, 0.0f, 0.6f});
   auto& puffs = Confetti(puff, false);
@@ -120,7 +137,9 @@ void BuildMain(engine::World& world) {
   cam.set_local_position({0.0f, 0.0f, 6.2f});
   auto& camera = cam.add_component<engine::Camera>();
   camera.fov_degrees = 40.0f;
-  camera.clear_color = {0.98f, 0.91f, 0.93f, 1.0f};
+  // A soft wash from warm blush at the top to lilac at the bottom.
+  camera.clear_color = {0.99f, 0.92f, 0.91f, 1.0f};
+  camera.clear_color_bottom = {0.89f, 0.87f, 0.99f, 1.0f};
   auto& gc = cam.add_component<GameController>();
   auto template_material = std::make_shared<engine::Material>();
   gc.material = template_material;

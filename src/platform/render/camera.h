@@ -21,6 +21,9 @@ class Camera : public Cloneable<Camera> {
   float near_plane = 0.1f;
   float far_plane = 100.0f;
   glm::vec4 clear_color{0.96f, 0.93f, 0.98f, 1.0f};
+  // With an alpha of 0 or more, the background runs from clear_color at the top of the view to
+  // this color at the bottom.
+  glm::vec4 clear_color_bottom{0.0f, 0.0f, 0.0f, -1.0f};
 
   glm::mat4 view() const;
   glm::mat4 projection(float aspect) const;

@@ -536,6 +536,7 @@ void GlesRenderer::prepare_scene(World& world) {
   viewport_.w = static_cast<int>(std::lround(vp_size.y));
   viewport_.y = mapping_.window.y - static_cast<int>(std::lround(vp_origin.y)) - viewport_.w;
   clear_ = camera ? camera->clear_color : glm::vec4(0.96f, 0.93f, 0.98f, 1.0f);
+  clear_bottom_ = camera && camera->clear_color_bottom.a >= 0.0f ? camera->clear_color_bottom : clear_;
   items_.clear();
   particle_systems_.clear();
   batches_.clear();
@@ -570,9 +571,24 @@ void GlesRenderer::draw_scene() {
   glClearColor(clear.r * 0.8f, clear.g * 0.8f, clear.b * 0.8f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (clear_bottom_ == clear) {
+    glScissor(viewport_.x, viewport_.y, viewport_.z, viewport_.w);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  } else {
+    // A vertical gradient as bands of cleared rows: a pastel run over 96 bands changes by less
+    // than a step of 8-bit color from band to band, so it shows no banding.
+    constexpr int kBands = 96;
+    for (int b = 0; b < kBands; ++b) {
+      const int y0 = viewport_.w * b / kBands, y1 = viewport_.w * (b + 1) / kBands;
+      if (y1 <= y0) continue;
+      const float f = (static_cast<float>(b) + 0.5f) / kBands;  // 0 at the bottom row
+      const glm::vec4 c = glm::mix(clear_bottom_, clear, f);
+      glScissor(viewport_.x, viewport_.y + y0, viewport_.z, y1 - y0);
+      glClearColor(c.r, c.g, c.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+  }
   glDisable(GL_SCISSOR_TEST);
   if (!has_view_) return;
 

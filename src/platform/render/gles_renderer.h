@@ -146,6 +146,7 @@ class GlesRenderer {
   bool has_view_ = false;
   glm::ivec4 viewport_{0};  // x, y (GL, from the bottom), width, height
   glm::vec4 clear_{0.0f};
+  glm::vec4 clear_bottom_{0.0f};
   glm::mat4 view_{1.0f};
   glm::mat4 view_proj_{1.0f};
   size_t overlay_indices_ = 0;
