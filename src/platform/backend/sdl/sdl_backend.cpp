@@ -242,6 +242,11 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         input_.cancel_all();
         mouse_held_ = false;
         std::fill(finger_used_.begin(), finger_used_.end(), false);
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        hidden_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        hidden_ = false;
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit_requested_ = true;
       }
@@ -297,6 +302,15 @@ void SdlBackend::input(World&) {
 
 void SdlBackend::render(World& world) {
   if (!renderer_) return;
+  if (hidden_ && !options_.offscreen) {
+    // A minimized or hidden window shows nothing: the game goes on at a tenth of a second a
+    // frame without drawing, instead of rasterizing frames nobody sees.
+    const auto due = last_swap_ + std::chrono::milliseconds(100);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < due) std::this_thread::sleep_until(due);
+    last_swap_ = std::max(due, now);
+    return;
+  }
   const ScreenMapping mapping = ScreenMapping::for_window(size_.x, size_.y);
   painter_.paint(world, mapping, ui_);
   renderer_->render(world, mapping, &ui_);

@@ -23,7 +23,7 @@
 // and presses nothing); fingers are pointers 0, 1, ... in the order they touch (the input
 // system's multi-touch switch decides whether more than the first counts); Escape and AC_BACK
 // are the back key; a resize sets the input system's window size; a lost focus lifts every
-// pointer; closing the window asks to quit.
+// pointer; closing the window asks to quit; a minimized or hidden window is not drawn.
 #pragma once
 
 #include <chrono>
@@ -117,6 +117,7 @@ class SdlBackend final : public FrameHooks {
   bool vsync_ = false;  // a swap interval of 1 was accepted
   bool quit_requested_ = false;
   bool drawn_ = false;
+  bool hidden_ = false;  // minimized or hidden: nothing is drawn
   // Fingers down, by (touch device, finger), in pointer id order of their slot.
   std::vector<std::pair<int64_t, int64_t>> fingers_;
   std::vector<bool> finger_used_;
