@@ -1,0 +1,200 @@
+// Model loading: a small toy written as a glTF binary comes back as an object tree with mesh
+// renderers, material slots, a blend shape, a collider and its extras; files that are missing,
+// not glTF, cut short or inconsistent give one error line and no object.
+#include <gtest/gtest.h>
+#include <tiny_gltf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/collider.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/model_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Appends floats to the buffer as one accessor of `type` and answers its index.
+int AddAccessor(tinygltf::Model& m, const std::vector<float>& values, int type, bool bounds) {
+  auto& bytes = m.buffers[0].data;
+  const size_t offset = bytes.size();
+  bytes.resize(offset + values.size() * sizeof(float));
+  std::memcpy(bytes.data() + offset, values.data(), values.size() * sizeof(float));
+  tinygltf::BufferView view;
+  view.buffer = 0;
+  view.byteOffset = offset;
+  view.byteLength = values.size() * sizeof(float);
+  m.bufferViews.push_back(view);
+  tinygltf::Accessor a;
+  a.bufferView = static_cast<int>(m.bufferViews.size()) - 1;
+  a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+  a.type = type;
+  a.count = values.size() / (type == TINYGLTF_TYPE_VEC3 ? 3 : 1);
+  if (bounds) {
+    a.minValues = {-1, -1, 0};
+    a.maxValues = {1, 1, 0.5};
+  }
+  m.accessors.push_back(a);
+  return static_cast<int>(m.accessors.size()) - 1;
+}
+
+// A root "Toy" with a two-slot base and one bubble child: a triangle whose press moves it back.
+tinygltf::Model SmallToy() {
+  tinygltf::Model m;
+  m.asset.version = "2.0";
+  m.buffers.resize(1);
+  const std::vector<float> tri = {-1, -1, 0, 1, -1, 0, 0, 1, 0.5f};
+  const std::vector<float> up = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const std::vector<float> press = {0, 0, -0.5f, 0, 0, -0.5f, 0, 0, -0.5f};
+  const int pos = AddAccessor(m, tri, TINYGLTF_TYPE_VEC3, true);
+  const int nrm = AddAccessor(m, up, TINYGLTF_TYPE_VEC3, false);
+  const int morph = AddAccessor(m, press, TINYGLTF_TYPE_VEC3, true);
+
+  for (const char* name : {"Pink", "Mint"}) {
+    tinygltf::Material mat;
+    mat.name = name;
+    mat.pbrMetallicRoughness.baseColorFactor = {1.0, 0.5, 0.7, 1.0};
+    m.materials.push_back(mat);
+  }
+  tinygltf::Mesh base;
+  base.name = "Base";
+  for (int slot = 0; slot < 2; ++slot) {
+    tinygltf::Primitive p;
+    p.attributes["POSITION"] = pos;
+    p.attributes["NORMAL"] = nrm;
+    p.material = slot;
+    base.primitives.push_back(p);
+  }
+  m.meshes.push_back(base);
+  tinygltf::Mesh bubble;
+  bubble.name = "Bubble";
+  tinygltf::Primitive p;
+  p.attributes["POSITION"] = pos;
+  p.attributes["NORMAL"] = nrm;
+  p.material = 0;
+  p.targets.push_back({{"POSITION", morph}});
+  bubble.primitives.push_back(p);
+  bubble.weights = {0.25};
+  m.meshes.push_back(bubble);
+
+  tinygltf::Node root;
+  root.name = "Toy";
+  root.mesh = 0;
+  root.children = {1};
+  tinygltf::Value::Object extras;
+  extras["colors"] = tinygltf::Value(tinygltf::Value::Array{
+      tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(1.0), tinygltf::Value(0.0), tinygltf::Value(0.0)})});
+  root.extras = tinygltf::Value(extras);
+  tinygltf::Node child;
+  child.name = "Bubble";
+  child.mesh = 1;
+  child.translation = {0.5, 0.0, 0.0};
+  tinygltf::Value::Object collider;
+  collider["radius"] = tinygltf::Value(0.4);
+  tinygltf::Value::Object cextras;
+  cextras["collider"] = tinygltf::Value(collider);
+  child.extras = tinygltf::Value(cextras);
+  m.nodes = {root, child};
+  tinygltf::Scene scene;
+  scene.nodes = {0};
+  m.scenes.push_back(scene);
+  m.defaultScene = 0;
+  return m;
+}
+
+class ModelLoader : public ::testing::Test {
+ protected:
+  ModelLoader() {
+    world.log().set_echo(false);
+    dir = fs::temp_directory_path() / ("poptoy-model-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  ~ModelLoader() override { fs::remove_all(dir); }
+
+  fs::path write(const tinygltf::Model& model, const std::string& name) {
+    const fs::path file = dir / name;
+    tinygltf::TinyGLTF writer;
+    EXPECT_TRUE(writer.WriteGltfSceneToFile(&model, file.string(), true, true, false, true));
+    return file;
+  }
+
+  size_t errors() {
+    size_t n = 0;
+    for (const auto& line : world.log().all()) n += line.level == engine::LogLevel::Error;
+    return n;
+  }
+
+  engine::World world;
+  fs::path dir;
+};
+
+TEST_F(ModelLoader, AToyComesBackAsATreeWithSlotsABlendShapeAColliderAndExtras) {
+  engine::Object* toy = engine::load_model(world, write(SmallToy(), "toy.glb"), nullptr);
+  ASSERT_NE(toy, nullptr);
+  EXPECT_EQ(errors(), 0u);
+  EXPECT_EQ(toy->name(), "Toy");
+  auto* base = toy->get_component<engine::MeshRenderer>();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->materials.size(), 2u) << "one material per slot";
+  EXPECT_EQ(base->mesh->submeshes.size(), 2u);
+  EXPECT_NEAR(base->materials[1]->color.g, 0.5f, 1e-6f);
+  auto* extras = toy->get_component<engine::NodeExtras>();
+  ASSERT_NE(extras, nullptr);
+  EXPECT_NE(extras->json.find("colors"), std::string::npos);
+
+  engine::Object* bubble = toy->find_child("Bubble");
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_NEAR(bubble->local_position().x, 0.5f, 1e-6f);
+  auto* skinned = bubble->get_component<engine::SkinnedMeshRenderer>();
+  ASSERT_NE(skinned, nullptr) << "a mesh with a morph target is skinned";
+  EXPECT_TRUE(skinned->mesh->has_blend_shape());
+  EXPECT_NEAR(skinned->get_blend_shape_weight(0), 25.0f, 1e-4f) << "file weights 0..1 become 0..100";
+  auto* collider = bubble->get_component<engine::SphereCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_NEAR(collider->radius, 0.4f, 1e-6f);
+}
+
+TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
+  const fs::path good = write(SmallToy(), "good.glb");
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  tinygltf::Model broken = SmallToy();
+  broken.meshes[1].primitives[0].attributes["POSITION"] = 99;  // no such accessor
+  tinygltf::Model cyclic = SmallToy();
+  cyclic.nodes[1].children = {0};  // a node that holds its own parent
+  const fs::path inconsistent = write(broken, "broken.glb");
+  const fs::path looped = write(cyclic, "cyclic.glb");
+
+  struct Case {
+    const char* what;
+    fs::path file;
+  };
+  std::ofstream(dir / "text.glb") << "not a model at all";
+  std::ofstream(dir / "cut.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(dir / "empty.glb", std::ios::binary);
+  const Case cases[] = {{"a missing file", dir / "none.glb"},
+                        {"text", dir / "text.glb"},
+                        {"a file cut in half", dir / "cut.glb"},
+                        {"an empty file", dir / "empty.glb"},
+                        {"an accessor that does not exist", inconsistent},
+                        {"a node cycle", looped}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = errors();
+    const size_t roots = world.roots().size();
+    EXPECT_EQ(engine::load_model(world, c.file, nullptr), nullptr);
+    EXPECT_EQ(errors(), before + 1);
+    EXPECT_EQ(world.roots().size(), roots) << "nothing half-built is left behind";
+  }
+}
+
+}  // namespace
