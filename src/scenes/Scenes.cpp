@@ -1,22 +1,56 @@
 #include "scenes/Scenes.h"
 
+#include <string>
+
+#include "home/RunSetup.h"
 #include "platform/core/world.h"
+#include "platform/render/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "scenes/MainScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiKit.h"
+#include "state/GlobalValues.h"
 
 namespace {
 
-// The menu screen. For now a titled canvas; the full menu arrives with the home screen.
-void BuildHome(engine::World& world) {
+// Until the menu and the gallery screens arrive, both are one picker: a card per category that
+// opens a toy of it at random. It runs the run's one-time set-up as the menu will.
+class ToyPicker : public engine::Cloneable<ToyPicker> {
+ public:
+  void Open(int category) {
+    GlobalValues::currentCategory = category;
+    GlobalValues::currentModel = world().random().range(0, GlobalValues::totalModels[category]);
+    world().load_scene("Main");
+  }
+
+ protected:
+  void start() override { SetUpRun(world()); }
+};
+
+void BuildPicker(engine::World& world) {
+  engine::Object& holder = world.create_object("ToyPicker");
+  ToyPicker& picker = holder.add_component<ToyPicker>();
   engine::Object& canvas = ui::Canvas(world, "Canvas");
-  ui::Label(canvas, "Title", "Poptoy", 140, {0, 400}, {900, 200});
+  ui::Label(canvas, "Title", "Poptoy", 150, {0, 620}, {900, 200});
+  ui::Label(canvas, "Subtitle", "Pick a box of toys", 56, {0, 480}, {900, 90}, ui::kInk, false);
+  auto* res = world.service<engine::Resources>();
+  for (int k = 0; k < GlobalValues::kCategoryCount; ++k) {
+    // Three to a row; the last card sits alone in the middle.
+    const float x = k == 6 ? 0.0f : -340.0f + 340.0f * static_cast<float>(k % 3);
+    const glm::vec2 at{x, 190.0f - 360.0f * static_cast<float>(k / 3)};
+    engine::Object& card = ui::Element(canvas, "Category", at, {320, 320});
+    card.add_component<engine::Image>().color = glm::vec4(0.0f);  // takes the touch
+    card.add_component<engine::Button>().on_click.add([&picker, k] { picker.Open(k); });
+    ui::Picture(card, "Picture", res ? res->sprite("Category/" + std::to_string(k)) : nullptr, {0, 0}, {320, 320});
+  }
 }
 
 }  // namespace
 
 void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
-  world.register_scene("Home", BuildHome);
+  world.register_scene("Home", BuildPicker);
+  world.register_scene("Gallery", BuildPicker);
   world.register_scene("Main", BuildMain);
 }

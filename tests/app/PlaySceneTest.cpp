@@ -197,6 +197,24 @@ TEST_F(PlayScene, BadCommandsInPlayAnswerAnErrorAndThePlayGoesOn) {
   EXPECT_FALSE(bubbles().empty()) << "the toy is still there";
 }
 
+TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
+  game = std::make_unique<GameProcess>(std::vector<std::string>{"--headless"}, dir);
+  ASSERT_EQ(game->run("scene")["scene"], "Home");
+  game->run("step");
+  EXPECT_EQ(game->run("find Coin")["object"]["active"], true) << "the run's set-up made the wallet";
+  EXPECT_TRUE(game->run("tap Canvas/Category#5")["ok"]);
+  game->run("step 2");
+  ASSERT_EQ(game->run("scene")["scene"], "Main");
+  ASSERT_TRUE(game->run("find Model")["ok"]) << "a toy is on the table";
+  std::vector<Json> side = bubbles();
+  EXPECT_GE(side.size(), 2u);
+  EXPECT_LE(side.size(), 12u) << "a Simple Dimple keyring";
+  game->run("key back");
+  game->run("step 2");
+  EXPECT_EQ(game->run("scene")["scene"], "Gallery");
+  EXPECT_TRUE(game->run("find Canvas/Category#6")["ok"]);
+}
+
 TEST_F(PlayScene, AToyOutsideTheCatalogIsRefused) {
   for (const auto& [category, model] : std::vector<std::pair<std::string, std::string>>{{"7", "0"}, {"2", "9"},
                                                                                         {"-1", "0"}}) {
