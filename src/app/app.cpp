@@ -147,6 +147,7 @@ bool App::start() {
     o.offscreen = options_.backend == Options::Backend::Offscreen;
     o.width = options_.width;
     o.height = options_.height;
+    o.msaa = options_.msaa;
     // Drive runs step as fast as commands come; a player's window waits for the display.
     o.vsync = !options_.drive;
     if (!sdl_->open(o)) {

@@ -29,6 +29,7 @@ const char* UsageText() {
          "  --category C          with --scene Main: the category to play (0-6)\n"
          "  --model M             with --scene Main: the model of the category to play\n"
          "  --width W --height H  window size in pixels (default 540x960)\n"
+         "  --msaa N              multisampling of the picture: 0, 2, 4 (default) or 8\n"
          "  --step SECONDS        fixed frame step of headless and drive runs (default 1/60)\n"
          "  --help                this text\n";
 }
@@ -88,6 +89,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       (a == "--width" ? o.width : o.height) = n;
+    } else if (a == "--msaa") {
+      auto* v = need_value(i, "--msaa");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_int(*v, n) || (n != 0 && n != 2 && n != 4 && n != 8)) {
+        error = "--msaa must be 0, 2, 4 or 8 samples, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.msaa = n;
     } else if (a == "--step") {
       auto* v = need_value(i, "--step");
       if (!v) return std::nullopt;

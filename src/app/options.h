@@ -16,6 +16,7 @@ struct Options {
   std::optional<int> model;
   int width = 540;
   int height = 960;
+  int msaa = 4;
   double step_seconds = 1.0 / 60.0;
   bool step_given = false;
 };

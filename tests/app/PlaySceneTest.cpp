@@ -48,6 +48,18 @@ double Changed(const Picture& a, const Picture& b) {
   return static_cast<double>(changed) / static_cast<double>(a.rgb.size() / 3);
 }
 
+// Runs the binary with a command line that should not start a game; answers its exit code and
+// everything it printed.
+std::pair<int, std::string> RunRefused(const std::string& args) {
+  const std::string cmd = GameProcess::binary().string() + " --headless " + args + " 2>&1 </dev/null";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {-1, "cannot start"};
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  return {WEXITSTATUS(pclose(p)), out};
+}
+
 class PlayScene : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -215,19 +227,13 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   EXPECT_TRUE(game->run("find Canvas/Category#6")["ok"]);
 }
 
-TEST_F(PlayScene, AToyOutsideTheCatalogIsRefused) {
-  for (const auto& [category, model] : std::vector<std::pair<std::string, std::string>>{{"7", "0"}, {"2", "9"},
-                                                                                        {"-1", "0"}}) {
-    const std::string cmd = GameProcess::binary().string() + " --headless --scene Main --category " + category +
-                            " --model " + model + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    const int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-    EXPECT_NE(out.find("poptoy: "), std::string::npos) << out;
+TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
+  for (const char* args : {"--msaa 3", "--width 0", "--bogus", "--scene Nowhere", "--step 0", "--data-dir",
+                           "--scene Main --category 2", "--category x", "--scene Main --category 7 --model 0",
+                           "--scene Main --category 2 --model 9", "--scene Main --category -1 --model 0"}) {
+    const auto [code, out] = RunRefused(args);
+    EXPECT_EQ(code, 2) << args << ": " << out;
+    EXPECT_EQ(out.rfind("poptoy: ", 0), 0u) << args << ": " << out;
   }
 }
 
