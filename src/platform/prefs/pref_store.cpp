@@ -385,22 +385,38 @@ const PrefStore::Value* PrefStore::find(std::string_view key) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+const char* kind_words(const std::variant<int, float, std::string>& v) {
+  if (std::holds_alternative<int>(v)) return "an integer";
+  if (std::holds_alternative<float>(v)) return "a float";
+  return "text";
+}
+
+}  // namespace
+
 int PrefStore::get_int(std::string_view key, int fallback) const {
   const Value* v = find(key);
-  const int* i = v ? std::get_if<int>(v) : nullptr;
-  return i ? *i : fallback;
+  if (!v) return fallback;
+  if (const int* i = std::get_if<int>(v)) return *i;
+  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not an integer");
+  return fallback;
 }
 
 float PrefStore::get_float(std::string_view key, float fallback) const {
   const Value* v = find(key);
-  const float* f = v ? std::get_if<float>(v) : nullptr;
-  return f ? *f : fallback;
+  if (!v) return fallback;
+  if (const float* f = std::get_if<float>(v)) return *f;
+  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not a float");
+  return fallback;
 }
 
 std::string PrefStore::get_text(std::string_view key, std::string_view fallback) const {
   const Value* v = find(key);
-  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
-  return s ? *s : std::string(fallback);
+  if (!v) return std::string(fallback);
+  if (const std::string* s = std::get_if<std::string>(v)) return *s;
+  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not text");
+  return std::string(fallback);
 }
 
 void PrefStore::set_int(std::string_view key, int value) { put(key, value); }

@@ -75,6 +75,15 @@ TEST_F(PrefsTest, ReadsOfAnotherKindReturnTheFallback) {
     EXPECT_EQ(prefs.get_float(c.key, -1.0f), c.as_float);
     EXPECT_EQ(prefs.get_text(c.key, "fallback"), c.as_text);
   }
+  // Each key's mismatch is said once, in words, and the stored values stay as they were.
+  size_t said = 0;
+  for (const auto& line : log.all()) said += line.level == engine::LogLevel::Error;
+  EXPECT_EQ(said, 3u);
+  EXPECT_TRUE(log.contains("prefs: stored value of \"t\" is text, not an integer; using the default"));
+  EXPECT_EQ(prefs.get_int("t", -1), -1);
+  EXPECT_EQ(prefs.kind("t"), Kind::Text);
+  for (const auto& line : log.all()) said -= line.level == engine::LogLevel::Error;
+  EXPECT_EQ(said, 0u) << "not said twice";
 }
 
 TEST_F(PrefsTest, DumpIsSortedByKey) {

@@ -2,6 +2,7 @@
 // same bytes on every run, and clear answers to bad requests.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -42,7 +43,8 @@ std::string tag(const std::vector<uint8_t>& b, size_t at) {
 }
 
 fs::path fresh_dir(const std::string& name) {
-  fs::path dir = fs::path(testing::TempDir()) / ("soundgen_" + name);
+  // Per process: other test runs may use the temporary folder at the same time.
+  fs::path dir = fs::path(testing::TempDir()) / ("soundgen_" + std::to_string(::getpid()) + "_" + name);
   fs::remove_all(dir);
   return dir;
 }
@@ -99,6 +101,8 @@ TEST(Wav, EveryFileHasAValidHeaderAndTwoRunsWriteTheSameBytes) {
   }
   // The sounds' share of the 10 MB budget for the binary and every asset.
   EXPECT_LT(total, 3u * 1024 * 1024);
+  fs::remove_all(a);
+  fs::remove_all(b);
 }
 
 TEST(Cli, ListPrintsEveryClipAndWritesNothing) {
@@ -130,6 +134,7 @@ TEST(Cli, RefusesBadRequestsWithAClearMessage) {
     EXPECT_EQ(result.code, c.code);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
   }
+  fs::remove_all(blocker);
 }
 
 }  // namespace
