@@ -5,7 +5,7 @@
 #include <cstring>
 #include <typeinfo>
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -48,6 +48,22 @@ Kind kind_of(const Component& c) {
   return Kind::Other;
 }
 
+// A software rasterizer (Mesa's llvmpipe and softpipe, SwiftShader) resolves a multisampled
+// blit with a shader that it builds and compiles at the first frame, which it does not keep in
+// its shader cache: tens of milliseconds before the first picture. A draw with a shader of ours
+// does the same averaging, is cached like our other shaders and costs the same per frame. GPUs
+// resolve best with the blit. The draw needs multisampled textures (OpenGL ES 3.1).
+bool resolve_by_draw_pays() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                        name.find("SwiftShader") != std::string::npos;
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return software && (major > 3 || (major == 3 && minor >= 1));
+}
+
 }  // namespace
 
 struct GlesRenderer::MeshGpu {
@@ -82,11 +98,15 @@ struct GlesRenderer::Frame {
   glm::ivec2 size{0};
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
   GLuint fbo = 0, color = 0, depth = 0;
+  // With the resolve by a draw the multisampled color is a texture instead of msaa_color.
+  GLuint msaa_texture = 0;
+  int msaa_texture_samples = 0;
   ~Frame() {
     GLuint fbos[2] = {msaa_fbo, fbo};
     GLuint rbs[4] = {msaa_color, msaa_depth, color, depth};
     glDeleteFramebuffers(2, fbos);
     glDeleteRenderbuffers(4, rbs);
+    glDeleteTextures(1, &msaa_texture);
   }
   GLuint draw_target() const { return msaa_fbo ? msaa_fbo : fbo; }
 };
@@ -110,6 +130,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteProgram(mesh_program_);
   glDeleteProgram(particle_program_);
   glDeleteProgram(overlay_program_);
+  glDeleteProgram(resolve_program_);
+  glDeleteVertexArrays(1, &resolve_vao_);
 }
 
 bool GlesRenderer::init() {
@@ -183,6 +205,14 @@ bool GlesRenderer::init() {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples_ = std::clamp(options_.msaa_samples, 0, std::max(max_samples, 0));
+  if (samples_ > 0 && resolve_by_draw_pays()) {
+    // Without it the blit resolves as before.
+    resolve_program_ = link_program(log_, "resolve", shaders::kResolveVertex, shaders::kResolveFragment);
+    if (resolve_program_) {
+      ru_ = {u(resolve_program_, "u_frame"), u(resolve_program_, "u_samples")};
+      glGenVertexArrays(1, &resolve_vao_);
+    }
+  }
   ready_ = true;
   return true;
 }
@@ -204,9 +234,19 @@ bool GlesRenderer::make_frame(glm::ivec2 size) {
   if (samples_ > 0) {
     glGenFramebuffers(1, &f->msaa_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, f->msaa_fbo);
-    storage(f->msaa_color, samples_, GL_RGBA8);
+    if (resolve_program_) {
+      glGenTextures(1, &f->msaa_texture);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f->msaa_texture);
+      glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, size.x, size.y, GL_TRUE);
+      // The driver may round the count up; the resolve averages what is there.
+      glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &f->msaa_texture_samples);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, f->msaa_texture, 0);
+    } else {
+      storage(f->msaa_color, samples_, GL_RGBA8);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->msaa_color);
+    }
     storage(f->msaa_depth, samples_, GL_DEPTH24_STENCIL8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->msaa_color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->msaa_depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       log_.error("render: multisampling is not available here; drawing without it");
@@ -737,15 +777,36 @@ void GlesRenderer::submit() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   draw_scene();
   if (overlay_) draw_overlay(*overlay_);
-  if (frame_->msaa_fbo) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->msaa_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->fbo);
-    glBlitFramebuffer(0, 0, mapping.window.x, mapping.window.y, 0, 0, mapping.window.x, mapping.window.y,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
+  resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
   if (++frame_count_ % kSweepEvery == 0) sweep();
+}
+
+void GlesRenderer::resolve() {
+  const Frame& f = *frame_;
+  if (!f.msaa_fbo) return;
+  if (!f.msaa_texture) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
+    glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
+  glViewport(0, 0, f.size.x, f.size.y);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glUseProgram(resolve_program_);
+  glUniform1i(ru_.frame, 0);
+  glUniform1i(ru_.samples, std::max(f.msaa_texture_samples, 1));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
+  glBindVertexArray(resolve_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 void GlesRenderer::present() {

@@ -76,6 +76,9 @@ class GlesRenderer {
   void finish();
   const RenderStats& stats() const { return stats_; }
   int msaa_samples() const { return samples_; }
+  // Whether the multisampled frame is resolved by a draw instead of a blit (software
+  // rasterizers, where the blit compiles a shader of its own at the first frame).
+  bool resolves_by_draw() const { return resolve_program_ != 0; }
 
  private:
   struct MeshGpu;
@@ -102,6 +105,7 @@ class GlesRenderer {
   void draw_batches();
   void draw_particles();
   void draw_overlay(const DrawList& list);
+  void resolve();
   MeshGpu* mesh_gpu(const Mesh& mesh);
   unsigned texture_gpu(const Texture& texture);
   void sweep();
@@ -116,6 +120,7 @@ class GlesRenderer {
   unsigned mesh_program_ = 0;
   unsigned particle_program_ = 0;
   unsigned overlay_program_ = 0;
+  unsigned resolve_program_ = 0;
   struct MeshUniforms {
     int view_proj, camera, color, params, params2, light_dir, light_color, ambient_sky, ambient_ground, light_count;
   } mu_{};
@@ -125,6 +130,9 @@ class GlesRenderer {
   struct OverlayUniforms {
     int window, texture;
   } ou_{};
+  struct ResolveUniforms {
+    int frame, samples;
+  } ru_{};
 
   unsigned instance_buffer_ = 0;
   unsigned particle_vao_ = 0;
@@ -133,6 +141,7 @@ class GlesRenderer {
   unsigned overlay_vao_ = 0;
   unsigned overlay_vbo_ = 0;
   unsigned overlay_ibo_ = 0;
+  unsigned resolve_vao_ = 0;
   unsigned white_texture_ = 0;
 
   std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;

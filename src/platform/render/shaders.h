@@ -176,4 +176,27 @@ void main() {
 }
 )";
 
+// The multisample resolve as a draw, for where a resolving blit is dear: one triangle over the
+// frame, each pixel the plain average of its samples (what a resolving blit gives).
+// GLSL ES 3.10 for the multisampled texture.
+inline constexpr const char* kResolveVertex = R"(#version 310 es
+void main() {
+  vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kResolveFragment = R"(#version 310 es
+precision highp float;
+uniform highp sampler2DMS u_frame;
+uniform int u_samples;
+out vec4 o_color;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_frame, p, i);
+  o_color = sum / float(u_samples);
+}
+)";
+
 }  // namespace engine::shaders

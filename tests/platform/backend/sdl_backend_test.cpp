@@ -182,6 +182,43 @@ TEST_F(SdlBackendTest, LitSphereWithBlendShapeAndUiRendersOffscreen) {
   EXPECT_GT(ink, 20) << "the label drew no dark strokes across the sphere";
 }
 
+// Multisampling (the default) only softens the silhouette: against the same frame drawn without
+// it, the background and the sphere's inside stay as they are, and along the outline pixels take
+// blends of the two that the plain frame has nowhere near them. A resolve that kept one sample
+// would only move the steps; one that lost samples or drew nothing would change the inside or
+// everything.
+TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
+  build_toy();
+  ASSERT_GT(backend.renderer().msaa_samples(), 0);
+  frame();
+  auto smooth = shot("msaa_on.png");
+  ASSERT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .msaa = 0}));
+  frame();
+  auto plain = shot("msaa_off.png");
+  ASSERT_TRUE(smooth && plain);
+  const glm::vec2 centre(kWidth / 2.0f, kHeight / 2.0f);
+  const float radius = 215.5f;  // the sphere's outline on screen
+  const glm::vec4 background = plain->get_pixel(20, kHeight / 2);
+  auto near = [](const glm::vec4& a, const glm::vec4& b) { return glm::length(glm::vec3(a - b)) < 0.03f; };
+  int differ = 0, far_differ = 0, blends = 0;
+  for (int y = 1; y < kHeight - 1; ++y) {
+    for (int x = 1; x < kWidth - 1; ++x) {
+      const glm::vec4 s = smooth->get_pixel(x, y);
+      if (near(s, plain->get_pixel(x, y))) continue;
+      ++differ;
+      if (std::abs(glm::length(glm::vec2(x, y) + 0.5f - centre) - radius) > 12.0f) ++far_differ;
+      bool seen = near(s, background);
+      for (int dy = -1; dy <= 1 && !seen; ++dy) {
+        for (int dx = -1; dx <= 1 && !seen; ++dx) seen = near(s, plain->get_pixel(x + dx, y + dy));
+      }
+      if (!seen) ++blends;
+    }
+  }
+  EXPECT_LT(differ, 4000) << "multisampling changed far more than the outline";
+  EXPECT_EQ(far_differ, 0) << "multisampling changed pixels away from the outline";
+  EXPECT_GT(blends, 300) << "the outline shows no blended pixels";
+}
+
 TEST_F(SdlBackendTest, ScreenshotBeforeAnyFrameDrawsOneAndBadPathIsAnError) {
   build_toy();
   EXPECT_EQ(backend.screenshot(screenshot_dir() / "first.png"), "");
