@@ -140,9 +140,11 @@ bool GlesRenderer::init() {
     log_.error("render: no current OpenGL ES context");
     return false;
   }
-  mesh_program_ = link_program(log_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-  particle_program_ = link_program(log_, "particle", shaders::kParticleVertex, shaders::kParticleFragment);
-  overlay_program_ = link_program(log_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment);
+  mesh_program_ = link_program(log_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, options_.program_cache);
+  particle_program_ = link_program(log_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                                   options_.program_cache);
+  overlay_program_ = link_program(log_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment,
+                                  options_.program_cache);
   if (!mesh_program_ || !particle_program_ || !overlay_program_) return false;
 
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -207,7 +209,8 @@ bool GlesRenderer::init() {
   samples_ = std::clamp(options_.msaa_samples, 0, std::max(max_samples, 0));
   if (samples_ > 0 && resolve_by_draw_pays()) {
     // Without it the blit resolves as before.
-    resolve_program_ = link_program(log_, "resolve", shaders::kResolveVertex, shaders::kResolveFragment);
+    resolve_program_ = link_program(log_, "resolve", shaders::kResolveVertex, shaders::kResolveFragment,
+                                    options_.program_cache);
     if (resolve_program_) {
       ru_ = {u(resolve_program_, "u_frame"), u(resolve_program_, "u_samples")};
       glGenVertexArrays(1, &resolve_vao_);

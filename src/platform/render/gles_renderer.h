@@ -35,6 +35,9 @@ class ParticleSystem;
 struct RendererOptions {
   // Multisampling of the frame; 0 draws without. Falls back to 0 when the driver refuses.
   int msaa_samples = 4;
+  // A folder where linked programs are kept for the next start (see link_program); empty
+  // compiles them every time.
+  std::filesystem::path program_cache;
 };
 
 // What the last render() did, for benchmarks and tools.

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -217,6 +219,76 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
   EXPECT_LT(differ, 4000) << "multisampling changed far more than the outline";
   EXPECT_EQ(far_differ, 0) << "multisampling changed pixels away from the outline";
   EXPECT_GT(blends, 300) << "the outline shows no blended pixels";
+}
+
+// Linked programs kept between starts: the first start stores them, the next uses them as they
+// are, and a kept file that is damaged, foreign or refused only costs a log line and a fresh
+// compile (after which the file is good again). The picture is the same either way.
+TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
+  const fs::path cache = fs::path(POPTOY_BINARY_DIR) / "test_program_cache";
+  fs::remove_all(cache);
+  build_toy();
+  auto reopen = [&] {
+    world.log().take();
+    EXPECT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
+  };
+  auto mentions_cache = [&] {
+    for (const auto& line : world.log().take()) {
+      if (line.text.find(".program") != std::string::npos) return line.text;
+    }
+    return std::string();
+  };
+  reopen();
+  frame();
+  auto reference = shot("program_cache.png");
+  ASSERT_TRUE(reference);
+  const fs::path mesh = cache / "mesh.program";
+  ASSERT_TRUE(fs::exists(mesh));
+  std::string good;
+  {
+    std::ifstream in(mesh, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(good.size(), 32u);
+  const auto stored = fs::last_write_time(mesh);
+  reopen();
+  EXPECT_EQ(mentions_cache(), "");
+  EXPECT_EQ(fs::last_write_time(mesh), stored) << "a good kept program was compiled again";
+
+  std::string foreign = good, refused = good;
+  foreign[9] ^= 0x5a;                                    // the key: other sources or driver
+  for (size_t i = 32; i < refused.size(); ++i) refused[i] = static_cast<char>(i * 7);  // the body
+  const struct {
+    const char* what;
+    std::string bytes;
+  } bad[] = {{"empty", ""},
+             {"not ours", "hello, this is some other file of a decent length......"},
+             {"cut short", good.substr(0, good.size() / 2)},
+             {"too long", good + "xx"},
+             {"foreign", foreign},
+             {"refused by the driver", refused}};
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.what);
+    std::ofstream(mesh, std::ios::binary | std::ios::trunc) << b.bytes;
+    reopen();
+    EXPECT_NE(mentions_cache(), "") << "no log line for a bad kept program";
+    frame();
+    auto picture = shot("program_cache.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixels(), reference->pixels());
+    reopen();
+    EXPECT_EQ(mentions_cache(), "") << "the bad file was not replaced by a good one";
+  }
+
+  // A cache folder that cannot be made: the programs compile and the game goes on.
+  fs::remove_all(cache);
+  std::ofstream(cache) << "a file in the way";
+  reopen();
+  frame();
+  auto picture = shot("program_cache.png");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixels(), reference->pixels());
+  fs::remove_all(cache);
 }
 
 TEST_F(SdlBackendTest, ScreenshotBeforeAnyFrameDrawsOneAndBadPathIsAnError) {

@@ -43,7 +43,7 @@ bool SdlBackend::open(const SdlOptions& options) {
     log.error("sdl: the offscreen video driver gave no OpenGL ES context; trying a surfaceless EGL context");
     if (!open_egl_surfaceless()) return false;
   }
-  renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0)});
+  renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0), .program_cache = options_.program_cache});
   if (!renderer_->init()) {
     log.error("sdl: the renderer cannot start on this OpenGL ES context");
     close();

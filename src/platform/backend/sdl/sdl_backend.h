@@ -56,6 +56,9 @@ struct SdlOptions {
   int msaa = 4;
   // Window only: the most frames per second that render() lets through; 0 lets all through.
   int frame_cap_hz = 60;
+  // Where the renderer keeps its linked programs between starts (a cache folder of the game's);
+  // empty compiles them at every start.
+  std::filesystem::path program_cache;
 };
 
 class SdlBackend final : public FrameHooks {
