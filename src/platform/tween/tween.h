@@ -131,34 +131,38 @@ class TweenService {
 
  private:
   // The pool is two parallel arrays. `Hot` is what every frame's pass reads, one cache line
-  // per tween; `Cold` is what only a start, a replacement or a completion reads.
+  // per tween; `Cold` is what only a start, a replacement, a completion or the rarer modes read.
+  enum class Stage : uint8_t { Free, Waiting, Running };  // Waiting: for its first pass or its delay
   struct Hot {
     Object* object = nullptr;            // valid while *token says it is alive
     const LifeToken* token = nullptr;    // kept alive by Cold::object
     int64_t begin_ns = 0;                // game time when the delay is over
-    int64_t duration_ns = 0;
-    glm::vec3 from{0.0f};  // the start, in the space the tween writes (see begin())
-    glm::vec3 end{0.0f};   // the end in the space the tween writes
+    int64_t finish_ns = 0;               // from then on a one-shot tween is at its end
+    glm::vec3 from{0.0f};   // the start, in the space the tween writes (see begin())
+    glm::vec3 delta{0.0f};  // end - from in that space; for a punch, the amount
+    float duration_ns = 0.0f;
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::OutExpo;
-    Loop loop = Loop::None;
-    bool active = false;
-    bool begun = false;       // the delay has passed and `from` was taken
-    bool local = true;        // writes the local value; false: the world rotation, each frame
-    bool has_update = false;  // Cold::on_update is set
-    uint8_t born = 0;         // the low byte of the pass that started it, 0 once it has run
+    Stage stage = Stage::Free;
+    bool ping_pong : 1 = false;
+    bool world_rotation : 1 = false;  // writes the world rotation each frame, not the local one
+    bool has_update : 1 = false;      // Cold::on_update is set
 
+    bool active() const { return stage != Stage::Free; }
     Object* live() const { return token && token->alive ? object : nullptr; }
   };
   static_assert(sizeof(Hot) <= 64, "a tween's per-frame state fits one cache line");
-  struct Cold {
-    Ref<Object> object;
+  // The per-update callback leads, on a 32-byte boundary, so that calling it reads one line.
+  struct alignas(32) Cold {
     TweenUpdate on_update;
+    Ref<Object> object;
     TweenCall on_complete;
     glm::vec3 to{0.0f};     // the end as asked (world space for moves and rotations)
     float duration = 0.0f;  // as asked, for comparing requests
     float delay = 0.0f;
+    int64_t duration_ns = 0;
     uint32_t generation = 0;
+    uint8_t born = 0;  // the low byte of the pass that started it, 0 once it has run
   };
 
   TweenId start(Object& object, TweenKind kind, const glm::vec3& from, const glm::vec3& to,
@@ -166,8 +170,10 @@ class TweenService {
   uint32_t allocate();
   void release(uint32_t index);
   void clear_slot(uint32_t index);
+  bool ready(uint32_t index, int64_t now);
   void begin(const Object& o, Hot& tw, const glm::vec3& to) const;
-  void apply(Object& o, const Hot& tw, const glm::vec3& v) const;
+  float fraction(uint32_t index, int64_t at, bool& finished) const;
+  void complete(uint32_t index, uint32_t generation);
 
   World& world_;
   std::vector<Hot> hot_;
