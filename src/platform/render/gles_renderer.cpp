@@ -48,20 +48,24 @@ Kind kind_of(const Component& c) {
   return Kind::Other;
 }
 
-// A software rasterizer (Mesa's llvmpipe and softpipe, SwiftShader) resolves a multisampled
-// blit with a shader that it builds and compiles at the first frame, which it does not keep in
-// its shader cache: tens of milliseconds before the first picture. A draw with a shader of ours
-// does the same averaging, is cached like our other shaders and costs the same per frame. GPUs
-// resolve best with the blit. The draw needs multisampled textures (OpenGL ES 3.1).
-bool resolve_by_draw_pays() {
+// A software rasterizer (Mesa's llvmpipe and softpipe, SwiftShader) does a blit that resolves
+// or changes the pixel format with a shader that it builds and compiles at the first frame and
+// does not keep in its shader cache: tens of milliseconds before the first picture, each. Draws
+// with shaders of ours do the same copies, are cached like our other shaders and cost the same
+// per frame. GPUs copy best with blits.
+bool software_rasterizer() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string name = renderer ? renderer : "";
-  const bool software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                        name.find("SwiftShader") != std::string::npos;
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("SwiftShader") != std::string::npos;
+}
+
+// Multisampled textures, which the resolve by a draw reads, came with OpenGL ES 3.1.
+bool has_multisampled_textures() {
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
-  return software && (major > 3 || (major == 3 && minor >= 1));
+  return major > 3 || (major == 3 && minor >= 1);
 }
 
 }  // namespace
@@ -98,15 +102,16 @@ struct GlesRenderer::Frame {
   glm::ivec2 size{0};
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
   GLuint fbo = 0, color = 0, depth = 0;
-  // With the resolve by a draw the multisampled color is a texture instead of msaa_color.
-  GLuint msaa_texture = 0;
+  // With copies by draws the colors are textures instead of msaa_color and color.
+  GLuint msaa_texture = 0, color_texture = 0;
   int msaa_texture_samples = 0;
   ~Frame() {
     GLuint fbos[2] = {msaa_fbo, fbo};
     GLuint rbs[4] = {msaa_color, msaa_depth, color, depth};
     glDeleteFramebuffers(2, fbos);
     glDeleteRenderbuffers(4, rbs);
-    glDeleteTextures(1, &msaa_texture);
+    GLuint textures[2] = {msaa_texture, color_texture};
+    glDeleteTextures(2, textures);
   }
   GLuint draw_target() const { return msaa_fbo ? msaa_fbo : fbo; }
 };
@@ -131,7 +136,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteProgram(particle_program_);
   glDeleteProgram(overlay_program_);
   glDeleteProgram(resolve_program_);
-  glDeleteVertexArrays(1, &resolve_vao_);
+  glDeleteProgram(copy_program_);
+  glDeleteVertexArrays(1, &full_frame_vao_);
 }
 
 bool GlesRenderer::init() {
@@ -207,14 +213,20 @@ bool GlesRenderer::init() {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples_ = std::clamp(options_.msaa_samples, 0, std::max(max_samples, 0));
-  if (samples_ > 0 && resolve_by_draw_pays()) {
-    // Without it the blit resolves as before.
-    resolve_program_ = link_program(log_, "resolve", shaders::kResolveVertex, shaders::kResolveFragment,
-                                    options_.program_cache);
-    if (resolve_program_) {
-      ru_ = {u(resolve_program_, "u_frame"), u(resolve_program_, "u_samples")};
-      glGenVertexArrays(1, &resolve_vao_);
+  if (software_rasterizer()) {
+    // Should one of these not link, the blits do its work as they do on GPUs.
+    const std::string v300 = std::string("#version 300 es\n") + shaders::kFullFrameVertex;
+    copy_program_ = link_program(log_, "copy", v300.c_str(), shaders::kCopyFragment, options_.program_cache);
+    if (copy_program_ && samples_ > 0 && has_multisampled_textures()) {
+      const std::string v310 = std::string("#version 310 es\n") + shaders::kFullFrameVertex;
+      resolve_program_ =
+          link_program(log_, "resolve", v310.c_str(), shaders::kResolveFragment, options_.program_cache);
     }
+    if (copy_program_) {
+      copy_frame_ = u(copy_program_, "u_frame");
+      glGenVertexArrays(1, &full_frame_vao_);
+    }
+    if (resolve_program_) ru_ = {u(resolve_program_, "u_frame"), u(resolve_program_, "u_samples")};
   }
   ready_ = true;
   return true;
@@ -260,8 +272,18 @@ bool GlesRenderer::make_frame(glm::ivec2 size) {
   }
   glGenFramebuffers(1, &f->fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, f->fbo);
-  storage(f->color, 0, GL_RGBA8);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->color);
+  if (copy_program_) {
+    glGenTextures(1, &f->color_texture);
+    glBindTexture(GL_TEXTURE_2D, f->color_texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f->color_texture, 0);
+  } else {
+    storage(f->color, 0, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->color);
+  }
   if (samples_ == 0) {
     storage(f->depth, 0, GL_DEPTH24_STENCIL8);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->depth);
@@ -786,34 +808,45 @@ void GlesRenderer::submit() {
   if (++frame_count_ % kSweepEvery == 0) sweep();
 }
 
-void GlesRenderer::resolve() {
-  const Frame& f = *frame_;
-  if (!f.msaa_fbo) return;
-  if (!f.msaa_texture) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaa_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
-    glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    return;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, f.fbo);
-  glViewport(0, 0, f.size.x, f.size.y);
+void GlesRenderer::draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, frame_->size.x, frame_->size.y);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
-  glUseProgram(resolve_program_);
-  glUniform1i(ru_.frame, 0);
-  glUniform1i(ru_.samples, std::max(f.msaa_texture_samples, 1));
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
-  glBindVertexArray(resolve_vao_);
+  glBindTexture(texture_kind, texture);
+  glBindVertexArray(full_frame_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
-  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  glBindTexture(texture_kind, 0);
+}
+
+void GlesRenderer::resolve() {
+  const Frame& f = *frame_;
+  if (!f.msaa_fbo) return;
+  if (f.msaa_texture) {
+    glUseProgram(resolve_program_);
+    glUniform1i(ru_.frame, 0);
+    glUniform1i(ru_.samples, std::max(f.msaa_texture_samples, 1));
+    draw_full_frame(f.fbo, GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
+    return;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaa_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
+  glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlesRenderer::present() {
   if (!ready_ || !frame_) return;
+  if (frame_->color_texture) {
+    glUseProgram(copy_program_);
+    glUniform1i(copy_frame_, 0);
+    draw_full_frame(0, GL_TEXTURE_2D, frame_->color_texture);
+    return;
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, frame_->size.x, frame_->size.y, 0, 0, frame_->size.x, frame_->size.y, GL_COLOR_BUFFER_BIT,

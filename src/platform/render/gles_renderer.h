@@ -79,9 +79,9 @@ class GlesRenderer {
   void finish();
   const RenderStats& stats() const { return stats_; }
   int msaa_samples() const { return samples_; }
-  // Whether the multisampled frame is resolved by a draw instead of a blit (software
-  // rasterizers, where the blit compiles a shader of its own at the first frame).
-  bool resolves_by_draw() const { return resolve_program_ != 0; }
+  // Whether the frame is resolved and presented by draws instead of blits (software
+  // rasterizers, where a blit compiles a shader of its own at the first frame).
+  bool copies_by_draw() const { return copy_program_ != 0; }
 
  private:
   struct MeshGpu;
@@ -109,6 +109,8 @@ class GlesRenderer {
   void draw_particles();
   void draw_overlay(const DrawList& list);
   void resolve();
+  // One triangle over the frame into `target` with the bound program, reading `texture`.
+  void draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture);
   MeshGpu* mesh_gpu(const Mesh& mesh);
   unsigned texture_gpu(const Texture& texture);
   void sweep();
@@ -124,6 +126,7 @@ class GlesRenderer {
   unsigned particle_program_ = 0;
   unsigned overlay_program_ = 0;
   unsigned resolve_program_ = 0;
+  unsigned copy_program_ = 0;
   struct MeshUniforms {
     int view_proj, camera, color, params, params2, light_dir, light_color, ambient_sky, ambient_ground, light_count;
   } mu_{};
@@ -136,6 +139,7 @@ class GlesRenderer {
   struct ResolveUniforms {
     int frame, samples;
   } ru_{};
+  int copy_frame_ = -1;
 
   unsigned instance_buffer_ = 0;
   unsigned particle_vao_ = 0;
@@ -144,7 +148,7 @@ class GlesRenderer {
   unsigned overlay_vao_ = 0;
   unsigned overlay_vbo_ = 0;
   unsigned overlay_ibo_ = 0;
-  unsigned resolve_vao_ = 0;
+  unsigned full_frame_vao_ = 0;
   unsigned white_texture_ = 0;
 
   std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;

@@ -176,10 +176,11 @@ void main() {
 }
 )";
 
-// The multisample resolve as a draw, for where a resolving blit is dear: one triangle over the
-// frame, each pixel the plain average of its samples (what a resolving blit gives).
-// GLSL ES 3.10 for the multisampled texture.
-inline constexpr const char* kResolveVertex = R"(#version 310 es
+// Copies of the kept frame as draws, for where a blit is dear: one triangle over the frame (the
+// vertex shader takes the version line of its fragment shader). The resolve makes each pixel the
+// plain average of its samples, which is what a resolving blit gives; GLSL ES 3.10 for the
+// multisampled texture.
+inline constexpr const char* kFullFrameVertex = R"(
 void main() {
   vec2 corner = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   gl_Position = vec4(corner, 0.0, 1.0);
@@ -197,6 +198,13 @@ void main() {
   for (int i = 0; i < u_samples; ++i) sum += texelFetch(u_frame, p, i);
   o_color = sum / float(u_samples);
 }
+)";
+
+inline constexpr const char* kCopyFragment = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D u_frame;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); }
 )";
 
 }  // namespace engine::shaders

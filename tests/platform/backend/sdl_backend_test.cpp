@@ -3,6 +3,7 @@
 // events reach the input system as the game expects them.
 #include "platform/backend/sdl/sdl_backend.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,31 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
   EXPECT_LT(differ, 4000) << "multisampling changed far more than the outline";
   EXPECT_EQ(far_differ, 0) << "multisampling changed pixels away from the outline";
   EXPECT_GT(blends, 300) << "the outline shows no blended pixels";
+}
+
+// What a window shows is the kept frame as it is: present() copies it into the window's buffer
+// pixel for pixel (by a blit, or by a draw on software rasterizers).
+TEST_F(SdlBackendTest, PresentCopiesTheKeptFrameExactly) {
+  build_toy();
+  frame();
+  engine::GlesRenderer& renderer = backend.renderer();
+  auto kept = renderer.capture();
+  ASSERT_TRUE(kept);
+  renderer.present();
+  std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+  ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* s = &shown[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+      const uint8_t* k = &kept->pixels()[(static_cast<size_t>(y) * kWidth + x) * 4];
+      if (s[0] != k[0] || s[1] != k[1] || s[2] != k[2]) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // Linked programs kept between starts: the first start stores them, the next uses them as they
