@@ -49,7 +49,7 @@ Kind kind_of(const Component& c) {
 }
 
 // A software rasterizer (Mesa's llvmpipe and softpipe, SwiftShader) does a blit that resolves
-// or changes the pixel format with a shader that it builds and compiles at the first frame and
+// or changes the pixel format (and makes mipmaps) with a shader that it builds and compiles at the first frame and
 // does not keep in its shader cache: tens of milliseconds before the first picture, each. Draws
 // with shaders of ours do the same copies, are cached like our other shaders and cost the same
 // per frame. GPUs copy best with blits.
@@ -66,6 +66,35 @@ bool has_multisampled_textures() {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   return major > 3 || (major == 3 && minor >= 1);
+}
+
+// The levels below level 0 of the bound texture, each pixel the average of the 2x2 above it (an
+// odd last row or column is counted twice), which is what glGenerateMipmap makes.
+void upload_mipmaps(int width, int height, const std::vector<uint8_t>& level0) {
+  std::vector<uint8_t> above = level0, below;
+  int w = width, h = height;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    below.resize(static_cast<size_t>(nw) * nh * 4);
+    for (int y = 0; y < nh; ++y) {
+      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+      for (int x = 0; x < nw; ++x) {
+        const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
+        const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+        uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
+        for (size_t k = 0; k < 4; ++k) {
+          const int sum = above[(r0 + c0) * 4 + k] + above[(r0 + c1) * 4 + k] + above[(r1 + c0) * 4 + k] +
+                          above[(r1 + c1) * 4 + k];
+          out[k] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
+    above.swap(below);
+    w = nw;
+    h = nh;
+  }
 }
 
 }  // namespace
@@ -213,7 +242,9 @@ bool GlesRenderer::init() {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples_ = std::clamp(options_.msaa_samples, 0, std::max(max_samples, 0));
-  if (software_rasterizer()) {
+  // Its glGenerateMipmap compiles a shader at the first picture, for a good tenth of a second.
+  cpu_mipmaps_ = software_rasterizer();
+  if (cpu_mipmaps_) {
     // Should one of these not link, the blits do its work as they do on GPUs.
     const std::string v300 = std::string("#version 300 es\n") + shaders::kFullFrameVertex;
     copy_program_ = link_program(log_, "copy", v300.c_str(), shaders::kCopyFragment, options_.program_cache);
@@ -380,7 +411,11 @@ unsigned GlesRenderer::texture_gpu(const Texture& texture) {
   const bool point = texture.filter() == TextureFilter::Point;
   // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
   const bool mips = !point && !texture.path().empty();
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mips && cpu_mipmaps_ && !px.empty()) {
+    upload_mipmaps(texture.width(), texture.height(), px);
+  } else if (mips) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

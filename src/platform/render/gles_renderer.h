@@ -127,6 +127,7 @@ class GlesRenderer {
   unsigned overlay_program_ = 0;
   unsigned resolve_program_ = 0;
   unsigned copy_program_ = 0;
+  bool cpu_mipmaps_ = false;  // mipmaps made here instead of by the driver
   struct MeshUniforms {
     int view_proj, camera, color, params, params2, light_dir, light_color, ambient_sky, ambient_ground, light_count;
   } mu_{};

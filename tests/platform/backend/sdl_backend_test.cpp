@@ -248,6 +248,44 @@ TEST_F(SdlBackendTest, PresentCopiesTheKeptFrameExactly) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A picture from a file drawn much smaller than it is reads its mipmaps (made here or by the
+// driver): it shows the average of its pixels, and an odd, oblong size still gets every level
+// (a missing one leaves the texture incomplete, which samples black).
+TEST_F(SdlBackendTest, PicturesDrawnSmallShowTheirAverage) {
+  constexpr int kW = 45, kH = 23;
+  std::vector<uint8_t> checker(static_cast<size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &checker[(static_cast<size_t>(y) * kW + x) * 4];
+      const bool odd = (x + y) % 2 != 0;
+      p[0] = odd ? 240 : 40;
+      p[1] = odd ? 40 : 200;
+      p[2] = 120;
+      p[3] = 255;
+    }
+  }
+  const fs::path png = screenshot_dir() / "mipmap_source.png";
+  ASSERT_TRUE(engine::Texture::from_pixels(kW, kH, std::move(checker))->write_png(png, &world.log()));
+  auto picture = engine::Texture::load(png, &world.log());
+  ASSERT_TRUE(picture);
+
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.add_component<engine::Camera>().clear_color = {0.0f, 0.0f, 1.0f, 1.0f};
+  engine::Object& canvas = world.create_object("Canvas");
+  canvas.add_component<engine::Canvas>();
+  engine::Object& small = canvas.create_child("Small");
+  small.add_component<engine::UiRect>(glm::vec2(kW * 2 / 3, kH * 2 / 3));  // a third of the size on screen
+  small.add_component<engine::Image>().sprite = engine::Sprite::from_texture(picture);
+  frame();
+  auto shown = shot("mipmaps.png");
+  ASSERT_TRUE(shown);
+  const glm::vec4 c = shown->get_pixel(kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(c.r, 140.0f / 255.0f, 0.08f);
+  EXPECT_NEAR(c.g, 120.0f / 255.0f, 0.08f);
+  EXPECT_NEAR(c.b, 120.0f / 255.0f, 0.04f);
+}
+
 // Linked programs kept between starts: the first start stores them, the next uses them as they
 // are, and a kept file that is damaged, foreign or refused only costs a log line and a fresh
 // compile (after which the file is good again). The picture is the same either way.
