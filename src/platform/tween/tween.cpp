@@ -140,7 +140,7 @@ TweenId TweenService::start(Object& object, TweenKind kind, const glm::vec3& fro
   // Far-off ends are clamped rather than overflowed.
   h.finish_ns = h.begin_ns + std::min(c.duration_ns - kToleranceNs,
                                       std::numeric_limits<int64_t>::max() - std::max<int64_t>(0, h.begin_ns));
-  h.duration_ns = static_cast<float>(c.duration_ns);
+  h.per_ns = c.duration_ns > 0 ? 1.0f / static_cast<float>(c.duration_ns) : 0.0f;
   h.kind = kind;
   h.ease = options.ease;
   h.stage = Stage::Waiting;
@@ -242,7 +242,7 @@ void TweenService::update() {
       t = 1.0f;
       finished = true;
     } else {
-      t = static_cast<float>(at - tw.begin_ns) / tw.duration_ns;
+      t = static_cast<float>(at - tw.begin_ns) * tw.per_ns;
     }
 
     const float k = ease_factor(tw.ease, t);

@@ -140,7 +140,7 @@ class TweenService {
     int64_t finish_ns = 0;               // from then on a one-shot tween is at its end
     glm::vec3 from{0.0f};   // the start, in the space the tween writes (see begin())
     glm::vec3 delta{0.0f};  // end - from in that space; for a punch, the amount
-    float duration_ns = 0.0f;
+    float per_ns = 0.0f;    // 1 / duration in ns: the fraction of the way each nanosecond
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::OutExpo;
     Stage stage = Stage::Free;
