@@ -4,8 +4,9 @@
 //
 //   bare:    SDL's offscreen driver, a GL ES 3.0 context, one cleared frame swapped.
 //   backend: the engine's world, input system and SdlBackend, a lit sphere with a blend shape
-//            and a text label on a canvas, one world frame (the backend renders, presents and
-//            swaps). Its linked programs are kept between starts, as the game keeps them.
+//            and a text label on a canvas, one world frame (offscreen the backend's kept frame
+//            is the picture: it is drawn, resolved and flushed, and the child waits for it to
+//            finish). Its linked programs are kept between starts, as the game keeps them.
 //
 // BM_Startup reports both times and their ratio (bar: at most 1.2). The same executable is the
 // child: `bench_startup --child bare|backend4|backend0 FD`.

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/core/log.h"
 
 namespace engine {
@@ -157,8 +159,9 @@ void store(Log& log, const char* name, GLuint program, const std::filesystem::pa
   // Whole or not at all: a run that stops half way leaves the old file or none.
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  // A name of this process's own, should two starts store at once.
   std::filesystem::path part = file;
-  part += ".part";
+  part += "." + std::to_string(getpid()) + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
