@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "app/data_dir.h"
 #include "app/inspectors.h"
 #include "home/RunSetup.h"
 #include "platform/audio/headless_audio_device.h"
@@ -148,6 +149,8 @@ bool App::start() {
     o.width = options_.width;
     o.height = options_.height;
     o.msaa = options_.msaa;
+    // Linked shader programs kept between starts (they take most of a software renderer's start).
+    o.program_cache = DefaultCacheDir() / "programs";
     // Drive runs step as fast as commands come; a player's window waits for the display.
     o.vsync = !options_.drive;
     if (!sdl_->open(o)) {

@@ -14,6 +14,16 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::temp_directory_path() / "Wendlemoor" / "Poptoy";
 }
 
+std::filesystem::path DefaultCacheDir() {
+  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
+    return std::filesystem::path(xdg) / "Wendlemoor" / "Poptoy";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".cache" / "Wendlemoor" / "Poptoy";
+  }
+  return std::filesystem::temp_directory_path() / "Wendlemoor" / "Poptoy-cache";
+}
+
 std::filesystem::path FreshTemporaryDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "poptoy-drive-XXXXXX").string();
   if (char* made = mkdtemp(pattern.data())) return made;

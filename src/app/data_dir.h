@@ -7,6 +7,9 @@
 // The player's data folder: $XDG_DATA_HOME/Wendlemoor/Poptoy, else ~/.local/share/Wendlemoor/Poptoy
 // (the folder SDL's preference path names on this platform).
 std::filesystem::path DefaultDataDir();
+// What the game may throw away and make again: $XDG_CACHE_HOME/Wendlemoor/Poptoy, else
+// ~/.cache/Wendlemoor/Poptoy. Automation shares it too: nothing in it is a save.
+std::filesystem::path DefaultCacheDir();
 // A fresh, empty temporary folder for an automation run.
 std::filesystem::path FreshTemporaryDataDir();
 // Creates the folder; returns an error text, empty on success.
