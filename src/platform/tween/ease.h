@@ -27,12 +27,12 @@ namespace ease_detail {
 
 // 2^x for the decays of the expo, elastic and punch curves, without a library call: x is split
 // into an integer n (rounded to nearest by the 1.5 * 2^23 trick, which leaves n in the low bits
-// of the sum) and f in [-0.5, 0.5]; 2^f is a degree-6 polynomial fitted for relative error
-// (2e-9 before rounding, so the result is within a few float steps of the library's), and 2^n
-// is built straight into a float's exponent. Integer x comes out exact. Outside the normal
-// float range the library does it.
+// of the sum) and f in [-0.5, 0.5]; 2^f is a degree-5 polynomial fitted for relative error
+// (1.1e-7, so the result is within a step or two of a float of the library's), and 2^n is built
+// straight into a float's exponent. Integer x comes out exact. Outside the normal float range,
+// or for NaN, the library does it.
 inline float exp2(float x) {
-  if (x < -125.0f || x > 127.0f) return std::exp2(x);
+  if (!(x >= -125.0f && x <= 127.0f)) return std::exp2(x);
   constexpr float kRound = 12582912.0f;  // 1.5 * 2^23
   const float shifted = x + kRound;
   const float n = shifted - kRound;
@@ -40,9 +40,9 @@ inline float exp2(float x) {
   // Evaluated in pairs (Estrin's scheme) rather than term after term: the pass has many of
   // these in flight, and the shorter chain lets them overlap.
   const float f2 = f * f;
-  const float low = 1.0f + 0.6931472055770901f * f;
-  const float mid = 0.24022648462294696f + 0.05550329035171317f * f;
-  const float high = (0.009618373249656439f + 0.0013399848284902478f * f) + 0.000153707052976914f * f2;
+  const float low = 1.0f + 0.6931468559416697f * f;
+  const float mid = 0.2402223800274169f + 0.055508929524865545f * f;
+  const float high = 0.009671697938371958f + 0.0013218672470146772f * f;
   const float p = low + f2 * (mid + f2 * high);
   // The sum's bits are 0x4B400000 + n; shifted into the exponent field the 0x4B400000 drops out.
   const uint32_t scale_bits = (std::bit_cast<uint32_t>(shifted) + 127u) << 23;
