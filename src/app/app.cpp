@@ -60,20 +60,7 @@ App::~App() {
   if (!world_) return;
   world_->set_hooks(nullptr);
   world_->destroy_all();
-  world_->provide<engine::PrefStore>(nullptr);
-  world_->provide<engine::Resources>(nullptr);
-  world_->provide<engine::ClipCache>(nullptr);
-  world_->provide<engine::AudioDevice>(nullptr);
-  world_->provide<engine::InputSystem>(nullptr);
-  world_->provide<engine::Analytics>(nullptr);
-  world_->provide<engine::Haptics>(nullptr);
-  world_->provide<engine::Links>(nullptr);
-  world_->provide<engine::DeviceProfile>(nullptr);
-  world_->provide<engine::ReviewFlow>(nullptr);
-  world_->provide<engine::AppInfo>(nullptr);
-  world_->provide<engine::Settings>(nullptr);
-  world_->provide<engine::WebClient>(nullptr);
-  world_->provide<engine::ScreenCapture>(nullptr);
+  world_->withdraw_services();
   GlobalValues::UsePrefs(nullptr);
 }
 

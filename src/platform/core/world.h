@@ -141,6 +141,8 @@ class World {
   void provide(T* service) {
     services_[std::type_index(typeid(T))] = service;
   }
+  // Forgets every service, for an application about to destroy them.
+  void withdraw_services() { services_.clear(); }
   template <class T>
   T* service() const {
     auto it = services_.find(std::type_index(typeid(T)));
