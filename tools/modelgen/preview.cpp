@@ -103,10 +103,10 @@ V3 shade(V3 base, V3 n, V3 view) {
   double sky = 0.5 + 0.5 * n.y;
   double ambient = 0.22 + 0.1 * sky;
   V3 half = normalize(key + view);
-  double spec = std::pow(std::max(0.0, dot(n, half)), 48) * 0.35;
+  double highlight = std::pow(std::max(0.0, dot(n, half)), 48) * 0.35;
   double rim = std::pow(1 - std::max(0.0, dot(n, view)), 3) * 0.18;
   double light = ambient + wrap_key * 0.78 + wrap_fill * 0.22;
-  return base * light + V3{1, 1, 1} * (spec + rim);
+  return base * light + V3{1, 1, 1} * (highlight + rim);
 }
 
 }  // namespace
