@@ -8,9 +8,13 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,11 +51,17 @@ struct SdlAudioDevice::Impl {
   std::atomic<int64_t> mixed_frames{0};
   std::atomic<int> buffer_frames{0};
 
-  // Main thread only.
+  // Everything below is shared by the main thread and the converter, under `mutex`.
+  mutable std::mutex mutex;
+
   struct VoiceState {
     bool open = false;
     bool started = false;
+    // Asked to play, waiting for its clip to be converted; counts as playing from the request.
+    bool pending = false;
     bool loop = false;
+    int volume = MIX_MAX_VOLUME;
+    uint32_t ticket = 0;      // moves on at every start, stop and close: a late conversion is dropped
     uint32_t generation = 0;  // `finished` of the channel when this play began
     int64_t start_frame = 0;
     int64_t chunk_frames = 0;
@@ -73,14 +83,39 @@ struct SdlAudioDevice::Impl {
   };
   std::unordered_map<const AudioClip*, std::unique_ptr<Converted>> converted;
 
+  // Long clips (the music) are converted on a thread of the device's, so that asking for one
+  // never holds up a frame; the voice starts as soon as its samples are ready.
+  struct Job {
+    Voice voice = kNoVoice;
+    uint32_t ticket = 0;
+    std::shared_ptr<const AudioClip> clip;
+  };
+  std::deque<Job> jobs;
+  std::condition_variable wake;
+  bool quitting = false;
+  std::thread converter;
+  // Lines the converter has to say; the log belongs to the main thread, which passes them on.
+  std::vector<std::string> errors;
+
   VoiceState* find(Voice voice) {
     bool valid = voice >= 0 && voice < kMaxVoices && voices[static_cast<size_t>(voice)].open;
     assert(valid && "a voice that was never opened or is closed");
     return valid ? &voices[static_cast<size_t>(voice)] : nullptr;
   }
-  Mix_Chunk* chunk_for(const std::shared_ptr<const AudioClip>& clip);
+  const VoiceState* find(Voice voice) const { return const_cast<Impl*>(this)->find(voice); }
+  // The clip in the device's format, converted now if need be. Without the lock: it touches
+  // nothing shared but SDL's stateless converter; `error` says why there is none.
+  std::unique_ptr<Converted> convert(const std::shared_ptr<const AudioClip>& clip, std::string& error) const;
+  // The cached conversion of `clip`, or nullptr. Under the lock.
+  Mix_Chunk* cached(const AudioClip* clip);
+  Mix_Chunk* keep(std::unique_ptr<Converted> entry);
+  // Starts `chunk` on the voice at the gain it has now. Under the lock.
+  void begin(Voice voice, VoiceState& v, Mix_Chunk* chunk);
+  void run_converter();
+  void pass_on_errors();  // main thread, under the lock
   bool playing(Voice voice, const VoiceState& v) const {
-    return v.started && news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire) == v.generation;
+    return v.pending ||
+           (v.started && news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire) == v.generation);
   }
 };
 
@@ -134,20 +169,15 @@ bool start_dummy_driver(bool& holds_subsystem) {
 
 }  // namespace
 
-Mix_Chunk* SdlAudioDevice::Impl::chunk_for(const std::shared_ptr<const AudioClip>& clip) {
-  // Clips nobody holds any more are not in any channel (a playing voice holds its clip).
-  for (auto it = converted.begin(); it != converted.end();) {
-    it = it->second->clip.expired() ? converted.erase(it) : std::next(it);
-  }
-  if (auto it = converted.find(clip.get()); it != converted.end()) return it->second->chunk;
-
+std::unique_ptr<SdlAudioDevice::Impl::Converted> SdlAudioDevice::Impl::convert(
+    const std::shared_ptr<const AudioClip>& clip, std::string& error) const {
   auto entry = std::make_unique<Converted>();
   entry->clip = clip;
   SDL_AudioStream* stream =
       SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->sample_rate(), format,
                          static_cast<Uint8>(channels), rate);
   if (!stream) {
-    log->error("audio: cannot convert " + clip->name() + ": " + SDL_GetError());
+    error = "audio: cannot convert " + clip->name() + ": " + SDL_GetError();
     return nullptr;
   }
   const auto& samples = clip->samples();
@@ -161,17 +191,78 @@ Mix_Chunk* SdlAudioDevice::Impl::chunk_for(const std::shared_ptr<const AudioClip
   }
   SDL_FreeAudioStream(stream);
   if (!ok || entry->bytes.empty()) {
-    log->error("audio: cannot convert " + clip->name() + ": " + (ok ? "no frames left" : SDL_GetError()));
+    error = "audio: cannot convert " + clip->name() + ": " + (ok ? "no frames left" : SDL_GetError());
     return nullptr;
   }
   entry->chunk = Mix_QuickLoad_RAW(entry->bytes.data(), static_cast<Uint32>(entry->bytes.size()));
   if (!entry->chunk) {
-    log->error("audio: cannot make a mixer chunk of " + clip->name() + ": " + Mix_GetError());
+    error = "audio: cannot make a mixer chunk of " + clip->name() + ": " + Mix_GetError();
     return nullptr;
   }
+  return entry;
+}
+
+Mix_Chunk* SdlAudioDevice::Impl::cached(const AudioClip* clip) {
+  // Clips nobody holds any more are not in any channel (a playing voice holds its clip).
+  for (auto it = converted.begin(); it != converted.end();) {
+    it = it->second->clip.expired() ? converted.erase(it) : std::next(it);
+  }
+  auto it = converted.find(clip);
+  return it != converted.end() ? it->second->chunk : nullptr;
+}
+
+Mix_Chunk* SdlAudioDevice::Impl::keep(std::unique_ptr<Converted> entry) {
+  // The same clip may have been converted meanwhile for another voice: the first one stays.
+  const AudioClip* clip = entry->clip.lock().get();
+  if (Mix_Chunk* chunk = cached(clip)) return chunk;
   Mix_Chunk* chunk = entry->chunk;
-  converted[clip.get()] = std::move(entry);
+  converted[clip] = std::move(entry);
   return chunk;
+}
+
+void SdlAudioDevice::Impl::begin(Voice voice, VoiceState& v, Mix_Chunk* chunk) {
+  v.pending = false;
+  v.generation = news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire);
+  v.chunk_frames = static_cast<int64_t>(chunk->alen) / frame_bytes;
+  Mix_Volume(voice, v.volume);
+  v.start_frame = mixed_frames.load(std::memory_order_acquire);
+  if (Mix_PlayChannel(voice, chunk, v.loop ? -1 : 0) < 0) {
+    errors.push_back("audio: cannot play " + v.clip->name() + ": " + Mix_GetError());
+    return;
+  }
+  v.started = true;
+}
+
+void SdlAudioDevice::Impl::run_converter() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    wake.wait(lock, [this] { return quitting || !jobs.empty(); });
+    if (quitting) return;
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
+    Mix_Chunk* chunk = cached(job.clip.get());
+    if (!chunk) {
+      lock.unlock();
+      std::string error;
+      std::unique_ptr<Converted> entry = convert(job.clip, error);
+      lock.lock();
+      if (quitting) return;
+      if (!entry) {
+        errors.push_back(std::move(error));
+        VoiceState& v = voices[static_cast<size_t>(job.voice)];
+        if (v.ticket == job.ticket) v.pending = false;
+        continue;
+      }
+      chunk = keep(std::move(entry));
+    }
+    VoiceState& v = voices[static_cast<size_t>(job.voice)];
+    if (v.ticket == job.ticket && v.pending) begin(job.voice, v, chunk);
+  }
+}
+
+void SdlAudioDevice::Impl::pass_on_errors() {
+  for (const std::string& e : errors) log->error(e);
+  errors.clear();
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
@@ -210,6 +301,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
   g_open_device.store(impl.get(), std::memory_order_release);
   Mix_ChannelFinished(on_channel_finished);
   Mix_SetPostMix(on_post_mix, impl.get());
+  impl->converter = std::thread([device = impl.get()] { device->run_converter(); });
   log.debug("audio: " + impl->driver + " at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
             " channels, " + std::to_string(kBufferFrames) + "-frame buffer, " + std::to_string(kMaxVoices) +
             " voices");
@@ -219,6 +311,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
 SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->quitting = true;
+  }
+  impl_->wake.notify_all();
+  impl_->converter.join();
   // Halting fires the finished callback for every playing channel, so the device stays
   // reachable until the mixer is closed.
   Mix_SetPostMix(nullptr, nullptr);
@@ -235,10 +333,12 @@ const char* SdlAudioDevice::driver() const { return impl_->driver.c_str(); }
 int SdlAudioDevice::buffer_frames() const { return impl_->buffer_frames.load(std::memory_order_relaxed); }
 
 Voice SdlAudioDevice::open_voice() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->pass_on_errors();
   for (int i = 0; i < kMaxVoices; ++i) {
     auto& v = impl_->voices[static_cast<size_t>(i)];
     if (!v.open) {
-      v = Impl::VoiceState{.open = true};
+      v = Impl::VoiceState{.open = true, .ticket = v.ticket + 1};
       Mix_Volume(i, MIX_MAX_VOLUME);
       return i;
     }
@@ -248,53 +348,76 @@ Voice SdlAudioDevice::open_voice() {
 }
 
 void SdlAudioDevice::close_voice(Voice voice) {
+  std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
     Mix_HaltChannel(voice);
-    *v = Impl::VoiceState{};
+    *v = Impl::VoiceState{.ticket = v->ticket + 1};
   }
 }
 
 void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
+  std::unique_lock lock(impl_->mutex);
+  impl_->pass_on_errors();
   Impl::VoiceState* v = impl_->find(voice);
   if (!v) return;
   // Halting first makes the channel's finished count settle before this play is numbered: the
   // callback for a cut-off sound runs inside Mix_HaltChannel, on this thread.
   Mix_HaltChannel(voice);
   v->started = false;
-  Mix_Chunk* chunk = impl_->chunk_for(request.clip);
-  if (!chunk) return;
-  v->generation = impl_->news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire);
+  v->pending = false;
+  v->ticket += 1;
   v->loop = request.loop;
   v->clip = request.clip;
-  v->chunk_frames = static_cast<int64_t>(chunk->alen) / impl_->frame_bytes;
-  Mix_Volume(voice, mixer_volume(request.volume, request.muted));
-  v->start_frame = impl_->mixed_frames.load(std::memory_order_acquire);
-  if (Mix_PlayChannel(voice, chunk, request.loop ? -1 : 0) < 0) {
-    impl_->log->error("audio: cannot play " + request.clip->name() + ": " + Mix_GetError());
+  v->volume = mixer_volume(request.volume, request.muted);
+  Mix_Chunk* chunk = impl_->cached(request.clip.get());
+  if (!chunk && request.clip->duration() > kConvertAtOnceSeconds) {
+    v->pending = true;
+    impl_->jobs.push_back({voice, v->ticket, request.clip});
+    lock.unlock();
+    impl_->wake.notify_one();
     return;
   }
-  v->started = true;
+  if (!chunk) {
+    std::string error;
+    auto entry = impl_->convert(request.clip, error);
+    if (!entry) {
+      impl_->log->error(error);
+      return;
+    }
+    chunk = impl_->keep(std::move(entry));
+  }
+  impl_->begin(voice, *v, chunk);
+  impl_->pass_on_errors();
 }
 
 void SdlAudioDevice::stop(Voice voice) {
+  std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
     Mix_HaltChannel(voice);
     v->started = false;
+    v->pending = false;
+    v->ticket += 1;
   }
 }
 
 void SdlAudioDevice::set_gain(Voice voice, float volume, bool muted) {
-  if (impl_->find(voice)) Mix_Volume(voice, mixer_volume(volume, muted));
+  std::lock_guard lock(impl_->mutex);
+  if (Impl::VoiceState* v = impl_->find(voice)) {
+    v->volume = mixer_volume(volume, muted);
+    Mix_Volume(voice, v->volume);
+  }
 }
 
 bool SdlAudioDevice::is_playing(Voice voice) const {
+  std::lock_guard lock(impl_->mutex);
   const Impl::VoiceState* v = impl_->find(voice);
   return v && impl_->playing(voice, *v);
 }
 
 double SdlAudioDevice::position(Voice voice) const {
+  std::lock_guard lock(impl_->mutex);
   const Impl::VoiceState* v = impl_->find(voice);
-  if (!v || !impl_->playing(voice, *v) || v->chunk_frames == 0) return 0.0;
+  if (!v || v->pending || !impl_->playing(voice, *v) || v->chunk_frames == 0) return 0.0;
   int64_t frames = impl_->mixed_frames.load(std::memory_order_acquire) - v->start_frame;
   frames = v->loop ? frames % v->chunk_frames : std::min(frames, v->chunk_frames);
   return static_cast<double>(frames) / impl_->rate;

@@ -14,7 +14,9 @@
 //
 // Threads: the mixer runs on SDL's audio thread. It reports a finished channel through
 // Mix_ChannelFinished on that thread; the device only counts the news in an atomic per channel
-// and the main thread compares counts, so no lock is taken and nothing is queued. The position of
+// and the main thread compares counts, so the mixer never waits for the game. Long clips are
+// converted on a thread of the device's, which starts their voices when done; the voice states
+// are shared with it under one lock. The position of
 // a voice is the number of frames the mixer has produced since it started, counted the same way.
 //
 // Headroom: mixing is done in float, where sums above full scale are kept, and a soft limiter
@@ -37,6 +39,11 @@ class SdlAudioDevice final : public AudioDevice {
   static constexpr int kBufferFrames = 512;
   // Channels allocated at open; one per source, so this bounds the sources that can sound.
   static constexpr int kMaxVoices = 128;
+  // Clips up to this long are converted to the mixer's format when first played, in the same
+  // call; longer ones (the music) on the device's own thread, starting a few milliseconds late
+  // rather than holding up the frame that asked. A voice reads as playing, at position 0, while
+  // it waits.
+  static constexpr double kConvertAtOnceSeconds = 1.0;
 
   // nullptr, with a log line, when neither the sound output nor the dummy driver opens, or when
   // another SdlAudioDevice is open.

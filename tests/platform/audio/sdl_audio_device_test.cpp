@@ -133,6 +133,37 @@ TEST_F(SdlAudio, PlayCutsOffAndStopHalts) {
   EXPECT_TRUE(wait_until([&] { return !device->is_playing(v); }));
 }
 
+// Long clips are converted on the device's thread: the voice reads as playing at position 0 from
+// the request, then moves on the mixer's clock; a stop or a newer play before the conversion is
+// done wins over it.
+TEST_F(SdlAudio, LongClipsStartWhenConvertedUnlessStoppedFirst) {
+  auto music = AudioClip::from_samples("music", 24000, 1, tone(30.0, 24000));
+  ASSERT_GT(music->duration(), SdlAudioDevice::kConvertAtOnceSeconds);
+  engine::Voice a = device->open_voice();
+  engine::Voice b = device->open_voice();
+  device->play(a, {.clip = music, .loop = true});
+  device->play(b, {.clip = music});
+  EXPECT_TRUE(device->is_playing(a));
+  device->stop(b);
+  EXPECT_FALSE(device->is_playing(b));
+  ASSERT_TRUE(wait_until([&] { return device->position(a) > 0.05; }));
+  EXPECT_TRUE(device->is_playing(a));
+  EXPECT_FALSE(device->is_playing(b));
+  EXPECT_DOUBLE_EQ(device->position(b), 0.0);
+
+  // A short clip on a waiting voice replaces the long one at once.
+  auto other = AudioClip::from_samples("music2", 22050, 2, std::vector<int16_t>(2 * 22050 * 20));
+  device->play(b, {.clip = other});
+  device->play(b, {.clip = clip});
+  ASSERT_TRUE(wait_until([&] { return !device->is_playing(b); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(device->is_playing(b));
+  EXPECT_FALSE(log.contains("cannot"));
+  // Closing with a conversion still under way waits for it and frees everything.
+  device->play(b, {.clip = AudioClip::from_samples("music3", 32000, 1, tone(20.0, 32000))});
+  device.reset();
+}
+
 TEST_F(SdlAudio, SourcesGiveTheirVoicesBack) {
   engine::World world;
   world.log().set_echo(false);
