@@ -142,7 +142,6 @@ struct GlesRenderer::Frame {
     GLuint textures[2] = {msaa_texture, color_texture};
     glDeleteTextures(2, textures);
   }
-  GLuint draw_target() const { return msaa_fbo ? msaa_fbo : fbo; }
 };
 
 GlesRenderer::GlesRenderer(Log& log, RendererOptions options) : log_(log), options_(options) {}
@@ -263,11 +262,7 @@ bool GlesRenderer::init() {
   return true;
 }
 
-bool GlesRenderer::make_frame(glm::ivec2 size) {
-  if (frame_ && frame_->size == size) return true;
-  frame_.reset();
-  auto f = std::make_unique<Frame>();
-  f->size = size;
+bool GlesRenderer::make_frame(glm::ivec2 size, bool multisampled) {
   auto storage = [&](GLuint& rb, int samples, GLenum format) {
     glGenRenderbuffers(1, &rb);
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
@@ -277,54 +272,65 @@ bool GlesRenderer::make_frame(glm::ivec2 size) {
       glRenderbufferStorage(GL_RENDERBUFFER, format, size.x, size.y);
     }
   };
-  if (samples_ > 0) {
-    glGenFramebuffers(1, &f->msaa_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, f->msaa_fbo);
-    if (resolve_program_) {
-      glGenTextures(1, &f->msaa_texture);
-      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f->msaa_texture);
-      glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, size.x, size.y, GL_TRUE);
-      // The driver may round the count up; the resolve averages what is there.
-      glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &f->msaa_texture_samples);
-      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, f->msaa_texture, 0);
+  if (!frame_ || frame_->size != size) {
+    frame_.reset();
+    auto f = std::make_unique<Frame>();
+    f->size = size;
+    glGenFramebuffers(1, &f->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, f->fbo);
+    if (copy_program_) {
+      glGenTextures(1, &f->color_texture);
+      glBindTexture(GL_TEXTURE_2D, f->color_texture);
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f->color_texture, 0);
     } else {
-      storage(f->msaa_color, samples_, GL_RGBA8);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->msaa_color);
+      storage(f->color, 0, GL_RGBA8);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->color);
     }
-    storage(f->msaa_depth, samples_, GL_DEPTH24_STENCIL8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->msaa_depth);
+    // With multisampling the depth lives in the multisampled part; flat frames need none.
+    if (samples_ == 0) {
+      storage(f->depth, 0, GL_DEPTH24_STENCIL8);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->depth);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      log_.error("render: multisampling is not available here; drawing without it");
-      samples_ = 0;
-      f.reset();
-      return make_frame(size);
+      log_.error("render: cannot make a " + std::to_string(size.x) + "x" + std::to_string(size.y) + " frame");
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &f->fbo);
+      f->fbo = 0;
+      return false;
     }
+    frame_ = std::move(f);
   }
-  glGenFramebuffers(1, &f->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, f->fbo);
-  if (copy_program_) {
-    glGenTextures(1, &f->color_texture);
-    glBindTexture(GL_TEXTURE_2D, f->color_texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, size.x, size.y);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f->color_texture, 0);
+  if (!multisampled || samples_ == 0 || frame_->msaa_fbo) return true;
+
+  // The multisampled part comes with the first frame that has something in 3D to draw (the
+  // menus never need it): at 4x it is the largest allocation the renderer makes.
+  Frame& f = *frame_;
+  glGenFramebuffers(1, &f.msaa_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, f.msaa_fbo);
+  if (resolve_program_) {
+    glGenTextures(1, &f.msaa_texture);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
+    glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, size.x, size.y, GL_TRUE);
+    // The driver may round the count up; the resolve averages what is there.
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &f.msaa_texture_samples);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture, 0);
   } else {
-    storage(f->color, 0, GL_RGBA8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f->color);
+    storage(f.msaa_color, samples_, GL_RGBA8);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.msaa_color);
   }
-  if (samples_ == 0) {
-    storage(f->depth, 0, GL_DEPTH24_STENCIL8);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f->depth);
-  }
+  storage(f.msaa_depth, samples_, GL_DEPTH24_STENCIL8);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, f.msaa_depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    log_.error("render: cannot make a " + std::to_string(size.x) + "x" + std::to_string(size.y) + " frame");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return false;
+    log_.error("render: multisampling is not available here; drawing without it");
+    samples_ = 0;
+    frame_.reset();
+    return make_frame(size, false);
   }
-  frame_ = std::move(f);
   return true;
 }
 
@@ -831,13 +837,17 @@ void GlesRenderer::submit() {
   prepared_ = false;
   stats_ = RenderStats{};
   const ScreenMapping& mapping = mapping_;
-  if (!make_frame(mapping.window)) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, frame_->draw_target());
+  // Only a frame with meshes or particles is drawn multisampled; one of flat pictures and text
+  // (whose shapes smooth their own edges) goes straight into the final frame.
+  const bool deep = samples_ > 0 && (!batches_.empty() || !particle_data_.empty());
+  if (!make_frame(mapping.window, deep)) return;
+  const bool multisampled = deep && frame_->msaa_fbo != 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? frame_->msaa_fbo : frame_->fbo);
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   draw_scene();
   if (overlay_) draw_overlay(*overlay_);
-  resolve();
+  if (multisampled) resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
   if (++frame_count_ % kSweepEvery == 0) sweep();
@@ -861,7 +871,6 @@ void GlesRenderer::draw_full_frame(unsigned target, unsigned texture_kind, unsig
 
 void GlesRenderer::resolve() {
   const Frame& f = *frame_;
-  if (!f.msaa_fbo) return;
   if (f.msaa_texture) {
     glUseProgram(resolve_program_);
     glUniform1i(ru_.frame, 0);

@@ -98,7 +98,8 @@ class GlesRenderer {
     bool transparent;
   };
 
-  bool make_frame(glm::ivec2 size);
+  // The frame for `size`, with its multisampled part when `multisampled` and the renderer has one.
+  bool make_frame(glm::ivec2 size, bool multisampled);
   void collect(Object& object, const glm::mat4& parent);
   void prepare_scene(World& world);
   void build_batches();
@@ -108,6 +109,7 @@ class GlesRenderer {
   void draw_batches();
   void draw_particles();
   void draw_overlay(const DrawList& list);
+  // Averages the multisampled part into the final frame.
   void resolve();
   // One triangle over the frame into `target` with the bound program, reading `texture`.
   void draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture);

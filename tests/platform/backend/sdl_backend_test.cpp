@@ -223,6 +223,35 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
   EXPECT_GT(blends, 300) << "the outline shows no blended pixels";
 }
 
+// A frame of pictures and text only is drawn without multisampling, so it is the same pixels as
+// without it; the first frame with a mesh afterwards is multisampled as if it had been the first.
+TEST_F(SdlBackendTest, FlatFramesSkipMultisamplingUntilAMeshAppears) {
+  auto take = [this](int msaa, bool flat_first, const std::string& name) {
+    world.destroy_all();
+    EXPECT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    engine::Object& panel = canvas.create_child("Panel");
+    panel.add_component<engine::UiRect>(glm::vec2(700.0f, 220.0f));
+    auto& image = panel.add_component<engine::Image>();
+    image.shape = engine::ImageShape::RoundedRect;
+    image.corner_radius = 60.0f;
+    canvas.create_child("Label").add_component<engine::Text>("Poptoy", 160.0f);
+    frame();
+    std::shared_ptr<engine::Texture> flat = flat_first ? shot(name + "_flat.png") : nullptr;
+    build_toy();
+    frame();
+    return std::pair{flat, shot(name + ".png")};
+  };
+  auto [flat4, deep4] = take(4, true, "msaa_after_flat");
+  auto [unused, fresh4] = take(4, false, "msaa_fresh");
+  auto [flat0, deep0] = take(0, true, "msaa_none_after_flat");
+  ASSERT_TRUE(flat4 && flat0 && deep4 && fresh4 && deep0);
+  EXPECT_EQ(flat4->pixels(), flat0->pixels()) << "a flat frame was drawn multisampled";
+  EXPECT_EQ(deep4->pixels(), fresh4->pixels()) << "after a flat frame the mesh was not multisampled";
+  EXPECT_NE(deep4->pixels(), deep0->pixels());
+}
+
 // What a window shows is the kept frame as it is: present() copies it into the window's buffer
 // pixel for pixel (by a blit, or by a draw on software rasterizers).
 TEST_F(SdlBackendTest, PresentCopiesTheKeptFrameExactly) {
