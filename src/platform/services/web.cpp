@@ -1,9 +1,55 @@
 #include "platform/services/web.h"
 
+#include <dlfcn.h>
+
 #include <curl/curl.h>
+
+#include <mutex>
 
 namespace engine {
 namespace {
+
+// libcurl is opened the first time the game asks for something on the web, not at every start:
+// it brings some thirty libraries with it (TLS, Kerberos, LDAP, SSH...) that cost the loader
+// more than a dozen milliseconds before main().
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  std::string error;  // why the library is not there; empty when it is
+};
+
+const Curl& curl() {
+  static Curl api;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      api.error = std::string("web requests are not available here: ") + (why ? why : "libcurl.so.4 is missing");
+      return;
+    }
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && api.error.empty()) api.error = std::string("web requests are not available here: libcurl has no ") + name;
+    };
+    get(api.global_init, "curl_global_init");
+    get(api.easy_init, "curl_easy_init");
+    get(api.easy_setopt, "curl_easy_setopt");
+    get(api.easy_perform, "curl_easy_perform");
+    get(api.easy_getinfo, "curl_easy_getinfo");
+    get(api.easy_strerror, "curl_easy_strerror");
+    get(api.easy_cleanup, "curl_easy_cleanup");
+    if (api.error.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      api.error = "web requests are not available here: libcurl does not start";
+    }
+  });
+  return api;
+}
 
 struct Sink {
   std::vector<unsigned char>* bytes = nullptr;
@@ -31,9 +77,11 @@ bool allowed_scheme(std::string_view url, bool allow_file) {
 }
 
 // One configured handle: no signals (the game has threads), a timeout, only the schemes we mean.
-CURL* make_handle(const std::string& url, double timeout, Sink& sink, bool allow_file) {
-  CURL* c = curl_easy_init();
+CURL* make_handle(const Curl& api, const std::string& url, double timeout, Sink& sink, bool allow_file) {
+  CURL* c = api.easy_init();
   if (!c) return nullptr;
+  // The calls below still pass through curl.h's option type checks, onto the loaded function.
+  auto curl_easy_setopt = api.easy_setopt;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
@@ -50,8 +98,8 @@ CURL* make_handle(const std::string& url, double timeout, Sink& sink, bool allow
 
 }  // namespace
 
-WebClient::WebClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-WebClient::~WebClient() { curl_global_cleanup(); }
+WebClient::WebClient() = default;
+WebClient::~WebClient() = default;
 
 WebResponse WebClient::get(std::string_view url, double timeout_seconds) const {
   WebResponse r;
@@ -59,20 +107,25 @@ WebResponse WebClient::get(std::string_view url, double timeout_seconds) const {
     r.error = "not a web address: " + std::string(url);
     return r;
   }
+  const Curl& api = curl();
+  if (!api.error.empty()) {
+    r.error = api.error;
+    return r;
+  }
   Sink sink{nullptr, &r.body, 4u << 20};
-  CURL* c = make_handle(std::string(url), timeout_seconds, sink, false);
+  CURL* c = make_handle(api, std::string(url), timeout_seconds, sink, false);
   if (!c) {
     r.error = "cannot start a web request";
     return r;
   }
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = api.easy_perform(c);
   if (code == CURLE_OK) {
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
   } else {
-    r.error = sink.overflow ? "answer too large" : curl_easy_strerror(code);
+    r.error = sink.overflow ? "answer too large" : api.easy_strerror(code);
     r.body.clear();
   }
-  curl_easy_cleanup(c);
+  api.easy_cleanup(c);
   return r;
 }
 
@@ -80,16 +133,18 @@ std::string WebClient::download(std::string_view url, std::vector<unsigned char>
                                 size_t max_bytes) const {
   out.clear();
   if (!allowed_scheme(url, true)) return "cannot download from " + std::string(url);
+  const Curl& api = curl();
+  if (!api.error.empty()) return api.error;
   Sink sink{&out, nullptr, max_bytes};
-  CURL* c = make_handle(std::string(url), timeout_seconds, sink, true);
+  CURL* c = make_handle(api, std::string(url), timeout_seconds, sink, true);
   if (!c) return "cannot start a download";
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = api.easy_perform(c);
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(c);
+  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  api.easy_cleanup(c);
   if (code != CURLE_OK) {
     out.clear();
-    return sink.overflow ? "file too large" : curl_easy_strerror(code);
+    return sink.overflow ? "file too large" : api.easy_strerror(code);
   }
   if (url.rfind("http", 0) == 0 && status != 200) {
     out.clear();

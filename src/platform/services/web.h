@@ -1,5 +1,6 @@
 // The synchronous web request (it holds the frame until it answers or times out) and the file
-// download by address (file:// and http://), both through libcurl.
+// download by address (file:// and http://), both through libcurl, which is opened at the first
+// request.
 //
 //   engine::WebResponse r = web.get("http://127.0.0.1:8080/probe", 3.0);
 //   if (r.ok() && r.status == 200) ...
