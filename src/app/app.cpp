@@ -146,6 +146,7 @@ bool App::start() {
       return false;
     }
     w.set_hooks(sdl_.get());
+    resources_->set_prefetch_mipmaps(sdl_->renderer().cpu_mipmaps());
   }
 
   RegisterScenes(w);

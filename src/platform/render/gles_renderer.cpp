@@ -68,35 +68,6 @@ bool has_multisampled_textures() {
   return major > 3 || (major == 3 && minor >= 1);
 }
 
-// The levels below level 0 of the bound texture, each pixel the average of the 2x2 above it (an
-// odd last row or column is counted twice), which is what glGenerateMipmap makes.
-void upload_mipmaps(int width, int height, const std::vector<uint8_t>& level0) {
-  std::vector<uint8_t> above = level0, below;
-  int w = width, h = height;
-  for (int level = 1; w > 1 || h > 1; ++level) {
-    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
-    below.resize(static_cast<size_t>(nw) * nh * 4);
-    for (int y = 0; y < nh; ++y) {
-      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
-      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
-      for (int x = 0; x < nw; ++x) {
-        const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
-        const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
-        uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
-        for (size_t k = 0; k < 4; ++k) {
-          const int sum = above[(r0 + c0) * 4 + k] + above[(r0 + c1) * 4 + k] + above[(r1 + c0) * 4 + k] +
-                          above[(r1 + c1) * 4 + k];
-          out[k] = static_cast<uint8_t>((sum + 2) / 4);
-        }
-      }
-    }
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, below.data());
-    above.swap(below);
-    w = nw;
-    h = nh;
-  }
-}
-
 }  // namespace
 
 struct GlesRenderer::MeshGpu {
@@ -115,6 +86,7 @@ struct GlesRenderer::MeshGpu {
 struct GlesRenderer::TextureGpu {
   GLuint id = 0;
   uint64_t version = 0;
+  int levels = 0;  // of its immutable storage; 0 before the first upload
   std::weak_ptr<const Texture> owner;
 };
 
@@ -409,18 +381,40 @@ unsigned GlesRenderer::texture_gpu(const Texture& texture) {
     slot->owner = texture.weak_from_this();
   }
   slot->version = texture.version();
-  glBindTexture(GL_TEXTURE_2D, slot->id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const std::vector<uint8_t>& px = texture.pixels();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               px.empty() ? nullptr : px.data());
+  const int width = texture.width(), height = texture.height();
   const bool point = texture.filter() == TextureFilter::Point;
   // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
   const bool mips = !point && !texture.path().empty();
-  if (mips && cpu_mipmaps_ && !px.empty()) {
-    upload_mipmaps(texture.width(), texture.height(), px);
-  } else if (mips) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+  const int levels = mips ? 1 + static_cast<int>(std::log2(std::max({width, height, 1}))) : 1;
+  // Storage of all levels at once: uploading level by level makes the driver allocate, and on
+  // software rasterizers clear and copy, the picture again when the chain is complete.
+  if (slot->levels != levels) {
+    if (slot->levels != 0) {
+      glDeleteTextures(1, &slot->id);
+      glGenTextures(1, &slot->id);
+    }
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    if (width > 0 && height > 0) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    slot->levels = levels;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<uint8_t>& px = texture.pixels();
+  if (width > 0 && height > 0 && !px.empty()) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    if (mips && cpu_mipmaps_) {
+      int w = width, h = height;
+      const auto& below = texture.mipmaps();
+      for (size_t i = 0; i < below.size(); ++i) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        below[i].data());
+      }
+    } else if (mips) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);

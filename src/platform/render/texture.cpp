@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -26,7 +31,103 @@ void log_error(Log* log, const std::string& text) {
   if (log) log->error(text);
 }
 
+// The file's pixels when it still decodes to the size it had at load(); empty otherwise.
+std::vector<uint8_t> read_pixels(const std::filesystem::path& path, int width, int height) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  std::vector<uint8_t> px;
+  if (data && w == width && h == height) px.assign(data, data + static_cast<size_t>(w) * h * 4);
+  if (data) stbi_image_free(data);
+  return px;
+}
+
+std::vector<std::vector<uint8_t>> make_mipmaps(int width, int height, const std::vector<uint8_t>& level0) {
+  std::vector<std::vector<uint8_t>> levels;
+  const std::vector<uint8_t>* above = &level0;
+  int w = width, h = height;
+  while (w > 1 || h > 1) {
+    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    std::vector<uint8_t> below(static_cast<size_t>(nw) * nh * 4);
+    const uint8_t* a = above->data();
+    for (int y = 0; y < nh; ++y) {
+      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+      for (int x = 0; x < nw; ++x) {
+        const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
+        const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+        uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
+        for (size_t k = 0; k < 4; ++k) {
+          const int sum = a[(r0 + c0) * 4 + k] + a[(r0 + c1) * 4 + k] + a[(r1 + c0) * 4 + k] + a[(r1 + c1) * 4 + k];
+          out[k] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    levels.push_back(std::move(below));
+    above = &levels.back();
+    w = nw;
+    h = nh;
+  }
+  return levels;
+}
+
+// A few threads shared by every texture that decode the pictures a scene asks for while it is
+// being built, so that they are ready when it is first drawn. They end with the process.
+class Decoder {
+ public:
+  static Decoder& instance() {
+    static Decoder decoder;
+    return decoder;
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+  ~Decoder() {
+    {
+      std::lock_guard lock(mutex_);
+      quitting_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  Decoder() {
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+    for (unsigned i = 0; i < std::min(cores - 1, 4u); ++i) threads_.emplace_back([this] { run(); });
+  }
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return quitting_ || !jobs_.empty(); });
+      if (quitting_) return;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool quitting_ = false;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
+
+// What a prefetch hands over; the texture waits for it when it needs its pixels first.
+struct Texture::Decoding {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::vector<uint8_t> pixels;  // empty when the file did not decode
+  std::vector<std::vector<uint8_t>> mipmaps;
+};
 
 Texture::Texture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(next_texture_id()) {}
 
@@ -85,16 +186,52 @@ std::shared_ptr<Texture> Texture::from_pixels(int width, int height, std::vector
 void Texture::ensure_pixels() const {
   if (decoded_) return;
   decoded_ = true;
-  const size_t size = static_cast<size_t>(width_) * height_ * 4;
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = path_.empty() ? nullptr : stbi_load(path_.c_str(), &w, &h, &channels, 4);
-  if (data && w == width_ && h == height_) {
-    pixels_.assign(data, data + size);
-  } else {
-    std::fprintf(stderr, "[error] texture: %s no longer decodes; drawn transparent\n", path_.c_str());
-    pixels_.assign(size, 0);
+  std::vector<uint8_t> px;
+  if (decoding_) {
+    std::unique_lock lock(decoding_->mutex);
+    decoding_->finished.wait(lock, [this] { return decoding_->done; });
+    px = std::move(decoding_->pixels);
+    if (!px.empty() && !decoding_->mipmaps.empty()) {
+      mipmaps_ = std::move(decoding_->mipmaps);
+      mipmapped_ = true;
+    }
+    lock.unlock();
+    decoding_.reset();
+  } else if (!path_.empty()) {
+    px = read_pixels(path_, width_, height_);
   }
-  if (data) stbi_image_free(data);
+  if (px.empty()) {
+    std::fprintf(stderr, "[error] texture: %s no longer decodes; drawn transparent\n", path_.c_str());
+    px.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  }
+  pixels_ = std::move(px);
+}
+
+void Texture::prefetch(bool mipmaps) const {
+  if (decoded_ || decoding_ || path_.empty()) return;
+  auto job = std::make_shared<Decoding>();
+  decoding_ = job;
+  Decoder::instance().post([job, path = path_, w = width_, h = height_, mipmaps] {
+    std::vector<uint8_t> px = read_pixels(path, w, h);
+    std::vector<std::vector<uint8_t>> levels;
+    if (mipmaps && !px.empty()) levels = make_mipmaps(w, h, px);
+    {
+      std::lock_guard lock(job->mutex);
+      job->pixels = std::move(px);
+      job->mipmaps = std::move(levels);
+      job->done = true;
+    }
+    job->finished.notify_all();
+  });
+}
+
+const std::vector<std::vector<uint8_t>>& Texture::mipmaps() const {
+  ensure_pixels();
+  if (!mipmapped_) {
+    mipmaps_ = make_mipmaps(width_, height_, pixels_);
+    mipmapped_ = true;
+  }
+  return mipmaps_;
 }
 
 const std::vector<uint8_t>& Texture::pixels() const {
@@ -105,6 +242,8 @@ const std::vector<uint8_t>& Texture::pixels() const {
 std::vector<uint8_t>& Texture::mutable_pixels() {
   ensure_pixels();
   edited_ = true;
+  std::vector<std::vector<uint8_t>>().swap(mipmaps_);
+  mipmapped_ = false;
   return pixels_;
 }
 
@@ -124,7 +263,8 @@ void Texture::set_pixel(int x, int y, const glm::vec4& color) {
 void Texture::release_pixels() const {
   if (!can_release_pixels()) return;
   std::vector<uint8_t>().swap(pixels_);
-  decoded_ = false;
+  std::vector<std::vector<uint8_t>>().swap(mipmaps_);
+  decoded_ = mipmapped_ = false;
 }
 
 std::vector<uint8_t> Texture::encode_png() const {

@@ -52,9 +52,16 @@ class Texture : public std::enable_shared_from_this<Texture> {
     ++version_;
   }
 
-  // RGBA8, top row first, width * height * 4 bytes. Decodes the file on the first call; a file
-  // that has become unreadable since load() yields transparent pixels.
+  // RGBA8, top row first, width * height * 4 bytes. Decodes the file on the first call (or takes
+  // what prefetch() decoded); a file that has become unreadable since load() yields transparent
+  // pixels.
   const std::vector<uint8_t>& pixels() const;
+  // Starts decoding the file on a background thread, with the mipmaps when `mipmaps`, so that the
+  // first draw finds the pixels ready. Nothing for textures made in memory or already decoded.
+  void prefetch(bool mipmaps) const;
+  // The levels below the pixels, halving down to 1x1, each pixel the rounded average of the 2x2
+  // above it (an odd last row or column counted twice), as glGenerateMipmap makes them.
+  const std::vector<std::vector<uint8_t>>& mipmaps() const;
   // For painting in place; call apply() afterwards.
   std::vector<uint8_t>& mutable_pixels();
   // Pixel (x, y) counted from the top-left; out-of-range reads are transparent, writes ignored.
@@ -77,6 +84,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   uint64_t version() const { return version_; }
 
  private:
+  struct Decoding;
   void ensure_pixels() const;
 
   int width_;
@@ -85,6 +93,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<uint8_t> pixels_;
   mutable bool decoded_ = false;
+  mutable std::shared_ptr<Decoding> decoding_;  // a prefetch under way
+  mutable std::vector<std::vector<uint8_t>> mipmaps_;
+  mutable bool mipmapped_ = false;
   bool edited_ = false;
   uint64_t id_;
   uint64_t version_ = 1;

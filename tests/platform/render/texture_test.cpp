@@ -1,0 +1,96 @@
+#include "platform/render/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/core/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextureFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("poptoy-texture-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    log.set_echo(false);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A 5x3 picture of distinct pixels: odd in both directions, so the mipmaps count edges twice.
+  fs::path picture(const std::string& name) {
+    auto tex = engine::Texture::create(5, 3);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) tex->set_pixel(x, y, {x / 4.0f, y / 2.0f, (x + y) / 6.0f, 1.0f - x / 8.0f});
+    }
+    const fs::path png = dir / name;
+    EXPECT_TRUE(tex->write_png(png, &log));
+    return png;
+  }
+
+  fs::path dir;
+  engine::Log log;
+};
+
+// The 2x2 average (rounded) of level `above` of size w x h, the last odd row and column repeated.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& above, int w, int h) {
+  const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+  std::vector<uint8_t> out;
+  for (int y = 0; y < nh; ++y) {
+    for (int x = 0; x < nw; ++x) {
+      for (int k = 0; k < 4; ++k) {
+        int sum = 0;
+        for (int dy = 0; dy < 2; ++dy) {
+          for (int dx = 0; dx < 2; ++dx) {
+            const int sx = std::min(2 * x + dx, w - 1), sy = std::min(2 * y + dy, h - 1);
+            sum += above[static_cast<size_t>((sy * w + sx) * 4 + k)];
+          }
+        }
+        out.push_back(static_cast<uint8_t>((sum + 2) / 4));
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(TextureFiles, PrefetchGivesThePixelsAndMipmapsOfAPlainDecode) {
+  const fs::path png = picture("a.png");
+  auto plain = engine::Texture::load(png, &log);
+  for (bool with_mipmaps : {true, false}) {
+    auto fetched = engine::Texture::load(png, &log);
+    ASSERT_TRUE(plain && fetched);
+    fetched->prefetch(with_mipmaps);
+    EXPECT_EQ(fetched->pixels(), plain->pixels());
+    const auto& levels = fetched->mipmaps();
+    ASSERT_EQ(levels.size(), 2u) << "5x3 halves to 2x1, then 1x1";
+    EXPECT_EQ(levels[0], halve(plain->pixels(), 5, 3));
+    EXPECT_EQ(levels[1], halve(levels[0], 2, 1));
+    EXPECT_EQ(levels, plain->mipmaps());
+  }
+}
+
+TEST_F(TextureFiles, PaintingAfterAPrefetchMakesNewMipmaps) {
+  auto tex = engine::Texture::load(picture("b.png"), &log);
+  ASSERT_TRUE(tex);
+  tex->prefetch(true);
+  const auto before = tex->mipmaps();
+  tex->set_pixel(0, 0, {0.0f, 0.0f, 0.0f, 0.0f});
+  tex->apply();
+  EXPECT_NE(tex->mipmaps()[0], before[0]);
+  EXPECT_EQ(tex->mipmaps()[0], halve(tex->pixels(), 5, 3));
+}
+
+TEST_F(TextureFiles, AFileGoneBeforeItsPrefetchIsDrawnTransparent) {
+  const fs::path png = picture("c.png");
+  auto tex = engine::Texture::load(png, &log);
+  ASSERT_TRUE(tex);
+  fs::remove(png);
+  tex->prefetch(true);
+  EXPECT_EQ(tex->pixels(), std::vector<uint8_t>(5 * 3 * 4, 0));
+  EXPECT_EQ(tex->mipmaps().size(), 2u);
+}
+
+}  // namespace
