@@ -1,6 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -148,7 +149,11 @@ std::shared_ptr<const AudioClip> AudioClip::decode(std::string name, std::span<c
     return nullptr;
   }
   std::vector<int16_t> samples(frames * format.channels);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(read16(data, i * 2));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(samples.data(), data.data(), samples.size() * sizeof(int16_t));
+  } else {
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(read16(data, i * 2));
+  }
   return std::make_shared<const AudioClip>(Key{}, std::move(name), static_cast<int>(format.rate), format.channels,
                                            std::move(samples));
 }
@@ -165,7 +170,16 @@ std::shared_ptr<const AudioClip> AudioClip::load(const std::filesystem::path& pa
   if (!in) return fail(std::strerror(errno));
   uintmax_t size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxFileBytes) return fail("it is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB");
-  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes;
+  if (!ec && size > 0) {
+    // One read of the size the file says it has; what it really holds decides in the end.
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.eof()) in.clear();
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) return fail(std::strerror(errno));
 
   std::string error;
