@@ -51,7 +51,7 @@ struct SdlAudioDevice::Impl {
   std::atomic<int64_t> mixed_frames{0};
   std::atomic<int> buffer_frames{0};
 
-  // Everything below is shared by the main thread and the converter, under `mutex`.
+  // Everything below is shared by the main thread and the device's thread, under `mutex`.
   mutable std::mutex mutex;
 
   struct VoiceState {
@@ -93,9 +93,20 @@ struct SdlAudioDevice::Impl {
   std::deque<Job> jobs;
   std::condition_variable wake;
   bool quitting = false;
-  std::thread converter;
-  // Lines the converter has to say; the log belongs to the main thread, which passes them on.
-  std::vector<std::string> errors;
+  // The mixer is opened on the same thread, which takes a while (and, on a machine without a
+  // sound card, a tenth of a second for SDL to give up on ALSA); voices asked to play meanwhile
+  // wait as if their clips were being converted.
+  enum class State { Opening, Open, Failed };
+  State state = State::Opening;
+  std::condition_variable settled;  // state has left Opening
+  bool holds_subsystem = false;
+  std::thread worker;
+  // Lines the device's thread has to say; the log belongs to the main thread, which passes them on.
+  struct Line {
+    bool error;
+    std::string text;
+  };
+  std::vector<Line> lines;
 
   VoiceState* find(Voice voice) {
     bool valid = voice >= 0 && voice < kMaxVoices && voices[static_cast<size_t>(voice)].open;
@@ -111,8 +122,9 @@ struct SdlAudioDevice::Impl {
   Mix_Chunk* keep(std::unique_ptr<Converted> entry);
   // Starts `chunk` on the voice at the gain it has now. Under the lock.
   void begin(Voice voice, VoiceState& v, Mix_Chunk* chunk);
-  void run_converter();
-  void pass_on_errors();  // main thread, under the lock
+  bool open_mixer();  // the device's thread, without the lock
+  void run();
+  void pass_on();  // main thread, under the lock
   bool playing(Voice voice, const VoiceState& v) const {
     return v.pending ||
            (v.started && news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire) == v.generation);
@@ -123,6 +135,8 @@ namespace {
 
 // Mix_ChannelFinished takes a plain function, so the open device is reached through this.
 std::atomic<SdlAudioDevice::Impl*> g_open_device{nullptr};
+// SDL2_mixer is one mixer per process: one device at a time, from its making to its end.
+std::atomic<bool> g_device_made{false};
 
 void on_channel_finished(int channel) {
   SdlAudioDevice::Impl* impl = g_open_device.load(std::memory_order_acquire);
@@ -146,7 +160,7 @@ int mixer_volume(float volume, bool muted) {
   return muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-bool open_mixer() {
+bool open_sdl_mixer() {
   return Mix_OpenAudioDevice(SdlAudioDevice::kRate, AUDIO_F32SYS, 2, SdlAudioDevice::kBufferFrames, nullptr, 0) == 0;
 }
 
@@ -227,14 +241,62 @@ void SdlAudioDevice::Impl::begin(Voice voice, VoiceState& v, Mix_Chunk* chunk) {
   Mix_Volume(voice, v.volume);
   v.start_frame = mixed_frames.load(std::memory_order_acquire);
   if (Mix_PlayChannel(voice, chunk, v.loop ? -1 : 0) < 0) {
-    errors.push_back("audio: cannot play " + v.clip->name() + ": " + Mix_GetError());
+    lines.push_back({true, "audio: cannot play " + v.clip->name() + ": " + Mix_GetError()});
     return;
   }
   v.started = true;
 }
 
-void SdlAudioDevice::Impl::run_converter() {
+bool SdlAudioDevice::Impl::open_mixer() {
+  auto say = [this](bool error, std::string text) {
+    std::lock_guard lock(mutex);
+    lines.push_back({error, std::move(text)});
+  };
+  // First the system's output; if there is none, SDL's dummy driver, which mixes in real time
+  // into nothing.
+  holds_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!holds_subsystem || !open_sdl_mixer()) {
+    say(true, std::string("audio: no sound output (") + SDL_GetError() + "); mixing into SDL's silent dummy driver");
+    if (!start_dummy_driver(holds_subsystem) || !open_sdl_mixer()) {
+      say(true, std::string("audio: the dummy driver does not open either: ") + SDL_GetError());
+      if (holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      holds_subsystem = false;
+      return false;
+    }
+  }
+  int got_channels = 0, got_rate = 0;
+  Uint16 got_format = 0;
+  Mix_QuerySpec(&got_rate, &got_format, &got_channels);
+  const char* name = SDL_GetCurrentAudioDriver();
+  {
+    std::lock_guard lock(mutex);
+    rate = got_rate;
+    format = got_format;
+    channels = got_channels;
+    frame_bytes = got_channels * static_cast<int>(SDL_AUDIO_BITSIZE(got_format) / 8);
+    driver = name ? name : "none";
+  }
+  Mix_AllocateChannels(kMaxVoices);
+  Mix_MasterVolume(MIX_MAX_VOLUME);
+  g_open_device.store(this, std::memory_order_release);
+  Mix_ChannelFinished(on_channel_finished);
+  Mix_SetPostMix(on_post_mix, this);
+  say(false, "audio: " + driver + " at " + std::to_string(got_rate) + " Hz, " + std::to_string(got_channels) +
+                 " channels, " + std::to_string(kBufferFrames) + "-frame buffer, " + std::to_string(kMaxVoices) +
+                 " voices");
+  return true;
+}
+
+void SdlAudioDevice::Impl::run() {
+  const bool opened = open_mixer();
   std::unique_lock lock(mutex);
+  state = opened ? State::Open : State::Failed;
+  if (!opened) {
+    // Nothing will sound: the waiting voices stop waiting.
+    for (VoiceState& v : voices) v.pending = false;
+    jobs.clear();
+  }
+  settled.notify_all();
   for (;;) {
     wake.wait(lock, [this] { return quitting || !jobs.empty(); });
     if (quitting) return;
@@ -248,7 +310,7 @@ void SdlAudioDevice::Impl::run_converter() {
       lock.lock();
       if (quitting) return;
       if (!entry) {
-        errors.push_back(std::move(error));
+        lines.push_back({true, std::move(error)});
         VoiceState& v = voices[static_cast<size_t>(job.voice)];
         if (v.ticket == job.ticket) v.pending = false;
         continue;
@@ -260,52 +322,39 @@ void SdlAudioDevice::Impl::run_converter() {
   }
 }
 
-void SdlAudioDevice::Impl::pass_on_errors() {
-  for (const std::string& e : errors) log->error(e);
-  errors.clear();
+void SdlAudioDevice::Impl::pass_on() {
+  for (const Line& l : lines) {
+    if (l.error) {
+      log->error(l.text);
+    } else {
+      log->debug(l.text);
+    }
+  }
+  lines.clear();
 }
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
-  if (g_open_device.load() != nullptr) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log) {
+  if (g_device_made.exchange(true)) {
     log.error("audio: a sound device is already open; SDL2_mixer has one mixer per process");
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   impl->log = &log;
-
-  // First the system's output; if there is none, SDL's dummy driver, which mixes in real time
-  // into nothing.
-  bool holds_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!holds_subsystem || !open_mixer()) {
-    log.error(std::string("audio: no sound output (") + SDL_GetError() + "); mixing into SDL's silent dummy driver");
-    if (!start_dummy_driver(holds_subsystem) || !open_mixer()) {
-      log.error(std::string("audio: the dummy driver does not open either: ") + SDL_GetError());
-      if (holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return nullptr;
-    }
-  }
-
-  int channels = 0;
-  int rate = 0;
-  Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
-  impl->rate = rate;
-  impl->format = format;
-  impl->channels = channels;
-  impl->frame_bytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-  const char* driver = SDL_GetCurrentAudioDriver();
-  impl->driver = driver ? driver : "none";
-
-  Mix_AllocateChannels(kMaxVoices);
-  Mix_MasterVolume(MIX_MAX_VOLUME);
-  g_open_device.store(impl.get(), std::memory_order_release);
-  Mix_ChannelFinished(on_channel_finished);
-  Mix_SetPostMix(on_post_mix, impl.get());
-  impl->converter = std::thread([device = impl.get()] { device->run_converter(); });
-  log.debug("audio: " + impl->driver + " at " + std::to_string(rate) + " Hz, " + std::to_string(channels) +
-            " channels, " + std::to_string(kBufferFrames) + "-frame buffer, " + std::to_string(kMaxVoices) +
-            " voices");
+  impl->worker = std::thread([device = impl.get()] { device->run(); });
   return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
+  auto device = open_in_background(log);
+  if (!device) return nullptr;
+  Impl& impl = *device->impl_;
+  std::unique_lock lock(impl.mutex);
+  impl.settled.wait(lock, [&] { return impl.state != Impl::State::Opening; });
+  impl.pass_on();
+  const bool open = impl.state == Impl::State::Open;
+  lock.unlock();
+  if (!open) device.reset();
+  return device;
 }
 
 SdlAudioDevice::SdlAudioDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -316,30 +365,36 @@ SdlAudioDevice::~SdlAudioDevice() {
     impl_->quitting = true;
   }
   impl_->wake.notify_all();
-  impl_->converter.join();
-  // Halting fires the finished callback for every playing channel, so the device stays
-  // reachable until the mixer is closed.
-  Mix_SetPostMix(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  impl_->converted.clear();
-  Mix_CloseAudio();
-  Mix_ChannelFinished(nullptr);
-  g_open_device.store(nullptr, std::memory_order_release);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  impl_->worker.join();
+  if (impl_->state == Impl::State::Open) {
+    // Halting fires the finished callback for every playing channel, so the device stays
+    // reachable until the mixer is closed.
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_HaltChannel(-1);
+    impl_->converted.clear();
+    Mix_CloseAudio();
+    Mix_ChannelFinished(nullptr);
+    g_open_device.store(nullptr, std::memory_order_release);
+  }
+  if (impl_->holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_device_made.store(false);
 }
 
-const char* SdlAudioDevice::driver() const { return impl_->driver.c_str(); }
+const char* SdlAudioDevice::driver() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->state == Impl::State::Open ? impl_->driver.c_str() : "none";
+}
 
 int SdlAudioDevice::buffer_frames() const { return impl_->buffer_frames.load(std::memory_order_relaxed); }
 
 Voice SdlAudioDevice::open_voice() {
   std::lock_guard lock(impl_->mutex);
-  impl_->pass_on_errors();
+  impl_->pass_on();
   for (int i = 0; i < kMaxVoices; ++i) {
     auto& v = impl_->voices[static_cast<size_t>(i)];
     if (!v.open) {
       v = Impl::VoiceState{.open = true, .ticket = v.ticket + 1};
-      Mix_Volume(i, MIX_MAX_VOLUME);
+      if (impl_->state == Impl::State::Open) Mix_Volume(i, MIX_MAX_VOLUME);
       return i;
     }
   }
@@ -350,27 +405,28 @@ Voice SdlAudioDevice::open_voice() {
 void SdlAudioDevice::close_voice(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    Mix_HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) Mix_HaltChannel(voice);
     *v = Impl::VoiceState{.ticket = v->ticket + 1};
   }
 }
 
 void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
   std::unique_lock lock(impl_->mutex);
-  impl_->pass_on_errors();
+  impl_->pass_on();
   Impl::VoiceState* v = impl_->find(voice);
-  if (!v) return;
+  if (!v || impl_->state == Impl::State::Failed) return;
+  const bool open = impl_->state == Impl::State::Open;
   // Halting first makes the channel's finished count settle before this play is numbered: the
   // callback for a cut-off sound runs inside Mix_HaltChannel, on this thread.
-  Mix_HaltChannel(voice);
+  if (open) Mix_HaltChannel(voice);
   v->started = false;
   v->pending = false;
   v->ticket += 1;
   v->loop = request.loop;
   v->clip = request.clip;
   v->volume = mixer_volume(request.volume, request.muted);
-  Mix_Chunk* chunk = impl_->cached(request.clip.get());
-  if (!chunk && request.clip->duration() > kConvertAtOnceSeconds) {
+  Mix_Chunk* chunk = open ? impl_->cached(request.clip.get()) : nullptr;
+  if (!open || (!chunk && request.clip->duration() > kConvertAtOnceSeconds)) {
     v->pending = true;
     impl_->jobs.push_back({voice, v->ticket, request.clip});
     lock.unlock();
@@ -387,13 +443,13 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
     chunk = impl_->keep(std::move(entry));
   }
   impl_->begin(voice, *v, chunk);
-  impl_->pass_on_errors();
+  impl_->pass_on();
 }
 
 void SdlAudioDevice::stop(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    Mix_HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) Mix_HaltChannel(voice);
     v->started = false;
     v->pending = false;
     v->ticket += 1;
@@ -404,7 +460,7 @@ void SdlAudioDevice::set_gain(Voice voice, float volume, bool muted) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
     v->volume = mixer_volume(volume, muted);
-    Mix_Volume(voice, v->volume);
+    if (impl_->state == Impl::State::Open) Mix_Volume(voice, v->volume);
   }
 }
 

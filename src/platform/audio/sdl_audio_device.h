@@ -15,8 +15,8 @@
 // Threads: the mixer runs on SDL's audio thread. It reports a finished channel through
 // Mix_ChannelFinished on that thread; the device only counts the news in an atomic per channel
 // and the main thread compares counts, so the mixer never waits for the game. Long clips are
-// converted on a thread of the device's, which starts their voices when done; the voice states
-// are shared with it under one lock. The position of
+// converted on the device's own thread (which opened the mixer), and it starts their voices when
+// done; the voice states are shared with it under one lock. The position of
 // a voice is the number of frames the mixer has produced since it started, counted the same way.
 //
 // Headroom: mixing is done in float, where sums above full scale are kept, and a soft limiter
@@ -48,6 +48,12 @@ class SdlAudioDevice final : public AudioDevice {
   // nullptr, with a log line, when neither the sound output nor the dummy driver opens, or when
   // another SdlAudioDevice is open.
   static std::unique_ptr<SdlAudioDevice> open(Log& log);
+  // The same device at once, its mixer opening on the device's own thread (SDL's audio drivers
+  // can take a tenth of a second to give up): voices asked to play meanwhile read as playing and
+  // start when it is open. If it never opens, that is logged and nothing sounds. nullptr only
+  // when another SdlAudioDevice is open. Call it after SDL's video is up: SDL's subsystems must
+  // not start on two threads at once.
+  static std::unique_ptr<SdlAudioDevice> open_in_background(Log& log);
   ~SdlAudioDevice() override;
 
   Voice open_voice() override;
@@ -57,7 +63,7 @@ class SdlAudioDevice final : public AudioDevice {
   bool is_playing(Voice voice) const override;
   double position(Voice voice) const override;
 
-  // The SDL driver in use: "alsa", "pulseaudio", "dummy", ...
+  // The SDL driver in use: "alsa", "pulseaudio", "dummy", ...; "none" while opening.
   const char* driver() const;
   // Frames per mixer callback, once the mixer has run at least once (0 before).
   int buffer_frames() const;
