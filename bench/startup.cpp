@@ -1,102 +1,38 @@
-// Start-up of the offscreen backend against a bare context, each in a fresh process, measured in
-// the same run: from spawning the process to its first presented frame, as the parent sees it
-// (the child writes one byte to a pipe once the frame is presented and finished).
+// Start-up of the game against a bare SDL program, each in a fresh process, measured in the same
+// run: from spawning the process to its first frame on screen, as the parent sees it.
 //
-//   bare:    SDL's offscreen driver, a GL ES 3.0 context, one cleared frame swapped.
-//   backend: the engine's world, input system and SdlBackend, a lit sphere with a blend shape
-//            and a text label on a canvas, one world frame (offscreen the backend's kept frame
-//            is the picture: it is drawn, resolved and flushed, and the child waits for it to
-//            finish). Its linked programs are kept between starts, as the game keeps them.
+//   bare: bench_startup_bare, which links SDL and GL ES only, opens SDL's offscreen driver, makes
+//         a GL ES 3.0 context, clears and swaps one frame and waits for it.
+//   game: the game itself, `poptoy --offscreen --ready-fd 3 --data-dir D`, which starts as a
+//         player's game does (the saves, the sound, the renderer and its kept programs) into
+//         "Home", and writes its byte once the first frame is drawn and finished.
 //
-// BM_Startup reports both times and their ratio (bar: at most 1.2). The same executable is the
-// child: `bench_startup --child bare|backend4|backend0 FD`.
+// Each child writes one byte to a pipe on fd 3; the game is then killed (its saves are written
+// through at every change). Both are started once before timing, so that the data folder, the
+// kept programs and the page cache are those of a player's second start and later.
+//
+// BM_Startup reports both medians and their ratio (bar: at most 1.2).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <GLES3/gl3.h>
-#include <SDL.h>
-
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-
-#include "platform/backend/sdl/sdl_backend.h"
-#include "platform/core/object.h"
-#include "platform/core/world.h"
-#include "platform/input/input_system.h"
-#include "platform/render/camera.h"
-#include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/text.h"
+#include <vector>
 
 extern char** environ;
 
 namespace {
 
-std::string g_self;
-
-int bare_child() {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 540, 960, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window) return 1;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return 1;
-  glClearColor(0.98f, 0.91f, 0.93f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  SDL_GL_SwapWindow(window);
-  glFinish();
-  return 0;
-}
-
-// The game keeps its linked programs in its cache folder; the benchmark keeps them in the build
-// folder, so that every start but the very first finds them, as every start of the game does.
-int backend_child(int msaa) {
-  engine::World world;
-  world.log().set_echo(false);
-  engine::InputSystem input(world, {540, 960});
-  engine::sdl::SdlBackend backend(world, input);
-  const auto cache = std::filesystem::path(g_self).parent_path() / "startup_program_cache";
-  if (!backend.open({.offscreen = true, .msaa = msaa, .program_cache = cache})) return 1;
-  world.provide<engine::InputSystem>(&input);
-  world.set_hooks(&backend);
-
-  engine::Object& key = world.create_object("Key Light");
-  key.set_local_euler({-35.0f, -30.0f, 0.0f});
-  key.add_component<engine::Light>();
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.set_local_position({0.0f, 0.0f, 6.2f});
-  cam.add_component<engine::Camera>();
-  engine::Object& ball = world.create_object("Bubble");
-  auto& r = ball.add_component<engine::SkinnedMeshRenderer>();
-  r.mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 16, 24));
-  r.mesh->morph_positions.assign(r.mesh->vertex_count(), glm::vec3(0.0f, 0.0f, -0.2f));
-  r.materials = {std::make_shared<engine::Material>()};
-  engine::Object& canvas = world.create_object("Canvas");
-  canvas.add_component<engine::Canvas>();
-  engine::Object& label = canvas.create_child("Title");
-  label.add_component<engine::UiRect>(glm::vec2(800.0f, 120.0f));
-  label.add_component<engine::Text>("Poptoy", 72.0f);
-
-  world.frame(engine::Time::to_nanos(1.0 / 60.0));
-  backend.renderer().finish();
-  return 0;
-}
-
-// Spawns `self --child KIND FD` with a pipe on fd 3; answers seconds until its byte arrives, or
-// a negative number when the child failed.
-double spawn_child(const std::string& self, const std::string& kind) {
+// Spawns argv with a pipe on fd 3; answers seconds until its byte arrives, or a negative number
+// when the child ended without one. The child is killed once it has answered.
+double time_to_first_frame(std::vector<std::string> args) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -105,11 +41,14 @@ double spawn_child(const std::string& self, const std::string& kind) {
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   if (fds[1] != 3) posix_spawn_file_actions_addclose(&actions, fds[1]);
-  std::string child_flag = "--child", fd = "3";
-  char* argv[] = {const_cast<char*>(self.c_str()), child_flag.data(), const_cast<char*>(kind.c_str()), fd.data(), nullptr};
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
@@ -120,54 +59,44 @@ double spawn_child(const std::string& self, const std::string& kind) {
   const ssize_t got = read(fds[0], &byte, 1);
   const auto end = std::chrono::steady_clock::now();
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (got != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  if (got != 1) return -1;
   return std::chrono::duration<double>(end - start).count();
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
 void BM_Startup(benchmark::State& state) {
-  double bare = 0, backend = 0;
+  const std::filesystem::path data = std::filesystem::path(POPTOY_BARE).parent_path() / "startup_data";
+  const std::vector<std::string> bare = {POPTOY_BARE, "3"};
+  const std::vector<std::string> game = {POPTOY_GAME, "--offscreen", "--ready-fd", "3", "--data-dir", data.string()};
+  if (time_to_first_frame(bare) < 0 || time_to_first_frame(game) < 0) {
+    state.SkipWithError("a child could not show its first frame offscreen");
+    return;
+  }
+  std::vector<double> bare_s, game_s;
   for (auto _ : state) {
-    const double b = spawn_child(g_self, "bare");
-    const double e = spawn_child(g_self, "backend" + std::to_string(state.range(0)));
-    if (b < 0 || e < 0) {
-      state.SkipWithError("a child could not present its first frame offscreen");
+    // Taken in turns, so that a busy moment of the machine falls on both alike.
+    const double b = time_to_first_frame(bare);
+    const double g = time_to_first_frame(game);
+    if (b < 0 || g < 0) {
+      state.SkipWithError("a child could not show its first frame offscreen");
       return;
     }
-    bare += b;
-    backend += e;
-    state.SetIterationTime(e);
+    bare_s.push_back(b);
+    game_s.push_back(g);
+    state.SetIterationTime(g);
   }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["bare_ms"] = bare / n * 1e3;
-  state.counters["backend_ms"] = backend / n * 1e3;
-  state.counters["ratio"] = backend / bare;
+  state.counters["bare_ms"] = median(bare_s) * 1e3;
+  state.counters["game_ms"] = median(game_s) * 1e3;
+  state.counters["ratio"] = median(game_s) / median(bare_s);
 }
-// The argument is the backend's multisampling; llvmpipe pays for it at the first frame.
-BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->ArgName("msaa")->Arg(4)->Arg(0);
+BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  g_self = n > 0 ? std::string(path, static_cast<size_t>(n)) : argv[0];
-  if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
-    const std::string kind = argv[2];
-    const int fd = std::atoi(argv[3]);
-    const int rc = kind == "bare"        ? bare_child()
-                   : kind == "backend4" ? backend_child(4)
-                   : kind == "backend0" ? backend_child(0)
-                                        : 2;
-    if (rc == 0 && write(fd, "1", 1) != 1) return 1;
-    // The parent has its measurement; the teardown is not part of it.
-    std::fflush(nullptr);
-    _exit(rc);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

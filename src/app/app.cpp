@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include "app/data_dir.h"
 #include "app/inspectors.h"
@@ -79,15 +80,11 @@ void App::provide_services() {
   clips_ = std::make_unique<engine::ClipCache>(resources_->root() / "Sounds");
   w.provide<engine::ClipCache>(clips_.get());
 
+  // Headless runs have their device now; the others open theirs once SDL's video is up.
   if (options_.backend == Options::Backend::Headless) {
     audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
-  } else if (auto device = engine::SdlAudioDevice::open(log)) {
-    audio_ = std::move(device);
-  } else {
-    // No mixer at all: keep the states a real device would have, in silence.
-    audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
+    w.provide<engine::AudioDevice>(audio_.get());
   }
-  w.provide<engine::AudioDevice>(audio_.get());
 
   input_ = std::make_unique<engine::InputSystem>(
       w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
@@ -147,6 +144,13 @@ bool App::start() {
     }
     w.set_hooks(sdl_.get());
     resources_->set_prefetch_mipmaps(sdl_->renderer().cpu_mipmaps());
+    // The mixer opens while the first frames are drawn; the music starts when it is ready.
+    if (auto device = engine::SdlAudioDevice::open_in_background(w.log())) {
+      audio_ = std::move(device);
+    } else {
+      audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
+    }
+    w.provide<engine::AudioDevice>(audio_.get());
   }
 
   RegisterScenes(w);
@@ -168,6 +172,16 @@ bool App::start() {
 void App::frame(int64_t delta_ns) {
   world_->frame(delta_ns);
   review_->pump();
+  if (options_.ready_fd >= 0) signal_ready();
+}
+
+void App::signal_ready() {
+  // The frame is on screen once the GPU is done with it; then whoever waits may go on.
+  if (sdl_) sdl_->renderer().finish();
+  const char byte = 1;
+  if (write(options_.ready_fd, &byte, 1) != 1) world_->log().error("app: cannot signal the first frame");
+  close(options_.ready_fd);
+  options_.ready_fd = -1;
 }
 
 std::string App::screenshot(const std::filesystem::path& file) {

@@ -53,6 +53,7 @@ class App {
 
   // One frame: input, the world's loop, the services' per-frame work, drawing.
   void frame(int64_t delta_ns);
+  void signal_ready();
 
   engine::World& world() { return *world_; }
   // The window or offscreen backend; nullptr in a headless run.

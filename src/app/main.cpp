@@ -1,4 +1,6 @@
 // The game's entry point: the command line, the data folder, then the app's frame loop.
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -34,6 +36,11 @@ int main(int argc, char** argv) {
                    GlobalValues::categories[*opt.category].c_str(), GlobalValues::totalModels[*opt.category] - 1,
                    *opt.model);
     }
+    return 2;
+  }
+
+  if (opt.ready_fd >= 0 && fcntl(opt.ready_fd, F_GETFD) == -1) {
+    std::fprintf(stderr, "poptoy: --ready-fd %d is not an open file descriptor\n", opt.ready_fd);
     return 2;
   }
 

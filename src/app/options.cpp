@@ -31,6 +31,8 @@ const char* UsageText() {
          "  --width W --height H  window size in pixels (default 540x960)\n"
          "  --msaa N              multisampling of the picture: 0, 2, 4 (default) or 8\n"
          "  --step SECONDS        fixed frame step of headless and drive runs (default 1/60)\n"
+         "  --ready-fd N          write one byte to open descriptor N once the first frame is shown\n"
+         "                        (for launchers and start-up timing)\n"
          "  --help                this text\n";
 }
 
@@ -108,6 +110,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       o.step_seconds = s;
       o.step_given = true;
+    } else if (a == "--ready-fd") {
+      auto* v = need_value(i, "--ready-fd");
+      if (!v) return std::nullopt;
+      int n = 0;
+      if (!parse_int(*v, n) || n < 0) {
+        error = "--ready-fd must be a file descriptor number, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.ready_fd = n;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

@@ -19,6 +19,8 @@ struct Options {
   int msaa = 4;
   double step_seconds = 1.0 / 60.0;
   bool step_given = false;
+  // A descriptor to write one byte to once the first frame is on screen; -1 for none.
+  int ready_fd = -1;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a message for the player.

@@ -4,6 +4,12 @@
 // The screenshots stay in the build folder under screenshots/ for people to look at.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
@@ -230,11 +236,39 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
 TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
   for (const char* args : {"--msaa 3", "--width 0", "--bogus", "--scene Nowhere", "--step 0", "--data-dir",
                            "--scene Main --category 2", "--category x", "--scene Main --category 7 --model 0",
-                           "--scene Main --category 2 --model 9", "--scene Main --category -1 --model 0"}) {
+                           "--scene Main --category 2 --model 9", "--scene Main --category -1 --model 0",
+                           "--ready-fd x", "--ready-fd 77"}) {
     const auto [code, out] = RunRefused(args);
     EXPECT_EQ(code, 2) << args << ": " << out;
     EXPECT_EQ(out.rfind("poptoy: ", 0), 0u) << args << ": " << out;
   }
+}
+
+// A launcher hands the game a pipe and learns when the first frame is on screen.
+TEST_F(PlayScene, TheReadyDescriptorGetsOneByteAtTheFirstFrame) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string data = (dir / "data").string();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(fds[1], 3);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    const std::string bin = GameProcess::binary().string();
+    execl(bin.c_str(), bin.c_str(), "--offscreen", "--ready-fd", "3", "--data-dir", data.c_str(), nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  pollfd wait{fds[0], POLLIN, 0};
+  char byte = 0;
+  const bool answered = poll(&wait, 1, 60'000) == 1 && read(fds[0], &byte, 1) == 1;
+  close(fds[0]);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(answered) << "no byte within a minute";
+  EXPECT_EQ(byte, 1);
 }
 
 }  // namespace
