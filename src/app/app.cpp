@@ -86,8 +86,6 @@ void App::provide_services() {
     w.provide<engine::AudioDevice>(audio_.get());
   }
 
-  input_ = std::make_unique<engine::InputSystem>(
-      w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
   w.provide<engine::InputSystem>(input_.get());
 
   analytics_ = std::make_unique<engine::FileAnalytics>(data_dir_ / "analytics.jsonl", log, w.clock());
@@ -121,14 +119,13 @@ bool App::start() {
   }
   w.log().debug("data folder: " + data_dir_.string());
 
-  provide_services();
-
-  if (options_.backend == Options::Backend::Headless) {
-    headless_ = std::make_unique<engine::headless::HeadlessBackend>(*input_);
-    w.set_hooks(headless_.get());
-  } else {
+  input_ = std::make_unique<engine::InputSystem>(
+      w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
+  engine::sdl::SdlOptions o;
+  if (options_.backend != Options::Backend::Headless) {
+    // The window and its context take most of a start: they are made on a thread of their own
+    // while the services and the first scene are set up here.
     sdl_ = std::make_unique<engine::sdl::SdlBackend>(w, *input_);
-    engine::sdl::SdlOptions o;
     o.offscreen = options_.backend == Options::Backend::Offscreen;
     o.width = options_.width;
     o.height = options_.height;
@@ -137,20 +134,30 @@ bool App::start() {
     o.program_cache = DefaultCacheDir() / "programs";
     // Drive runs step as fast as commands come; a player's window waits for the display.
     o.vsync = !options_.drive;
-    if (!sdl_->open(o)) {
-      std::fprintf(stderr, "poptoy: cannot open the %s (see the log above); try --headless\n",
-                   o.offscreen ? "offscreen renderer" : "window");
-      return false;
-    }
-    w.set_hooks(sdl_.get());
-    resources_->set_prefetch_mipmaps(sdl_->renderer().cpu_mipmaps());
-    // The mixer opens while the first frames are drawn; the music starts when it is ready.
-    if (auto device = engine::SdlAudioDevice::open_in_background(w.log())) {
+    sdl_->open_in_background(o);
+  }
+
+  provide_services();
+
+  if (!sdl_) {
+    headless_ = std::make_unique<engine::headless::HeadlessBackend>(*input_);
+    w.set_hooks(headless_.get());
+  } else {
+    // The mixer opens once SDL's video is up, on the sound device's own thread; the music
+    // starts when it is ready.
+    if (auto device = engine::SdlAudioDevice::open_in_background(w.log(), sdl_->sdl_ready())) {
       audio_ = std::move(device);
     } else {
       audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
     }
     w.provide<engine::AudioDevice>(audio_.get());
+    w.set_hooks(sdl_.get());
+    // Automation wants to hear at once whether there is a picture; a player's start waits for
+    // the window only when it first draws (run() tells the player if there is none).
+    if (options_.drive && !sdl_->wait_open()) {
+      report_no_window();
+      return false;
+    }
   }
 
   RegisterScenes(w);
@@ -169,6 +176,11 @@ bool App::start() {
   return true;
 }
 
+void App::report_no_window() const {
+  std::fprintf(stderr, "poptoy: cannot open the %s (see the log above); try --headless\n",
+               options_.backend == Options::Backend::Offscreen ? "offscreen renderer" : "window");
+}
+
 void App::frame(int64_t delta_ns) {
   world_->frame(delta_ns);
   review_->pump();
@@ -177,7 +189,10 @@ void App::frame(int64_t delta_ns) {
 
 void App::signal_ready() {
   // The frame is on screen once the GPU is done with it; then whoever waits may go on.
-  if (sdl_) sdl_->renderer().finish();
+  if (sdl_) {
+    if (!sdl_->is_open()) return;
+    sdl_->renderer().finish();
+  }
   const char byte = 1;
   if (write(options_.ready_fd, &byte, 1) != 1) world_->log().error("app: cannot signal the first frame");
   close(options_.ready_fd);
@@ -256,6 +271,11 @@ int App::run() {
     const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
     last = now;
     frame(std::clamp<int64_t>(elapsed, engine::Time::to_nanos(1.0 / 1000.0), engine::Time::to_nanos(0.1)));
+    // The first frame waited for the window: if there is none, there is nothing to play in.
+    if (!sdl_->is_open()) {
+      report_no_window();
+      return 1;
+    }
   }
   return 0;
 }

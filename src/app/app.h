@@ -44,7 +44,9 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Opens the backend and loads the first scene; false with a message on standard error.
+  // Starts opening the backend and loads the first scene; false with a message on standard
+  // error. Only a drive run knows here that the window opened; a player's run learns it from
+  // its first frame.
   bool start();
   // The frame loop, or the drive loop; answers the process's exit code.
   int run();
@@ -53,7 +55,6 @@ class App {
 
   // One frame: input, the world's loop, the services' per-frame work, drawing.
   void frame(int64_t delta_ns);
-  void signal_ready();
 
   engine::World& world() { return *world_; }
   // The window or offscreen backend; nullptr in a headless run.
@@ -62,6 +63,9 @@ class App {
  private:
   void provide_services();
   void wire_drive(engine::Drive& drive);
+  // Tells whoever waits for the first frame (--ready-fd) that it is on screen.
+  void signal_ready();
+  void report_no_window() const;
   std::string screenshot(const std::filesystem::path& file);
 
   Options options_;

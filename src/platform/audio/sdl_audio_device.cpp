@@ -333,14 +333,17 @@ void SdlAudioDevice::Impl::pass_on() {
   lines.clear();
 }
 
-std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log) {
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log, std::shared_future<void> after) {
   if (g_device_made.exchange(true)) {
     log.error("audio: a sound device is already open; SDL2_mixer has one mixer per process");
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   impl->log = &log;
-  impl->worker = std::thread([device = impl.get()] { device->run(); });
+  impl->worker = std::thread([device = impl.get(), after = std::move(after)] {
+    if (after.valid()) after.wait();
+    device->run();
+  });
   return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
 }
 

@@ -25,6 +25,7 @@
 // instead of clipping. The master volume stays at full.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "platform/audio/audio_device.h"
@@ -51,9 +52,9 @@ class SdlAudioDevice final : public AudioDevice {
   // The same device at once, its mixer opening on the device's own thread (SDL's audio drivers
   // can take a tenth of a second to give up): voices asked to play meanwhile read as playing and
   // start when it is open. If it never opens, that is logged and nothing sounds. nullptr only
-  // when another SdlAudioDevice is open. Call it after SDL's video is up: SDL's subsystems must
-  // not start on two threads at once.
-  static std::unique_ptr<SdlAudioDevice> open_in_background(Log& log);
+  // when another SdlAudioDevice is open. SDL's subsystems must not start on two threads at
+  // once: when video is starting elsewhere, `after` is what the device's thread waits for first.
+  static std::unique_ptr<SdlAudioDevice> open_in_background(Log& log, std::shared_future<void> after = {});
   ~SdlAudioDevice() override;
 
   Voice open_voice() override;

@@ -5,6 +5,7 @@
 namespace engine {
 
 void Log::add(LogLevel level, std::string_view text) {
+  std::lock_guard lock(mutex_);
   if (echo_) {
     std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[debug]",
                  static_cast<int>(text.size()), text.data());
@@ -18,12 +19,14 @@ void Log::add(LogLevel level, std::string_view text) {
 }
 
 std::vector<LogLine> Log::take() {
+  std::lock_guard lock(mutex_);
   std::vector<LogLine> out(all_.begin() + static_cast<std::ptrdiff_t>(taken_), all_.end());
   taken_ = all_.size();
   return out;
 }
 
 bool Log::contains(std::string_view fragment) const {
+  std::lock_guard lock(mutex_);
   for (const auto& line : all_) {
     if (line.text.find(fragment) != std::string::npos) return true;
   }

@@ -5,8 +5,12 @@
 //   log.debug("OnShareCalled");
 //   log.error("prefs: store is read-only");
 //   for (auto& line : log.take()) ...   // lines since the last take()
+//
+// Any thread may log (the start-up work beside the main thread does); all() is for the main
+// thread at moments when no other thread is logging.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +40,7 @@ class Log {
  private:
   void add(LogLevel level, std::string_view text);
 
+  mutable std::mutex mutex_;
   std::vector<LogLine> all_;
   size_t taken_ = 0;
   bool echo_ = true;

@@ -403,7 +403,9 @@ unsigned GlesRenderer::texture_gpu(const Texture& texture) {
   const std::vector<uint8_t>& px = texture.pixels();
   if (width > 0 && height > 0 && !px.empty()) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    if (mips && cpu_mipmaps_) {
+    // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
+    // otherwise the driver makes them, or, on software rasterizers, the texture.
+    if (mips && (cpu_mipmaps_ || texture.has_mipmaps())) {
       int w = width, h = height;
       const auto& below = texture.mipmaps();
       for (size_t i = 0; i < below.size(); ++i) {

@@ -79,8 +79,6 @@ class GlesRenderer {
   void finish();
   const RenderStats& stats() const { return stats_; }
   int msaa_samples() const { return samples_; }
-  // Whether mipmaps are made on the CPU (software rasterizers) and taken from Texture::mipmaps().
-  bool cpu_mipmaps() const { return cpu_mipmaps_; }
   // Whether the frame is resolved and presented by draws instead of blits (software
   // rasterizers, where a blit compiles a shader of its own at the first frame).
   bool copies_by_draw() const { return copy_program_ != 0; }

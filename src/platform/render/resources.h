@@ -37,10 +37,8 @@ class Resources {
   std::optional<std::filesystem::path> resolve(std::string_view resource, std::string_view extension) const;
 
   // A sprite of the whole picture, named after its resource path; nullptr when missing. Its
-  // pixels start decoding in the background at once, as it is about to be drawn.
+  // pixels and mipmaps start decoding in the background at once, as it is about to be drawn.
   std::shared_ptr<Sprite> sprite(std::string_view resource);
-  // Whether those decodes make the mipmaps too: the renderer says whether it takes them.
-  void set_prefetch_mipmaps(bool mipmaps) { prefetch_mipmaps_ = mipmaps; }
   // A new model tree from "Prefabs/..." under `parent`; nullptr when missing or malformed.
   Object* model(World& world, std::string_view resource, Object* parent);
 
@@ -48,7 +46,6 @@ class Resources {
   Log* log_;
   std::filesystem::path root_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
-  bool prefetch_mipmaps_ = false;
 };
 
 }  // namespace engine

@@ -225,6 +225,11 @@ void Texture::prefetch(bool mipmaps) const {
   });
 }
 
+bool Texture::has_mipmaps() const {
+  ensure_pixels();
+  return mipmapped_;
+}
+
 const std::vector<std::vector<uint8_t>>& Texture::mipmaps() const {
   ensure_pixels();
   if (!mipmapped_) {

@@ -62,6 +62,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // The levels below the pixels, halving down to 1x1, each pixel the rounded average of the 2x2
   // above it (an odd last row or column counted twice), as glGenerateMipmap makes them.
   const std::vector<std::vector<uint8_t>>& mipmaps() const;
+  // Whether they are made already (a prefetch makes them), so that taking them costs nothing.
+  bool has_mipmaps() const;
   // For painting in place; call apply() afterwards.
   std::vector<uint8_t>& mutable_pixels();
   // Pixel (x, y) counted from the top-left; out-of-range reads are transparent, writes ignored.

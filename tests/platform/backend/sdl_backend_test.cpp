@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -460,6 +461,22 @@ TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {
   lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   push({lost});
   EXPECT_EQ(input.pointer_count(), 0u) << "losing focus leaves fingers down";
+}
+
+// Opening on the backend's own thread: frames run while it opens (their input steps do not wait
+// for it), the first drawn frame waits for the context, and then everything works as usual.
+TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
+  backend.open_in_background({.offscreen = true, .width = kWidth, .height = kHeight});
+  std::shared_future<void> ready = backend.sdl_ready();
+  build_toy();
+  backend.input(world);  // pumps nothing while the window is being made
+  frame();
+  EXPECT_EQ(ready.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  EXPECT_TRUE(backend.is_open());
+  auto shot_after = shot("background_open.png");
+  ASSERT_TRUE(shot_after);
+  EXPECT_NE(shot_after->get_pixel(kWidth / 2, kHeight / 2), shot_after->get_pixel(20, kHeight / 2))
+      << "the sphere was not drawn";
 }
 
 TEST_F(SdlBackendTest, BackKeysAndQuit) {

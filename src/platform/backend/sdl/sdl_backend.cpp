@@ -33,10 +33,41 @@ SdlBackend::SdlBackend(World& world, InputSystem& input) : world_(world), input_
 SdlBackend::~SdlBackend() { close(); }
 
 bool SdlBackend::open(const SdlOptions& options) {
+  open_in_background(options);
+  return wait_open();
+}
+
+void SdlBackend::open_in_background(const SdlOptions& options) {
   close();
   options_ = options;
   options_.width = std::max(options_.width, 1);
   options_.height = std::max(options_.height, 1);
+  sdl_promise_ = std::promise<void>();
+  sdl_ready_ = sdl_promise_.get_future().share();
+  opener_done_.store(false);
+  opener_ = std::thread([this] {
+    open_result_ = open_now();
+    // The context is made current where it is drawn with (or closed, when opening failed).
+    make_current(false);
+    sdl_promise_.set_value();
+    opener_done_.store(true, std::memory_order_release);
+  });
+}
+
+bool SdlBackend::wait_open() {
+  if (!opener_.joinable()) return is_open();
+  opener_.join();
+  if (!open_result_) {
+    close();
+    return false;
+  }
+  make_current(true);
+  input_.set_window_size(glm::vec2(size_));
+  last_swap_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool SdlBackend::open_now() {
   Log& log = world_.log();
   if (!open_sdl(options_)) {
     if (!options_.offscreen) return false;
@@ -46,16 +77,21 @@ bool SdlBackend::open(const SdlOptions& options) {
   renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0), .program_cache = options_.program_cache});
   if (!renderer_->init()) {
     log.error("sdl: the renderer cannot start on this OpenGL ES context");
-    close();
     return false;
   }
   const char* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* gl_version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   log.debug("sdl: " + driver_ + ", " + (gl_version ? gl_version : "?") + " on " + (gl_renderer ? gl_renderer : "?") +
             ", " + std::to_string(size_.x) + "x" + std::to_string(size_.y));
-  input_.set_window_size(glm::vec2(size_));
-  last_swap_ = std::chrono::steady_clock::now();
   return true;
+}
+
+void SdlBackend::make_current(bool here) {
+  if (egl_) {
+    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, here ? egl_->context : EGL_NO_CONTEXT);
+  } else if (window_) {
+    SDL_GL_MakeCurrent(window_, here ? static_cast<SDL_GLContext>(context_) : nullptr);
+  }
 }
 
 bool SdlBackend::open_sdl(const SdlOptions& options) {
@@ -79,7 +115,7 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
   if (!options.offscreen && (driver_ == "offscreen" || driver_ == "dummy")) {
     log.error("sdl: there is no display to open a window on (SDL found only its \"" + driver_ +
               "\" driver; is DISPLAY or WAYLAND_DISPLAY set?); run offscreen instead");
-    close();
+    close_now();
     return false;
   }
 
@@ -103,20 +139,20 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
                              flags);
   if (!window_) {
     log.error("sdl: cannot make a window on \"" + driver_ + "\": " + sdl_error());
-    close();
+    close_now();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
   SDL_GLContext context = SDL_GL_CreateContext(window_);
   if (!context) {
     log.error("sdl: cannot make an OpenGL ES 3.0 context on \"" + driver_ + "\": " + sdl_error());
-    close();
+    close_now();
     return false;
   }
   context_ = context;
   if (SDL_GL_MakeCurrent(window_, context) != 0) {
     log.error("sdl: cannot make the OpenGL ES context current: " + sdl_error());
-    close();
+    close_now();
     return false;
   }
   vsync_ = false;
@@ -124,7 +160,7 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
     vsync_ = SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) == 0 && options.vsync;
     if (options.vsync && !vsync_) log.debug("sdl: no vertical sync here; the frame cap paces the window");
   }
-  resized();
+  resized(false);
   return true;
 }
 
@@ -171,6 +207,12 @@ bool SdlBackend::open_egl_surfaceless() {
 }
 
 void SdlBackend::close() {
+  if (opener_.joinable()) opener_.join();
+  if (context_) make_current(true);
+  close_now();
+}
+
+void SdlBackend::close_now() {
   // The renderer frees its GL objects, so it goes while its context is still current.
   renderer_.reset();
   if (egl_) {
@@ -194,7 +236,7 @@ void SdlBackend::close() {
   finger_used_.clear();
 }
 
-void SdlBackend::resized() {
+void SdlBackend::resized(bool tell_input) {
   if (!window_) return;
   int w = 0, h = 0, ww = 0, wh = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -205,7 +247,7 @@ void SdlBackend::resized() {
   }
   size_ = {std::max(w, 1), std::max(h, 1)};
   mouse_scale_ = glm::vec2(size_) / glm::max(glm::vec2(ww, wh), glm::vec2(1.0f));
-  input_.set_window_size(glm::vec2(size_));
+  if (tell_input) input_.set_window_size(glm::vec2(size_));
 }
 
 int SdlBackend::finger_slot(int64_t touch, int64_t finger, bool allocate) {
@@ -293,6 +335,8 @@ void SdlBackend::handle_event(const SDL_Event& e) {
 }
 
 void SdlBackend::input(World&) {
+  // While the window is still being made there is nothing to pump.
+  if (opener_.joinable() && opener_done_.load(std::memory_order_acquire)) wait_open();
   if (is_open()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle_event(e);
@@ -301,6 +345,7 @@ void SdlBackend::input(World&) {
 }
 
 void SdlBackend::render(World& world) {
+  if (opener_.joinable()) wait_open();
   if (!renderer_) return;
   if (hidden_ && !options_.offscreen) {
     // A minimized or hidden window shows nothing: the game goes on at a tenth of a second a
@@ -341,6 +386,7 @@ void SdlBackend::render(World& world) {
 }
 
 std::string SdlBackend::screenshot(const std::filesystem::path& png) {
+  wait_open();
   if (!renderer_) return "no window or offscreen surface is open";
   if (!drawn_) render(world_);
   std::shared_ptr<Texture> frame = renderer_->capture();

@@ -26,11 +26,14 @@
 // pointer; closing the window asks to quit; a minimized or hidden window is not drawn.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -71,7 +74,16 @@ class SdlBackend final : public FrameHooks {
   // Makes the window (or the offscreen surface), the context and the renderer. False, with an
   // error line in the world's log, when no window or context can be made.
   bool open(const SdlOptions& options);
-  bool is_open() const { return context_ != nullptr; }
+  // The same on a thread of the backend's, while the caller goes on building its world: making
+  // the context is most of a start. The first call that needs the result (render, screenshot,
+  // renderer, wait_open) waits for it and takes the context over; input() does not wait, as
+  // there are no events before there is a window. Until then no other SDL subsystem may start:
+  // sdl_ready() is ready once the backend's SDL set-up is done, whichever way it went.
+  void open_in_background(const SdlOptions& options);
+  // Waits for a background open; whether the backend is open.
+  bool wait_open();
+  std::shared_future<void> sdl_ready() const { return sdl_ready_; }
+  bool is_open() const { return !opener_.joinable() && context_ != nullptr; }
 
   // The frame's input step: pumps SDL's events into the input system, then lets it process them.
   void input(World&) override;
@@ -85,7 +97,10 @@ class SdlBackend final : public FrameHooks {
   std::string screenshot(const std::filesystem::path& png);
   // Drawable pixels, the size the frame is drawn at and input positions are given in.
   glm::ivec2 window_size() const { return size_; }
-  GlesRenderer& renderer() { return *renderer_; }
+  GlesRenderer& renderer() {
+    wait_open();
+    return *renderer_;
+  }
   // Which way the context was made: "x11", "wayland", "offscreen", "egl-surfaceless", ...
   const std::string& driver() const { return driver_; }
 
@@ -95,10 +110,14 @@ class SdlBackend final : public FrameHooks {
 
   void handle_event(const SDL_Event& event);
 
+  bool open_now();  // on the opening thread
   bool open_sdl(const SdlOptions& options);
   bool open_egl_surfaceless();
-  void close();
-  void resized();
+  void make_current(bool here);
+  void close();      // waits for an opening thread first
+  void close_now();  // what close does, on whichever thread has the context
+  // Takes the drawable size; `tell_input` passes it on to the input system (main thread only).
+  void resized(bool tell_input = true);
   int finger_slot(int64_t touch, int64_t finger, bool allocate);
   glm::vec2 finger_position(float x, float y) const;
 
@@ -125,6 +144,11 @@ class SdlBackend final : public FrameHooks {
   std::vector<std::pair<int64_t, int64_t>> fingers_;
   std::vector<bool> finger_used_;
   std::chrono::steady_clock::time_point last_swap_{};
+  std::thread opener_;
+  std::atomic<bool> opener_done_{false};
+  bool open_result_ = false;
+  std::promise<void> sdl_promise_;
+  std::shared_future<void> sdl_ready_;
 };
 
 }  // namespace engine::sdl
