@@ -1,5 +1,7 @@
 #include "platform/audio/sdl_audio_device.h"
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -22,6 +24,59 @@
 
 namespace engine {
 
+namespace {
+
+// SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
+// brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
+// and their libraries, some sixty in all, which we never use, since we hand it samples.
+struct Mixer {
+  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+  decltype(&Mix_ChannelFinished) ChannelFinished = nullptr;
+  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  std::string error;  // why there is none; empty when it is loaded
+};
+
+const Mixer& load_mixer() {
+  static Mixer api;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      api.error = why ? why : "libSDL2_mixer-2.0.so.0 is missing";
+      return;
+    }
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && api.error.empty()) api.error = std::string("SDL2_mixer has no ") + name;
+    };
+    get(api.OpenAudioDevice, "Mix_OpenAudioDevice");
+    get(api.QuerySpec, "Mix_QuerySpec");
+    get(api.AllocateChannels, "Mix_AllocateChannels");
+    get(api.MasterVolume, "Mix_MasterVolume");
+    get(api.ChannelFinished, "Mix_ChannelFinished");
+    get(api.SetPostMix, "Mix_SetPostMix");
+    get(api.HaltChannel, "Mix_HaltChannel");
+    get(api.CloseAudio, "Mix_CloseAudio");
+    get(api.Volume, "Mix_Volume");
+    get(api.PlayChannel, "Mix_PlayChannel");
+    get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    get(api.FreeChunk, "Mix_FreeChunk");
+  });
+  return api;
+}
+
+}  // namespace
+
 float soft_limit(float sample) {
   float magnitude = std::fabs(sample);
   if (!(magnitude > kLimiterKnee)) return sample;
@@ -41,6 +96,7 @@ struct ChannelNews {
 
 struct SdlAudioDevice::Impl {
   Log* log = nullptr;
+  const Mixer* mix = nullptr;  // set once the mixer is open
   std::string driver;
   int rate = kRate;
   Uint16 format = AUDIO_F32SYS;
@@ -74,11 +130,12 @@ struct SdlAudioDevice::Impl {
     std::weak_ptr<const AudioClip> clip;
     std::vector<uint8_t> bytes;
     Mix_Chunk* chunk = nullptr;
+    const Mixer* mix = nullptr;
     Converted() = default;
     Converted(const Converted&) = delete;
     Converted& operator=(const Converted&) = delete;
     ~Converted() {
-      if (chunk) Mix_FreeChunk(chunk);
+      if (chunk) mix->FreeChunk(chunk);
     }
   };
   std::unordered_map<const AudioClip*, std::unique_ptr<Converted>> converted;
@@ -160,8 +217,8 @@ int mixer_volume(float volume, bool muted) {
   return muted ? 0 : static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
-bool open_sdl_mixer() {
-  return Mix_OpenAudioDevice(SdlAudioDevice::kRate, AUDIO_F32SYS, 2, SdlAudioDevice::kBufferFrames, nullptr, 0) == 0;
+bool open_sdl_mixer(const Mixer& mix) {
+  return mix.OpenAudioDevice(SdlAudioDevice::kRate, AUDIO_F32SYS, 2, SdlAudioDevice::kBufferFrames, nullptr, 0) == 0;
 }
 
 // Brings SDL's audio up on the dummy driver. `holds_subsystem` says whether this device already
@@ -208,7 +265,8 @@ std::unique_ptr<SdlAudioDevice::Impl::Converted> SdlAudioDevice::Impl::convert(
     error = "audio: cannot convert " + clip->name() + ": " + (ok ? "no frames left" : SDL_GetError());
     return nullptr;
   }
-  entry->chunk = Mix_QuickLoad_RAW(entry->bytes.data(), static_cast<Uint32>(entry->bytes.size()));
+  entry->mix = mix;
+  entry->chunk = mix->QuickLoad_RAW(entry->bytes.data(), static_cast<Uint32>(entry->bytes.size()));
   if (!entry->chunk) {
     error = "audio: cannot make a mixer chunk of " + clip->name() + ": " + Mix_GetError();
     return nullptr;
@@ -238,9 +296,9 @@ void SdlAudioDevice::Impl::begin(Voice voice, VoiceState& v, Mix_Chunk* chunk) {
   v.pending = false;
   v.generation = news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire);
   v.chunk_frames = static_cast<int64_t>(chunk->alen) / frame_bytes;
-  Mix_Volume(voice, v.volume);
+  mix->Volume(voice, v.volume);
   v.start_frame = mixed_frames.load(std::memory_order_acquire);
-  if (Mix_PlayChannel(voice, chunk, v.loop ? -1 : 0) < 0) {
+  if (mix->PlayChannel(voice, chunk, v.loop ? -1 : 0) < 0) {
     lines.push_back({true, "audio: cannot play " + v.clip->name() + ": " + Mix_GetError()});
     return;
   }
@@ -252,12 +310,17 @@ bool SdlAudioDevice::Impl::open_mixer() {
     std::lock_guard lock(mutex);
     lines.push_back({error, std::move(text)});
   };
+  const Mixer& m = load_mixer();
+  if (!m.error.empty()) {
+    say(true, "audio: no mixer: " + m.error);
+    return false;
+  }
   // First the system's output; if there is none, SDL's dummy driver, which mixes in real time
   // into nothing.
   holds_subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  if (!holds_subsystem || !open_sdl_mixer()) {
+  if (!holds_subsystem || !open_sdl_mixer(m)) {
     say(true, std::string("audio: no sound output (") + SDL_GetError() + "); mixing into SDL's silent dummy driver");
-    if (!start_dummy_driver(holds_subsystem) || !open_sdl_mixer()) {
+    if (!start_dummy_driver(holds_subsystem) || !open_sdl_mixer(m)) {
       say(true, std::string("audio: the dummy driver does not open either: ") + SDL_GetError());
       if (holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
       holds_subsystem = false;
@@ -266,7 +329,7 @@ bool SdlAudioDevice::Impl::open_mixer() {
   }
   int got_channels = 0, got_rate = 0;
   Uint16 got_format = 0;
-  Mix_QuerySpec(&got_rate, &got_format, &got_channels);
+  m.QuerySpec(&got_rate, &got_format, &got_channels);
   const char* name = SDL_GetCurrentAudioDriver();
   {
     std::lock_guard lock(mutex);
@@ -275,12 +338,13 @@ bool SdlAudioDevice::Impl::open_mixer() {
     channels = got_channels;
     frame_bytes = got_channels * static_cast<int>(SDL_AUDIO_BITSIZE(got_format) / 8);
     driver = name ? name : "none";
+    mix = &m;
   }
-  Mix_AllocateChannels(kMaxVoices);
-  Mix_MasterVolume(MIX_MAX_VOLUME);
+  m.AllocateChannels(kMaxVoices);
+  m.MasterVolume(MIX_MAX_VOLUME);
   g_open_device.store(this, std::memory_order_release);
-  Mix_ChannelFinished(on_channel_finished);
-  Mix_SetPostMix(on_post_mix, this);
+  m.ChannelFinished(on_channel_finished);
+  m.SetPostMix(on_post_mix, this);
   say(false, "audio: " + driver + " at " + std::to_string(got_rate) + " Hz, " + std::to_string(got_channels) +
                  " channels, " + std::to_string(kBufferFrames) + "-frame buffer, " + std::to_string(kMaxVoices) +
                  " voices");
@@ -372,11 +436,12 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (impl_->state == Impl::State::Open) {
     // Halting fires the finished callback for every playing channel, so the device stays
     // reachable until the mixer is closed.
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
+    const Mixer& m = *impl_->mix;
+    m.SetPostMix(nullptr, nullptr);
+    m.HaltChannel(-1);
     impl_->converted.clear();
-    Mix_CloseAudio();
-    Mix_ChannelFinished(nullptr);
+    m.CloseAudio();
+    m.ChannelFinished(nullptr);
     g_open_device.store(nullptr, std::memory_order_release);
   }
   if (impl_->holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -397,7 +462,7 @@ Voice SdlAudioDevice::open_voice() {
     auto& v = impl_->voices[static_cast<size_t>(i)];
     if (!v.open) {
       v = Impl::VoiceState{.open = true, .ticket = v.ticket + 1};
-      if (impl_->state == Impl::State::Open) Mix_Volume(i, MIX_MAX_VOLUME);
+      if (impl_->state == Impl::State::Open) impl_->mix->Volume(i, MIX_MAX_VOLUME);
       return i;
     }
   }
@@ -408,7 +473,7 @@ Voice SdlAudioDevice::open_voice() {
 void SdlAudioDevice::close_voice(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    if (impl_->state == Impl::State::Open) Mix_HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) impl_->mix->HaltChannel(voice);
     *v = Impl::VoiceState{.ticket = v->ticket + 1};
   }
 }
@@ -421,7 +486,7 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
   const bool open = impl_->state == Impl::State::Open;
   // Halting first makes the channel's finished count settle before this play is numbered: the
   // callback for a cut-off sound runs inside Mix_HaltChannel, on this thread.
-  if (open) Mix_HaltChannel(voice);
+  if (open) impl_->mix->HaltChannel(voice);
   v->started = false;
   v->pending = false;
   v->ticket += 1;
@@ -452,7 +517,7 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
 void SdlAudioDevice::stop(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    if (impl_->state == Impl::State::Open) Mix_HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) impl_->mix->HaltChannel(voice);
     v->started = false;
     v->pending = false;
     v->ticket += 1;
@@ -463,7 +528,7 @@ void SdlAudioDevice::set_gain(Voice voice, float volume, bool muted) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
     v->volume = mixer_volume(volume, muted);
-    if (impl_->state == Impl::State::Open) Mix_Volume(voice, v->volume);
+    if (impl_->state == Impl::State::Open) impl_->mix->Volume(voice, v->volume);
   }
 }
 
