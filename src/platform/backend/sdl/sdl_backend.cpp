@@ -345,7 +345,17 @@ void SdlBackend::input(World&) {
 }
 
 void SdlBackend::render(World& world) {
-  if (opener_.joinable()) wait_open();
+  glm::ivec2 painted{0};
+  if (opener_.joinable()) {
+    // While the window is still being made, the first frame's UI is painted (its text laid out
+    // and rasterized) for the size the window was asked to have; it is only painted again if
+    // the window came out another size.
+    if (!opener_done_.load(std::memory_order_acquire)) {
+      painted = {options_.width, options_.height};
+      painter_.paint(world, ScreenMapping::for_window(painted.x, painted.y), ui_);
+    }
+    wait_open();
+  }
   if (!renderer_) return;
   if (hidden_ && !options_.offscreen) {
     // A minimized or hidden window shows nothing: the game goes on at a tenth of a second a
@@ -357,7 +367,7 @@ void SdlBackend::render(World& world) {
     return;
   }
   const ScreenMapping mapping = ScreenMapping::for_window(size_.x, size_.y);
-  painter_.paint(world, mapping, ui_);
+  if (painted != size_) painter_.paint(world, mapping, ui_);
   renderer_->render(world, mapping, &ui_);
   drawn_ = true;
   if (options_.offscreen) {
