@@ -96,13 +96,19 @@ class SdlBackend final : public FrameHooks {
   // error text, empty on success.
   std::string screenshot(const std::filesystem::path& png);
   // Drawable pixels, the size the frame is drawn at and input positions are given in.
-  glm::ivec2 window_size() const { return size_; }
+  glm::ivec2 window_size() {
+    wait_open();
+    return size_;
+  }
   GlesRenderer& renderer() {
     wait_open();
     return *renderer_;
   }
   // Which way the context was made: "x11", "wayland", "offscreen", "egl-surfaceless", ...
-  const std::string& driver() const { return driver_; }
+  const std::string& driver() {
+    wait_open();
+    return driver_;
+  }
 
 
  private:
