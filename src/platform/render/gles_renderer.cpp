@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include <GLES3/gl31.h>
@@ -854,6 +855,99 @@ void GlesRenderer::submit() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
   if (++frame_count_ % kSweepEvery == 0) sweep();
+}
+
+namespace {
+
+// A fast 64-bit running hash for change detection (not for anything adversarial).
+class Hasher {
+ public:
+  void bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (; n >= 8; n -= 8, p += 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      mix(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    mix(tail ^ (static_cast<uint64_t>(n) << 56));
+  }
+  template <typename T>
+  void value(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes(&v, sizeof v);
+  }
+  template <typename T>
+  void floats(const std::vector<T>& v) {
+    value(v.size());
+    bytes(v.data(), v.size() * sizeof(T));
+  }
+  uint64_t result() const { return h_ ^ (h_ >> 29); }
+
+ private:
+  void mix(uint64_t w) {
+    h_ = (h_ ^ w) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 32;
+  }
+  uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+}  // namespace
+
+uint64_t GlesRenderer::fingerprint() const {
+  Hasher h;
+  h.value(mapping_.window);
+  h.value(viewport_);
+  h.value(clear_);
+  h.value(clear_bottom_);
+  h.value(samples_);
+  h.value(has_view_);
+  if (has_view_) {
+    h.value(view_);
+    h.value(view_proj_);
+    h.value(camera_pos_);
+    for (int i = 0; i < 3; ++i) {
+      h.value(lights_.dir[i]);
+      h.value(lights_.color[i]);
+    }
+    h.value(lights_.count);
+    h.value(lights_.ambient);
+  }
+  for (const Batch& b : batches_) {
+    const Material& m = *b.material;
+    h.value(b.mesh->serial);
+    h.value(b.mesh->version);
+    h.value(b.submesh);
+    h.value(b.first);
+    h.value(b.count);
+    h.value(b.transparent);
+    h.value(m.color);
+    const float params[8] = {m.roughness, m.metallic, m.wrap, m.specular, m.rim, m.rim_power, m.subsurface,
+                             m.double_sided ? 1.0f : 0.0f};
+    h.value(params);
+  }
+  h.floats(instance_data_);
+  h.floats(particle_data_);
+  if (overlay_) {
+    h.floats(overlay_vertices_);
+    const auto& quads = overlay_->quads();
+    for (size_t i = 0; i < quads.size(); ++i) {
+      const Texture* t = quads[i].texture;
+      h.value(t ? t->id() : 0);
+      h.value(t ? t->version() : 0);
+      if (const ClipRect* c = overlay_->clip_of(i)) {
+        h.value(c->min);
+        h.value(c->max);
+      }
+    }
+  }
+  return h.result();
+}
+
+void GlesRenderer::drop_prepared() {
+  prepared_ = false;
+  overlay_ = nullptr;
 }
 
 void GlesRenderer::draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture) {

@@ -69,6 +69,14 @@ class GlesRenderer {
   void prepare(World& world, const ScreenMapping& mapping, const DrawList* overlay);
   // The GL half: draws what prepare() gathered into the kept frame.
   void submit();
+  // What prepare() gathered, boiled down to 64 bits: everything that decides the picture (the
+  // view, the lights, every instance, particle and quad, the meshes' and textures' versions), so
+  // that a frame that would come out the same as the kept one need not be drawn again.
+  uint64_t fingerprint() const;
+  // Forgets what prepare() gathered without drawing it.
+  void drop_prepared();
+  // Frames submit() has drawn since the renderer started.
+  uint64_t frames_drawn() const { return frame_count_; }
   // Copies the kept frame into the default framebuffer (before the backend swaps).
   void present();
   // The last frame, top row first, alpha opaque.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <initializer_list>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -477,6 +479,56 @@ TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
   ASSERT_TRUE(shot_after);
   EXPECT_NE(shot_after->get_pixel(kWidth / 2, kHeight / 2), shot_after->get_pixel(20, kHeight / 2))
       << "the sphere was not drawn";
+}
+
+// A frame that would come out as the one kept is not drawn again; anything that changes the
+// picture (a moved or pressed mesh, a UI color, painted texture pixels) draws a new one.
+TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
+  build_toy();
+  engine::Object& canvas = world.create_object("Canvas");
+  canvas.add_component<engine::Canvas>();
+  engine::Object& panel = canvas.create_child("Panel");
+  panel.add_component<engine::UiRect>(glm::vec2(300.0f, 300.0f));
+  auto& image = panel.add_component<engine::Image>();
+  auto dots = engine::Texture::create(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) dots->set_pixel(x, y, glm::vec4(1.0f));
+  }
+  image.sprite = engine::Sprite::from_texture(dots, "dots");
+  frame();
+  const engine::GlesRenderer& r = backend.renderer();
+  const uint64_t first = r.frames_drawn();
+  frame();
+  frame();
+  EXPECT_EQ(r.frames_drawn(), first) << "an unchanged frame was drawn again";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"a moved mesh", [&] { bubble->object().set_local_position({0.2f, 0.0f, 0.0f}); }},
+      {"a pressed bubble", [&] { bubble->set_blend_shape_weight(0, 60.0f); }},
+      {"a UI color", [&] { image.color = {0.2f, 0.6f, 0.9f, 1.0f}; }},
+      {"painted pixels", [&] {
+         dots->set_pixel(1, 1, {1.0f, 0.0f, 0.0f, 1.0f});
+         dots->apply();
+       }},
+  };
+  for (const Change& c : changes) {
+    const uint64_t before = r.frames_drawn();
+    c.apply();
+    frame();
+    EXPECT_EQ(r.frames_drawn(), before + 1) << c.what << " did not draw a new frame";
+    frame();
+    EXPECT_EQ(r.frames_drawn(), before + 1) << c.what << ": the frame after it was drawn again";
+  }
+  // What is kept is still the current picture.
+  auto kept = shot("unchanged_frames.png");
+  ASSERT_TRUE(kept);
+  const glm::vec4 corner = kept->get_pixel(kWidth / 2 + 50, kHeight / 2 + 50);  // a white dot, tinted
+  EXPECT_NEAR(corner.r, 0.2f, 0.03f) << "the panel's new color";
+  EXPECT_NEAR(corner.b, 0.9f, 0.03f) << "the panel's new color";
 }
 
 TEST_F(SdlBackendTest, BackKeysAndQuit) {

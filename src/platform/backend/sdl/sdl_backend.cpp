@@ -280,6 +280,7 @@ void SdlBackend::handle_event(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         resized();
+        damaged_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input_.cancel_all();
         mouse_held_ = false;
@@ -288,7 +289,9 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         hidden_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                  e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // What the window showed may be gone: the next frame is drawn whatever it holds.
         hidden_ = false;
+        damaged_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit_requested_ = true;
       }
@@ -368,7 +371,18 @@ void SdlBackend::render(World& world) {
   }
   const ScreenMapping mapping = ScreenMapping::for_window(size_.x, size_.y);
   if (painted != size_) painter_.paint(world, mapping, ui_);
-  renderer_->render(world, mapping, &ui_);
+  renderer_->prepare(world, mapping, &ui_);
+  // A frame that would come out as the one on show is not drawn again: an idle menu costs
+  // next to nothing instead of a full redraw sixty times a second. The window still paces.
+  const uint64_t print = renderer_->fingerprint();
+  if (drawn_ && !damaged_ && print == shown_) {
+    renderer_->drop_prepared();
+    if (!options_.offscreen) pace(std::chrono::nanoseconds(0), false);
+    return;
+  }
+  renderer_->submit();
+  shown_ = print;
+  damaged_ = false;
   drawn_ = true;
   if (options_.offscreen) {
     // Nobody sees an offscreen surface: the kept frame is the picture. Copying it into the
@@ -379,20 +393,26 @@ void SdlBackend::render(World& world) {
   renderer_->present();
   const auto before_swap = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
-  if (options_.frame_cap_hz > 0) {
-    // A swap that did not wait for the display would let the loop spin; sleep off the rest of
-    // the frame's share. Some drivers accept a swap interval and then do not wait (a virtual X
-    // server), so whether the swap waits is judged by how long it takes. Under a vertical sync
-    // that works the cap only backs it up, with room to spare, so that it never makes a frame
-    // miss the display's refresh.
-    auto period = std::chrono::nanoseconds(1'000'000'000LL / options_.frame_cap_hz);
-    const auto swap = std::chrono::steady_clock::now() - before_swap;
-    if (vsync_ && swap > period / 4) period = period * 3 / 4;
-    const auto due = last_swap_ + period;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < due) std::this_thread::sleep_until(due);
-    last_swap_ = std::max(due, now);
+  pace(std::chrono::steady_clock::now() - before_swap, true);
+}
+
+void SdlBackend::pace(std::chrono::steady_clock::duration swap, bool swapped) {
+  // A swap that did not wait for the display would let the loop spin; sleep off the rest of
+  // the frame's share. Some drivers accept a swap interval and then do not wait (a virtual X
+  // server), so whether the swap waits is judged by how long it takes. Under a vertical sync
+  // that works the cap only backs it up, with room to spare, so that it never makes a frame
+  // miss the display's refresh. A frame that was not drawn waits its share in any case.
+  int hz = options_.frame_cap_hz;
+  if (hz <= 0) {
+    if (swapped) return;
+    hz = 60;
   }
+  auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
+  if (swapped && vsync_ && swap > period / 4) period = period * 3 / 4;
+  const auto due = last_swap_ + period;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < due) std::this_thread::sleep_until(due);
+  last_swap_ = std::max(due, now);
 }
 
 std::string SdlBackend::screenshot(const std::filesystem::path& png) {

@@ -120,6 +120,8 @@ class SdlBackend final : public FrameHooks {
   bool open_sdl(const SdlOptions& options);
   bool open_egl_surfaceless();
   void make_current(bool here);
+  // Sleeps off the rest of the frame's share of the cap (after a swap that took `swap`).
+  void pace(std::chrono::steady_clock::duration swap, bool swapped);
   void close();      // waits for an opening thread first
   void close_now();  // what close does, on whichever thread has the context
   // Takes the drawable size; `tell_input` passes it on to the input system (main thread only).
@@ -146,6 +148,8 @@ class SdlBackend final : public FrameHooks {
   bool quit_requested_ = false;
   bool drawn_ = false;
   bool hidden_ = false;  // minimized or hidden: nothing is drawn
+  bool damaged_ = true;  // the window may have lost its picture: draw the next frame anyway
+  uint64_t shown_ = 0;   // the renderer's fingerprint of the frame on show
   // Fingers down, by (touch device, finger), in pointer id order of their slot.
   std::vector<std::pair<int64_t, int64_t>> fingers_;
   std::vector<bool> finger_used_;
