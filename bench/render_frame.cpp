@@ -155,7 +155,8 @@ struct Scene {
   }
 };
 
-// The engine's half of the render step: the UI painter and the renderer's prepare().
+// The engine's half of the render step: the UI painter, the renderer's prepare() and the
+// fingerprint the backend compares to skip unchanged frames.
 struct PrepareHooks : engine::FrameHooks {
   Scene* scene = nullptr;
   engine::sdl::UiPainter* painter = nullptr;
@@ -166,6 +167,7 @@ struct PrepareHooks : engine::FrameHooks {
     const auto mapping = engine::ScreenMapping::for_window(size.x, size.y);
     painter->paint(w, mapping, list);
     scene->backend.renderer().prepare(w, mapping, &list);
+    benchmark::DoNotOptimize(scene->backend.renderer().fingerprint());
   }
 };
 
