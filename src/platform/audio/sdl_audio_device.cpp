@@ -1,7 +1,5 @@
 #include "platform/audio/sdl_audio_device.h"
 
-#include <dlfcn.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/headless_audio_device.h"
+#include "platform/core/shared_library.h"
 
 namespace engine {
 
@@ -46,32 +45,24 @@ struct Mixer {
 };
 
 const Mixer& load_mixer() {
-  static Mixer api;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      api.error = why ? why : "libSDL2_mixer-2.0.so.0 is missing";
-      return;
-    }
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && api.error.empty()) api.error = std::string("SDL2_mixer has no ") + name;
-    };
-    get(api.OpenAudioDevice, "Mix_OpenAudioDevice");
-    get(api.QuerySpec, "Mix_QuerySpec");
-    get(api.AllocateChannels, "Mix_AllocateChannels");
-    get(api.MasterVolume, "Mix_MasterVolume");
-    get(api.ChannelFinished, "Mix_ChannelFinished");
-    get(api.SetPostMix, "Mix_SetPostMix");
-    get(api.HaltChannel, "Mix_HaltChannel");
-    get(api.CloseAudio, "Mix_CloseAudio");
-    get(api.Volume, "Mix_Volume");
-    get(api.PlayChannel, "Mix_PlayChannel");
-    get(api.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    get(api.FreeChunk, "Mix_FreeChunk");
-  });
+  static const Mixer api = [] {
+    Mixer m;
+    SharedLibrary lib("libSDL2_mixer-2.0.so.0");
+    lib.take(m.OpenAudioDevice, "Mix_OpenAudioDevice");
+    lib.take(m.QuerySpec, "Mix_QuerySpec");
+    lib.take(m.AllocateChannels, "Mix_AllocateChannels");
+    lib.take(m.MasterVolume, "Mix_MasterVolume");
+    lib.take(m.ChannelFinished, "Mix_ChannelFinished");
+    lib.take(m.SetPostMix, "Mix_SetPostMix");
+    lib.take(m.HaltChannel, "Mix_HaltChannel");
+    lib.take(m.CloseAudio, "Mix_CloseAudio");
+    lib.take(m.Volume, "Mix_Volume");
+    lib.take(m.PlayChannel, "Mix_PlayChannel");
+    lib.take(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    lib.take(m.FreeChunk, "Mix_FreeChunk");
+    m.error = lib.error();
+    return m;
+  }();
   return api;
 }
 

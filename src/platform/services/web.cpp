@@ -1,10 +1,9 @@
 #include "platform/services/web.h"
 
-#include <dlfcn.h>
-
 #include <curl/curl.h>
 
-#include <mutex>
+#include "platform/core/shared_library.h"
+
 
 namespace engine {
 namespace {
@@ -24,30 +23,23 @@ struct Curl {
 };
 
 const Curl& curl() {
-  static Curl api;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      api.error = std::string("web requests are not available here: ") + (why ? why : "libcurl.so.4 is missing");
-      return;
+  static const Curl api = [] {
+    Curl c;
+    SharedLibrary lib("libcurl.so.4");
+    lib.take(c.global_init, "curl_global_init");
+    lib.take(c.easy_init, "curl_easy_init");
+    lib.take(c.easy_setopt, "curl_easy_setopt");
+    lib.take(c.easy_perform, "curl_easy_perform");
+    lib.take(c.easy_getinfo, "curl_easy_getinfo");
+    lib.take(c.easy_strerror, "curl_easy_strerror");
+    lib.take(c.easy_cleanup, "curl_easy_cleanup");
+    if (!lib.error().empty()) {
+      c.error = "web requests are not available here: " + lib.error();
+    } else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      c.error = "web requests are not available here: libcurl does not start";
     }
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      if (!fn && api.error.empty()) api.error = std::string("web requests are not available here: libcurl has no ") + name;
-    };
-    get(api.global_init, "curl_global_init");
-    get(api.easy_init, "curl_easy_init");
-    get(api.easy_setopt, "curl_easy_setopt");
-    get(api.easy_perform, "curl_easy_perform");
-    get(api.easy_getinfo, "curl_easy_getinfo");
-    get(api.easy_strerror, "curl_easy_strerror");
-    get(api.easy_cleanup, "curl_easy_cleanup");
-    if (api.error.empty() && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-      api.error = "web requests are not available here: libcurl does not start";
-    }
-  });
+    return c;
+  }();
   return api;
 }
 
