@@ -870,7 +870,7 @@ class Hasher {
       mix(w);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
+    if (n > 0) std::memcpy(&tail, p, n);
     mix(tail ^ (static_cast<uint64_t>(n) << 56));
   }
   template <typename T>
