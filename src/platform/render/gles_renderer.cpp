@@ -147,20 +147,11 @@ bool GlesRenderer::init() {
     log_.error("render: no current OpenGL ES context");
     return false;
   }
-  mesh_program_ = link_program(log_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, options_.program_cache);
-  particle_program_ = link_program(log_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
-                                   options_.program_cache);
+  // The 3D programs are linked with the first frame that draws in 3D (menus never do).
   overlay_program_ = link_program(log_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment,
                                   options_.program_cache);
-  if (!mesh_program_ || !particle_program_ || !overlay_program_) return false;
-
+  if (!overlay_program_) return false;
   auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  mu_ = {u(mesh_program_, "u_view_proj"),      u(mesh_program_, "u_camera"),
-         u(mesh_program_, "u_color"),          u(mesh_program_, "u_params"),
-         u(mesh_program_, "u_params2"),        u(mesh_program_, "u_light_dir"),
-         u(mesh_program_, "u_light_color"),    u(mesh_program_, "u_ambient_sky"),
-         u(mesh_program_, "u_ambient_ground"), u(mesh_program_, "u_light_count")};
-  pu_ = {u(particle_program_, "u_view_proj"), u(particle_program_, "u_right"), u(particle_program_, "u_up")};
   ou_ = {u(overlay_program_, "u_window"), u(overlay_program_, "u_texture")};
 
   glGenBuffers(1, &instance_buffer_);
@@ -227,16 +218,12 @@ bool GlesRenderer::init() {
     // Should one of these not link, the blits do its work as they do on GPUs.
     const std::string v300 = std::string("#version 300 es\n") + shaders::kFullFrameVertex;
     copy_program_ = link_program(log_, "copy", v300.c_str(), shaders::kCopyFragment, options_.program_cache);
-    if (copy_program_ && samples_ > 0 && has_multisampled_textures()) {
-      const std::string v310 = std::string("#version 310 es\n") + shaders::kFullFrameVertex;
-      resolve_program_ =
-          link_program(log_, "resolve", v310.c_str(), shaders::kResolveFragment, options_.program_cache);
-    }
+    // Its resolve program comes with the first multisampled frame.
+    resolve_by_draw_ = copy_program_ && samples_ > 0 && has_multisampled_textures();
     if (copy_program_) {
       copy_frame_ = u(copy_program_, "u_frame");
       glGenVertexArrays(1, &full_frame_vao_);
     }
-    if (resolve_program_) ru_ = {u(resolve_program_, "u_frame"), u(resolve_program_, "u_samples")};
   }
   ready_ = true;
   return true;
@@ -289,6 +276,15 @@ bool GlesRenderer::make_frame(glm::ivec2 size, bool multisampled) {
   // The multisampled part comes with the first frame that has something in 3D to draw (the
   // menus never need it): at 4x it is the largest allocation the renderer makes.
   Frame& f = *frame_;
+  if (resolve_by_draw_ && !resolve_program_) {
+    const std::string v310 = std::string("#version 310 es\n") + shaders::kFullFrameVertex;
+    resolve_program_ = link_program(log_, "resolve", v310.c_str(), shaders::kResolveFragment, options_.program_cache);
+    // Should it not link, the blit resolves, as it does on GPUs.
+    resolve_by_draw_ = resolve_program_ != 0;
+    if (resolve_program_) {
+      ru_ = {glGetUniformLocation(resolve_program_, "u_frame"), glGetUniformLocation(resolve_program_, "u_samples")};
+    }
+  }
   glGenFramebuffers(1, &f.msaa_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, f.msaa_fbo);
   if (resolve_program_) {
@@ -836,11 +832,36 @@ void GlesRenderer::prepare(World& world, const ScreenMapping& mapping, const Dra
   prepared_ = true;
 }
 
+bool GlesRenderer::scene_programs() {
+  if (scene_programs_ != 0) return scene_programs_ > 0;
+  mesh_program_ = link_program(log_, "mesh", shaders::kMeshVertex, shaders::kMeshFragment, options_.program_cache);
+  particle_program_ = link_program(log_, "particle", shaders::kParticleVertex, shaders::kParticleFragment,
+                                   options_.program_cache);
+  if (!mesh_program_ || !particle_program_) {
+    log_.error("render: the 3D programs do not link here; only pictures and text are drawn");
+    scene_programs_ = -1;
+    return false;
+  }
+  auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  mu_ = {u(mesh_program_, "u_view_proj"),      u(mesh_program_, "u_camera"),
+         u(mesh_program_, "u_color"),          u(mesh_program_, "u_params"),
+         u(mesh_program_, "u_params2"),        u(mesh_program_, "u_light_dir"),
+         u(mesh_program_, "u_light_color"),    u(mesh_program_, "u_ambient_sky"),
+         u(mesh_program_, "u_ambient_ground"), u(mesh_program_, "u_light_count")};
+  pu_ = {u(particle_program_, "u_view_proj"), u(particle_program_, "u_right"), u(particle_program_, "u_up")};
+  scene_programs_ = 1;
+  return true;
+}
+
 void GlesRenderer::submit() {
   if (!prepared_) return;
   prepared_ = false;
   stats_ = RenderStats{};
   const ScreenMapping& mapping = mapping_;
+  if ((!batches_.empty() || !particle_data_.empty()) && !scene_programs()) {
+    batches_.clear();
+    particle_data_.clear();
+  }
   // Only a frame with meshes or particles is drawn multisampled; one of flat pictures and text
   // (whose shapes smooth their own edges) goes straight into the final frame.
   const bool deep = samples_ > 0 && (!batches_.empty() || !particle_data_.empty());

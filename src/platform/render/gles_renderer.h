@@ -121,6 +121,9 @@ class GlesRenderer {
   void resolve();
   // One triangle over the frame into `target` with the bound program, reading `texture`.
   void draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture);
+  // Links the mesh and particle programs at the first frame that needs them; false (logged
+  // once) when they do not link.
+  bool scene_programs();
   MeshGpu* mesh_gpu(const Mesh& mesh);
   unsigned texture_gpu(const Texture& texture);
   void sweep();
@@ -138,6 +141,8 @@ class GlesRenderer {
   unsigned resolve_program_ = 0;
   unsigned copy_program_ = 0;
   bool cpu_mipmaps_ = false;  // mipmaps made here instead of by the driver
+  bool resolve_by_draw_ = false;  // the multisampled frame is resolved by resolve_program_
+  int scene_programs_ = 0;        // the 3D programs: 0 not linked yet, 1 linked, -1 failed
   struct MeshUniforms {
     int view_proj, camera, color, params, params2, light_dir, light_color, ambient_sky, ambient_ground, light_count;
   } mu_{};

@@ -325,9 +325,11 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
   const fs::path cache = fs::path(POPTOY_BINARY_DIR) / "test_program_cache";
   fs::remove_all(cache);
   build_toy();
+  // The toy's programs are read when its first frame is drawn.
   auto reopen = [&] {
     world.log().take();
     EXPECT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
+    frame();
   };
   auto mentions_cache = [&] {
     for (const auto& line : world.log().take()) {
@@ -336,7 +338,6 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
     return std::string();
   };
   reopen();
-  frame();
   auto reference = shot("program_cache.png");
   ASSERT_TRUE(reference);
   const fs::path mesh = cache / "mesh.program";
@@ -369,7 +370,6 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
     std::ofstream(mesh, std::ios::binary | std::ios::trunc) << b.bytes;
     reopen();
     EXPECT_NE(mentions_cache(), "") << "no log line for a bad kept program";
-    frame();
     auto picture = shot("program_cache.png");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->pixels(), reference->pixels());
@@ -381,7 +381,6 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
   fs::remove_all(cache);
   std::ofstream(cache) << "a file in the way";
   reopen();
-  frame();
   auto picture = shot("program_cache.png");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->pixels(), reference->pixels());
