@@ -5,6 +5,8 @@
 // engine's CPU per frame without drawing. Bar: under 0.5 ms.
 // BM_MainSlideOffscreen: the same frame offscreen, with the UI painter and the renderer's
 // submission in it; the wait for llvmpipe to finish the frame is reported apart as gpu_us.
+// Both report the process's resident memory after the slide (bar: under 80 MB in "Main"), whole
+// and its anonymous part: with a software rasterizer the driver's own code (LLVM) is resident too.
 // BM_TouchToPixels: frames from a touch-down on a raised bubble to the first presented frame
 // whose pixels at the bubble differ from the frame before the touch. Bar: the same frame (1) or
 // the next (2).
@@ -14,7 +16,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -86,6 +90,16 @@ glm::vec2 SlidePoint(int64_t frame) {
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
+// Kilobytes of a "Name:" line of /proc/self/status, 0 when it is not there.
+double StatusKb(const std::string& name) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::atof(line.c_str() + name.size() + 1);
+  }
+  return 0;
+}
+
 void Slide(benchmark::State& state, Options::Backend backend) {
   Run run(backend);
   if (!run.app) {
@@ -108,6 +122,8 @@ void Slide(benchmark::State& state, Options::Backend backend) {
     }
   }
   if (run.app->sdl()) state.counters["gpu_us"] = gpu / static_cast<double>(state.iterations());
+  state.counters["rss_mb"] = StatusKb("VmRSS") / 1024.0;
+  state.counters["rss_anon_mb"] = StatusKb("RssAnon") / 1024.0;
   auto [c, m] = LargestToy();
   state.SetLabel("toy " + std::to_string(c) + "/" + std::to_string(m));
 }
