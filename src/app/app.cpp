@@ -121,11 +121,11 @@ bool App::start() {
 
   input_ = std::make_unique<engine::InputSystem>(
       w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
-  engine::sdl::SdlOptions o;
   if (options_.backend != Options::Backend::Headless) {
     // The window and its context take most of a start: they are made on a thread of their own
     // while the services and the first scene are set up here.
     sdl_ = std::make_unique<engine::sdl::SdlBackend>(w, *input_);
+    engine::sdl::SdlOptions o;
     o.offscreen = options_.backend == Options::Backend::Offscreen;
     o.width = options_.width;
     o.height = options_.height;
