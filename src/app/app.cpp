@@ -143,9 +143,10 @@ bool App::start() {
     headless_ = std::make_unique<engine::headless::HeadlessBackend>(*input_);
     w.set_hooks(headless_.get());
   } else {
-    // The mixer opens once SDL's video is up, on the sound device's own thread; the music
+    // The mixer opens on the sound device's own thread once the first frame is out (opening it
+    // next to the driver's first shader compiles slowed that frame by a third); the music
     // starts when it is ready.
-    if (auto device = engine::SdlAudioDevice::open_in_background(w.log(), sdl_->sdl_ready())) {
+    if (auto device = engine::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown())) {
       audio_ = std::move(device);
     } else {
       audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());

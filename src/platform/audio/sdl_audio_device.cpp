@@ -396,7 +396,13 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log, std
   auto impl = std::make_unique<Impl>();
   impl->log = &log;
   impl->worker = std::thread([device = impl.get(), after = std::move(after)] {
-    if (after.valid()) after.wait();
+    // A device closed before `after` comes does not wait for it.
+    if (after.valid()) {
+      std::unique_lock lock(device->mutex);
+      while (after.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (device->wake.wait_for(lock, std::chrono::milliseconds(2), [device] { return device->quitting; })) return;
+      }
+    }
     device->run();
   });
   return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));

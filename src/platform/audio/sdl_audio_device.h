@@ -53,7 +53,8 @@ class SdlAudioDevice final : public AudioDevice {
   // can take a tenth of a second to give up): voices asked to play meanwhile read as playing and
   // start when it is open. If it never opens, that is logged and nothing sounds. nullptr only
   // when another SdlAudioDevice is open. SDL's subsystems must not start on two threads at
-  // once: when video is starting elsewhere, `after` is what the device's thread waits for first.
+  // once: when video is starting elsewhere, `after` is what the device's thread waits for first
+  // (a device closed meanwhile stops waiting).
   static std::unique_ptr<SdlAudioDevice> open_in_background(Log& log, std::shared_future<void> after = {});
   ~SdlAudioDevice() override;
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -188,6 +189,33 @@ TEST_F(SdlAudio, OnlyOneDeviceAtATime) {
   EXPECT_TRUE(second_log.contains("already open"));
   device.reset();
   EXPECT_NE(SdlAudioDevice::open(second_log), nullptr);
+}
+
+// The game opens its device only after its first frame is out. A device waits for its turn
+// with its voices reading as playing, opens when it comes, and closes at once when it never
+// does (a hang here is the fault).
+TEST(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  engine::Log log;
+  log.set_echo(false);
+  std::promise<void> never;
+  auto waiting = SdlAudioDevice::open_in_background(log, never.get_future().share());
+  ASSERT_TRUE(waiting);
+  engine::Voice v = waiting->open_voice();
+  waiting->play(v, {.clip = AudioClip::from_samples("click", 48000, 1, tone(0.02))});
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_STREQ(waiting->driver(), "none");
+  EXPECT_TRUE(waiting->is_playing(v)) << "a voice waiting for the device does not read as playing";
+  waiting.reset();
+
+  std::promise<void> turn;
+  auto device = SdlAudioDevice::open_in_background(log, turn.get_future().share());
+  ASSERT_TRUE(device);
+  v = device->open_voice();
+  device->play(v, {.clip = AudioClip::from_samples("click", 48000, 1, tone(0.02))});
+  turn.set_value();
+  EXPECT_TRUE(wait_until([&] { return std::string(device->driver()) == "dummy"; }));
+  EXPECT_TRUE(wait_until([&] { return !device->is_playing(v); })) << "the waiting voice never played out";
 }
 
 TEST(SdlAudioFallback, AnOutputThatFailsFallsBackToTheDummyDriver) {

@@ -469,15 +469,35 @@ TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {
 TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
   backend.open_in_background({.offscreen = true, .width = kWidth, .height = kHeight});
   std::shared_future<void> ready = backend.sdl_ready();
+  std::shared_future<void> shown = backend.first_frame_shown();
   build_toy();
   backend.input(world);  // pumps nothing while the window is being made
+  EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
   frame();
   EXPECT_EQ(ready.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_TRUE(backend.is_open());
+  EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   auto shot_after = shot("background_open.png");
   ASSERT_TRUE(shot_after);
   EXPECT_NE(shot_after->get_pixel(kWidth / 2, kHeight / 2), shot_after->get_pixel(20, kHeight / 2))
       << "the sphere was not drawn";
+}
+
+// Whoever waits for the first frame (the sound device) is let go when the backend closes
+// without one, too.
+TEST(SdlBackendFirstFrame, AFirstFrameThatNeverComesStillEndsTheWait) {
+  engine::World world;
+  world.log().set_echo(false);
+  engine::InputSystem input{world, {kWidth, kHeight}};
+  std::shared_future<void> shown;
+  {
+    engine::sdl::SdlBackend backend{world, input};
+    backend.open_in_background({.offscreen = true, .width = kWidth, .height = kHeight});
+    shown = backend.first_frame_shown();
+    ASSERT_TRUE(backend.wait_open());
+    EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  }
+  EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
 
 // A frame that would come out as the one kept is not drawn again; anything that changes the

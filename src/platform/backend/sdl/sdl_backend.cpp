@@ -8,12 +8,16 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/render/screen.h"
 
 namespace engine::sdl {
 
 namespace {
+
+// Enough for the home screen's pictures, text and frame on a software driver.
+constexpr size_t kWarmHeapBytes = size_t{16} << 20;
 
 std::string sdl_error() {
   const char* e = SDL_GetError();
@@ -44,6 +48,9 @@ void SdlBackend::open_in_background(const SdlOptions& options) {
   options_.height = std::max(options_.height, 1);
   sdl_promise_ = std::promise<void>();
   sdl_ready_ = sdl_promise_.get_future().share();
+  first_frame_promise_ = std::promise<void>();
+  first_frame_shown_ = first_frame_promise_.get_future().share();
+  first_frame_pending_ = true;
   opener_done_.store(false);
   opener_ = std::thread([this] {
     open_result_ = open_now();
@@ -56,9 +63,13 @@ void SdlBackend::open_in_background(const SdlOptions& options) {
 
 bool SdlBackend::wait_open() {
   if (!opener_.joinable()) return is_open();
+  // The opening thread still works: fault in the heap the driver's first textures and frame
+  // will take (see heap.h) instead of sleeping.
+  if (!opener_done_.load(std::memory_order_acquire)) warm_heap(kWarmHeapBytes, opener_done_);
   opener_.join();
   if (!open_result_) {
     close();
+    first_frame_done();
     return false;
   }
   make_current(true);
@@ -210,6 +221,13 @@ void SdlBackend::close() {
   if (opener_.joinable()) opener_.join();
   if (context_) make_current(true);
   close_now();
+  first_frame_done();
+}
+
+void SdlBackend::first_frame_done() {
+  if (!first_frame_pending_) return;
+  first_frame_pending_ = false;
+  first_frame_promise_.set_value();
 }
 
 void SdlBackend::close_now() {
@@ -388,11 +406,13 @@ void SdlBackend::render(World& world) {
     // Nobody sees an offscreen surface: the kept frame is the picture. Copying it into the
     // pbuffer would cost a blit every frame (and, on llvmpipe, a shader compiled at the first).
     glFlush();
+    first_frame_done();
     return;
   }
   renderer_->present();
   const auto before_swap = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
+  first_frame_done();
   pace(std::chrono::steady_clock::now() - before_swap, true);
 }
 

@@ -83,6 +83,11 @@ class SdlBackend final : public FrameHooks {
   // Waits for a background open; whether the backend is open.
   bool wait_open();
   std::shared_future<void> sdl_ready() const { return sdl_ready_; }
+  // Ready once the first frame is drawn and handed on (swapped, or flushed offscreen), or once
+  // there will be none (the window did not open, or the backend closed). Work that would slow
+  // the first frame (opening the sound device next to the driver compiling its first shaders)
+  // waits for it.
+  std::shared_future<void> first_frame_shown() const { return first_frame_shown_; }
   bool is_open() const { return !opener_.joinable() && context_ != nullptr; }
 
   // The frame's input step: pumps SDL's events into the input system, then lets it process them.
@@ -123,6 +128,7 @@ class SdlBackend final : public FrameHooks {
   // Sleeps off the rest of the frame's share of the cap (after a swap that took `swap`).
   void pace(std::chrono::steady_clock::duration swap, bool swapped);
   void close();      // waits for an opening thread first
+  void first_frame_done();  // keeps first_frame_promise_ (once)
   void close_now();  // what close does, on whichever thread has the context
   // Takes the drawable size; `tell_input` passes it on to the input system (main thread only).
   void resized(bool tell_input = true);
@@ -159,6 +165,9 @@ class SdlBackend final : public FrameHooks {
   bool open_result_ = false;
   std::promise<void> sdl_promise_;
   std::shared_future<void> sdl_ready_;
+  std::promise<void> first_frame_promise_;
+  std::shared_future<void> first_frame_shown_;
+  bool first_frame_pending_ = false;  // first_frame_promise_ is still to be kept
 };
 
 }  // namespace engine::sdl
