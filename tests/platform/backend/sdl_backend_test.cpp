@@ -476,6 +476,9 @@ TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
   frame();
   EXPECT_EQ(ready.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   EXPECT_TRUE(backend.is_open());
+  EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the first frame is let out before the frame after it";
+  frame();
   EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   auto shot_after = shot("background_open.png");
   ASSERT_TRUE(shot_after);

@@ -378,6 +378,8 @@ void SdlBackend::render(World& world) {
     wait_open();
   }
   if (!renderer_) return;
+  // The first frame was handed on a frame ago: the driver has had the time to draw it.
+  if (drawn_) first_frame_done();
   if (hidden_ && !options_.offscreen) {
     // A minimized or hidden window shows nothing: the game goes on at a tenth of a second a
     // frame without drawing, instead of rasterizing frames nobody sees.
@@ -406,13 +408,11 @@ void SdlBackend::render(World& world) {
     // Nobody sees an offscreen surface: the kept frame is the picture. Copying it into the
     // pbuffer would cost a blit every frame (and, on llvmpipe, a shader compiled at the first).
     glFlush();
-    first_frame_done();
     return;
   }
   renderer_->present();
   const auto before_swap = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
-  first_frame_done();
   pace(std::chrono::steady_clock::now() - before_swap, true);
 }
 

@@ -83,10 +83,9 @@ class SdlBackend final : public FrameHooks {
   // Waits for a background open; whether the backend is open.
   bool wait_open();
   std::shared_future<void> sdl_ready() const { return sdl_ready_; }
-  // Ready once the first frame is drawn and handed on (swapped, or flushed offscreen), or once
-  // there will be none (the window did not open, or the backend closed). Work that would slow
-  // the first frame (opening the sound device next to the driver compiling its first shaders)
-  // waits for it.
+  // Ready when the frame after the first one drawn begins, or once there will be none (the
+  // window did not open, or the backend closed). Work that would slow the first frame (opening
+  // the sound device next to the driver compiling its first shaders and drawing it) waits for it.
   std::shared_future<void> first_frame_shown() const { return first_frame_shown_; }
   bool is_open() const { return !opener_.joinable() && context_ != nullptr; }
 
