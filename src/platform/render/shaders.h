@@ -125,53 +125,53 @@ layout(location = 3) in vec4 a_shape;    // shape half size, radius, softness
 layout(location = 4) in vec4 a_outline;
 layout(location = 5) in float a_mask;
 uniform vec2 u_window;
-out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_local;
-out vec4 v_shape;
-out vec4 v_outline;
-out float v_mask;
+// Only the picture and quad coordinates vary over a quad; the rest is the quad's own and is
+// passed flat (software rasterizers set up and interpolate every smooth input of a triangle).
+out vec4 v_uv_local;      // uv, own pixels from the centre
+flat out vec4 v_color;
+flat out vec4 v_extra;    // cut x, outline width, alpha mask
+flat out vec4 v_shape;
+flat out vec4 v_outline;
 void main() {
-  v_uv = a_pos_uv.zw;
+  v_uv_local = vec4(a_pos_uv.zw, a_local.xy);
   v_color = a_color;
-  v_local = a_local;
+  v_extra = vec4(a_local.zw, a_mask, 0.0);
   v_shape = a_shape;
   v_outline = a_outline;
-  v_mask = a_mask;
   gl_Position = vec4(a_pos_uv.x / u_window.x * 2.0 - 1.0, 1.0 - a_pos_uv.y / u_window.y * 2.0, 0.0, 1.0);
 }
 )";
 
 inline constexpr const char* kOverlayFragment = R"(#version 300 es
 precision highp float;
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_local;
-in vec4 v_shape;
-in vec4 v_outline;
-in float v_mask;
+in vec4 v_uv_local;
+flat in vec4 v_color;
+flat in vec4 v_extra;
+flat in vec4 v_shape;
+flat in vec4 v_outline;
 uniform sampler2D u_texture;
 out vec4 o_color;
 void main() {
-  vec4 tex = texture(u_texture, v_uv);
-  if (v_mask > 0.5) tex = vec4(1.0, 1.0, 1.0, tex.a);
+  vec4 tex = texture(u_texture, v_uv_local.xy);
+  if (v_extra.z > 0.5) tex = vec4(1.0, 1.0, 1.0, tex.a);
   vec4 col = v_color * tex;
   // Signed distance to a rounded box (negative inside), in the quad's own pixels.
+  vec2 local = v_uv_local.zw;
   float radius = max(v_shape.z, 0.0);
-  vec2 q = abs(v_local.xy) - v_shape.xy + vec2(radius);
+  vec2 q = abs(local) - v_shape.xy + vec2(radius);
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
   float aa = max(fwidth(d), 1e-4);
-  float ax = max(fwidth(v_local.x), 1e-4);
+  float ax = max(fwidth(local.x), 1e-4);
   float alpha = 1.0;
   if (v_shape.z >= 0.0) {
     float soft = max(v_shape.w, aa);
     alpha = 1.0 - smoothstep(-0.5 * soft, 0.5 * soft, d);
-    if (v_local.w > 0.0) {
-      float edge = smoothstep(-v_local.w - 0.5 * aa, -v_local.w + 0.5 * aa, d);
+    if (v_extra.y > 0.0) {
+      float edge = smoothstep(-v_extra.y - 0.5 * aa, -v_extra.y + 0.5 * aa, d);
       col = mix(col, v_outline, edge);
     }
   }
-  alpha *= clamp((v_local.z - v_local.x) / ax + 0.5, 0.0, 1.0);
+  alpha *= clamp((v_extra.x - local.x) / ax + 0.5, 0.0, 1.0);
   o_color = vec4(col.rgb, col.a * alpha);
 }
 )";
