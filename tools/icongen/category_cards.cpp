@@ -11,7 +11,9 @@ namespace {
 
 using namespace palette;
 
-constexpr int kCardPixels = 512;
+// Home shows a card 320 canvas units wide: one pixel per unit on the reference 1080x1920
+// screen, and no bigger picture to decode, keep and sample down on smaller ones.
+constexpr int kCardPixels = 320;
 
 // A cat's face with a bubble-padded paw.
 void animals(const Pen& pen, Fonts&) {
