@@ -4,25 +4,25 @@
 #include <system_error>
 #include <unistd.h>
 
-std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+namespace {
+
+// The game's folder under $<xdg_variable>, else under ~/<home_default>, else in the temporary
+// folder under `temporary_name`.
+std::filesystem::path UserDir(const char* xdg_variable, const char* home_default, const char* temporary_name) {
+  if (const char* xdg = std::getenv(xdg_variable); xdg && *xdg) {
     return std::filesystem::path(xdg) / "Wendlemoor" / "Poptoy";
   }
   if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::filesystem::path(home) / ".local" / "share" / "Wendlemoor" / "Poptoy";
+    return std::filesystem::path(home) / home_default / "Wendlemoor" / "Poptoy";
   }
-  return std::filesystem::temp_directory_path() / "Wendlemoor" / "Poptoy";
+  return std::filesystem::temp_directory_path() / "Wendlemoor" / temporary_name;
 }
 
-std::filesystem::path DefaultCacheDir() {
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) {
-    return std::filesystem::path(xdg) / "Wendlemoor" / "Poptoy";
-  }
-  if (const char* home = std::getenv("HOME"); home && *home) {
-    return std::filesystem::path(home) / ".cache" / "Wendlemoor" / "Poptoy";
-  }
-  return std::filesystem::temp_directory_path() / "Wendlemoor" / "Poptoy-cache";
-}
+}  // namespace
+
+std::filesystem::path DefaultDataDir() { return UserDir("XDG_DATA_HOME", ".local/share", "Poptoy"); }
+
+std::filesystem::path DefaultCacheDir() { return UserDir("XDG_CACHE_HOME", ".cache", "Poptoy-cache"); }
 
 std::filesystem::path FreshTemporaryDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "poptoy-drive-XXXXXX").string();

@@ -149,7 +149,8 @@ struct SdlAudioDevice::Impl {
   std::condition_variable settled;  // state has left Opening
   bool holds_subsystem = false;
   std::thread worker;
-  // Lines the device's thread has to say; the log belongs to the main thread, which passes them on.
+  // Lines the device's thread has to say. The main thread passes them on: it reads the log's
+  // lines at any time (Log::all), which no thread that lives as long as the device may log into.
   struct Line {
     bool error;
     std::string text;

@@ -4,7 +4,6 @@
 
 #include "platform/core/shared_library.h"
 
-
 namespace engine {
 namespace {
 

@@ -69,7 +69,6 @@ bool SdlBackend::wait_open() {
   opener_.join();
   if (!open_result_) {
     close();
-    first_frame_done();
     return false;
   }
   make_current(true);
@@ -383,10 +382,7 @@ void SdlBackend::render(World& world) {
   if (hidden_ && !options_.offscreen) {
     // A minimized or hidden window shows nothing: the game goes on at a tenth of a second a
     // frame without drawing, instead of rasterizing frames nobody sees.
-    const auto due = last_swap_ + std::chrono::milliseconds(100);
-    const auto now = std::chrono::steady_clock::now();
-    if (now < due) std::this_thread::sleep_until(due);
-    last_swap_ = std::max(due, now);
+    sleep_off(std::chrono::milliseconds(100));
     return;
   }
   const ScreenMapping mapping = ScreenMapping::for_window(size_.x, size_.y);
@@ -429,6 +425,10 @@ void SdlBackend::pace(std::chrono::steady_clock::duration swap, bool swapped) {
   }
   auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
   if (swapped && vsync_ && swap > period / 4) period = period * 3 / 4;
+  sleep_off(period);
+}
+
+void SdlBackend::sleep_off(std::chrono::nanoseconds period) {
   const auto due = last_swap_ + period;
   const auto now = std::chrono::steady_clock::now();
   if (now < due) std::this_thread::sleep_until(due);

@@ -126,6 +126,8 @@ class SdlBackend final : public FrameHooks {
   void make_current(bool here);
   // Sleeps off the rest of the frame's share of the cap (after a swap that took `swap`).
   void pace(std::chrono::steady_clock::duration swap, bool swapped);
+  // Sleeps until `period` after the last frame's end, which it then moves on to now.
+  void sleep_off(std::chrono::nanoseconds period);
   void close();      // waits for an opening thread first
   void first_frame_done();  // keeps first_frame_promise_ (once)
   void close_now();  // what close does, on whichever thread has the context
