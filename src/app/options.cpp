@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "scenes/Scenes.h"
+
 namespace {
 
 bool parse_int(const std::string& s, int& out) {
@@ -68,8 +70,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--scene") {
       auto* v = need_value(i, "--scene");
       if (!v) return std::nullopt;
-      if (*v != "Home" && *v != "Gallery" && *v != "Main") {
-        error = "--scene must be Home, Gallery or Main, not \"" + *v + "\"";
+      if (!IsSceneName(*v)) {
+        error = "--scene must be " + SceneNameList() + ", not \"" + *v + "\"";
         return std::nullopt;
       }
       o.scene = *v;

@@ -2,13 +2,14 @@
 
 #include <charconv>
 
-#include "gameplay/GameController.h"
+#include "gameplay/ModelFactory.h"
 #include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/tween/panel_pop.h"
 #include "platform/ui/text.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
@@ -113,21 +114,14 @@ void Coin::OnSceneLoaded(const std::string&) {
 
 // The toy of the play scene, which the shop covers while it is open.
 static engine::Object* PlayedModel(engine::World& world) {
-  if (world.active_scene() != "Main") return nullptr;
-  engine::Object* cam = world.find_with_tag("MainCamera");
-  GameController* gc = cam ? cam->get_component<GameController>() : nullptr;
-  return gc ? gc->currentModel.get() : nullptr;
+  return world.active_scene() == "Main" ? world.find_with_tag(kPlayedModelTag) : nullptr;
 }
 
 void Coin::ShowShopPanel() {
   engine::Object* panel = shopPanel.get();
   if (!panel) return;
   if (MusicManager* music = MusicManager::controller.get()) music->panelSound();
-  panel->set_active(true);
-  if (engine::Object* body = panel->child(0)) {
-    body->set_local_scale(glm::vec3(0.5f));
-    world().tweens().scale(*body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
-  }
+  engine::pop_in(world(), *panel);
   if (engine::Object* model = PlayedModel(world())) model->set_active(false);
 }
 
@@ -136,14 +130,8 @@ void Coin::HideShopPanel() {
   if (!panel) return;
   // The toy comes back as soon as the shop starts to shrink.
   if (engine::Object* model = PlayedModel(world())) model->set_active(true);
-  engine::Object* body = panel->child(0);
-  if (!body) {
-    panel->set_active(false);
-    return;
-  }
-  world().tweens().scale(*body, glm::vec3(0.5f),
-                         {.duration = 0.3f, .ease = engine::Ease::InBack,
-                          .on_complete = engine::TweenCall::to<&Coin::deactivePanel>(this)});
+  engine::pop_out(world(), *panel,
+                  {.to = 0.5f, .on_complete = engine::TweenCall::to<&Coin::deactivePanel>(this)});
 }
 
 void Coin::deactivePanel() {

@@ -17,6 +17,7 @@
 #include "platform/services/links.h"
 #include "platform/services/review.h"
 #include "platform/tween/tween.h"
+#include "platform/tween/panel_pop.h"
 #include "social/MostUsedMethod.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
@@ -227,21 +228,12 @@ void GameController::Back() {
 }
 
 void GameController::openPanel(engine::Object* panel) {
-  if (!panel) return;
-  panel->set_active(true);
-  engine::Object* body = panel->child(0);
-  if (!body) return;
-  body->set_local_scale(glm::vec3(0.5f));
-  world().tweens().scale(*body, glm::vec3(1.0f), {.duration = 0.35f, .ease = engine::Ease::OutBack});
+  if (panel) engine::pop_in(world(), *panel);
 }
 
 void GameController::closepanel(engine::Object* panel) {
   if (!panel) return;
-  engine::Object* body = panel->child(0);
-  if (!body) return;
-  world().tweens().scale(*body, glm::vec3(0.7f),
-                         {.duration = 0.3f, .ease = engine::Ease::InBack,
-                          .on_complete = engine::TweenCall::to<&GameController::deactivePanel>(this, panel)});
+  engine::pop_out(world(), *panel, {.on_complete = engine::TweenCall::to<&GameController::deactivePanel>(this, panel)});
 }
 
 void GameController::deactivePanel(engine::Object* panel) {

@@ -20,6 +20,8 @@ engine::Object* InstantiateModel(engine::World& world, int category, int model) 
   }
   if (!root) return nullptr;
   root->set_name("Model");
+  // Screens that cover the toy (the coin shop) find it by this tag, not through the controller.
+  root->set_tag(kPlayedModelTag);
 
   auto& list = root->add_component<ColorList>();
   if (auto* extras = root->get_component<engine::NodeExtras>()) {

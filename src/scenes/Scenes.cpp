@@ -48,9 +48,33 @@ void BuildPicker(engine::World& world) {
 
 }  // namespace
 
+std::span<const SceneEntry> SceneTable() {
+  static constexpr SceneEntry kScenes[] = {
+      {"Home", BuildPicker},
+      {"Gallery", BuildPicker},
+      {"Main", BuildMain},
+  };
+  return kScenes;
+}
+
+std::string SceneNameList() {
+  const auto table = SceneTable();
+  std::string out;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) out += i + 1 == table.size() ? " or " : ", ";
+    out += table[i].name;
+  }
+  return out;
+}
+
+bool IsSceneName(const std::string& name) {
+  for (const SceneEntry& e : SceneTable()) {
+    if (name == e.name) return true;
+  }
+  return false;
+}
+
 void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
-  world.register_scene("Home", BuildPicker);
-  world.register_scene("Gallery", BuildPicker);
-  world.register_scene("Main", BuildMain);
+  for (const SceneEntry& e : SceneTable()) world.register_scene(e.name, e.build);
 }

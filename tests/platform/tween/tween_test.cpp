@@ -9,6 +9,7 @@
 #include "platform/core/core_fixture.h"
 #include "platform/routine/routine.h"
 #include "platform/tween/tween.h"
+#include "platform/tween/panel_pop.h"
 
 namespace core_test {
 namespace {
@@ -33,17 +34,10 @@ class Owner : public engine::Component {
   void landed(engine::Object* on) { note("landed on " + on->name()); }
   void on_value(float v) { values.push_back(v); }
 
-  // The panel pop-in and pop-out, as every screen writes them.
-  void openPanel(engine::Object* panel) {
-    panel->set_active(true);
-    engine::Object& body = *panel->child(0);
-    body.set_local_scale(glm::vec3(0.5f));
-    world().tweens().scale(body, glm::vec3(1.0f), {.duration = 0.35f, .ease = Ease::OutBack});
-  }
+  // The panel pop-in and pop-out, through the helper every screen calls.
+  void openPanel(engine::Object* panel) { engine::pop_in(world(), *panel); }
   void closepanel(engine::Object* panel) {
-    world().tweens().scale(*panel->child(0), glm::vec3(0.7f),
-                           {.duration = 0.3f, .ease = Ease::InBack,
-                            .on_complete = TweenCall::to<&Owner::deactivePanel>(this, panel)});
+    engine::pop_out(world(), *panel, {.on_complete = TweenCall::to<&Owner::deactivePanel>(this, panel)});
   }
   void deactivePanel(engine::Object* panel) {
     note("deactivePanel");
