@@ -42,6 +42,10 @@ class UiRect : public Cloneable<UiRect> {
   explicit UiRect(glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f}) : size(size), pivot(pivot) {}
   glm::vec2 size{100.0f, 100.0f};
   glm::vec2 pivot{0.5f, 0.5f};
+  // The point of the parent's box that the element's position counts from, (0, 0) its
+  // bottom-left corner and (1, 1) its top-right; for a child of a canvas root, the parent's box
+  // is the canvas as the window shows it. The centre is the default.
+  glm::vec2 anchor{0.5f, 0.5f};
 
   // The box in the element's local space: min and max corners.
   glm::vec2 local_min() const { return -pivot * size; }
