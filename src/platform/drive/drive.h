@@ -65,19 +65,30 @@ class Drive {
   void add_inspector(Inspector inspector) { inspectors_.push_back(std::move(inspector)); }
 
   Json describe(const Object& object) const;
+  // The object at a path; throws Error when there is none.
+  Object* resolve(const std::string& path) const;
+  const DriveHost& host() const { return host_; }
 
   // Thrown by handlers for a bad command; becomes {"ok":false,"error":...}.
   struct Error {
     std::string message;
   };
 
+  // One command runs at most this many frames, and waits or slides at most this many seconds
+  // of game time (ten minutes at 60 frames a second): a mistyped number cannot hang the game,
+  // even in a sanitizer build that runs frames many times slower.
+  static constexpr int64_t kMaxFrames = 36'000;
+  static constexpr double kMaxSeconds = 600.0;
+
   // Runs frames until `seconds` of game time have passed (at least one frame for any positive time).
   void advance(double seconds);
   void step(int64_t frames);
+  // The frames that `seconds` of game time take at this run's step; throws Error past kMaxFrames.
+  int64_t frames_for(double seconds) const;
 
  private:
+  void add_object_commands();
   Json tree(const Object& object, int depth) const;
-  Object* resolve(const std::string& path) const;
 
   World& world_;
   DriveHost host_;

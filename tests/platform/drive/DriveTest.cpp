@@ -63,7 +63,7 @@ TEST_F(DriveTest, BadCommandsAnswerAnErrorAndTheGameGoesOn) {
                        "wait",      "wait nan",        "wait -2",       "find",     "find Nope/None",
                        "tree a b c","clock set yesterday", "clock spin", "prefs",    "prefs set k int 1.5",
                        "prefs set k int 99999999999", "prefs set k blob 1", "prefs get", "tap Canvas",
-                       "screenshot /tmp/x.png", "key front"};
+                       "screenshot /tmp/x.png", "key front", "step 36001", "wait 600.5"};
   for (const char* line : bad) {
     Json a = run(line);
     EXPECT_FALSE(a["ok"]) << line;
@@ -71,6 +71,50 @@ TEST_F(DriveTest, BadCommandsAnswerAnErrorAndTheGameGoesOn) {
   }
   EXPECT_TRUE(prefs.dump().empty()) << "no failed command wrote anything";
   EXPECT_EQ(run("scene")["scene"], "Home");
+}
+
+// Whatever bytes a line holds, the answer is one valid JSON object and the session goes on.
+TEST_F(DriveTest, EveryAnswerIsJsonWhateverTheBytes) {
+  const std::string lines[] = {"\xff", "\xc3\x28 x", "find \xff\xfe", "tree \xed\xa0\x80", "prefs get \xff",
+                               std::string("st\0ep", 5), "\x01\x02", "step 1\xff"};
+  for (const std::string& line : lines) {
+    Json a = Json::parse(drive->execute(line), nullptr, false);
+    ASSERT_FALSE(a.is_discarded()) << "not JSON for " << ::testing::PrintToString(line);
+    EXPECT_TRUE(a["ok"].is_boolean()) << ::testing::PrintToString(line);
+  }
+  EXPECT_EQ(run("prefs set name text caf\xe9")["value"], "caf\xef\xbf\xbd") << "a bad byte shows as U+FFFD";
+  EXPECT_EQ(run("step\v2")["frame"], 2) << "a vertical tab separates words";
+  EXPECT_EQ(run("\fstep\f3\f")["frame"], 5) << "so does a form feed";
+}
+
+// The caps are counted in frames, so they hold however slowly a build runs each frame.
+TEST_F(DriveTest, CapsBoundTheFramesOfOneCommand) {
+  EXPECT_EQ(run("step 36000")["frame"], 36000);
+  EXPECT_EQ(run("wait 600")["frame"], 72000);
+  EXPECT_FALSE(run("step 36001")["ok"]);
+  EXPECT_FALSE(run("wait 601")["ok"]);
+  // A finer step makes the same seconds more frames: the frame cap still holds.
+  engine::DriveHost fine;
+  fine.step_ns = engine::Time::to_nanos(0.001);
+  engine::Drive drive_ms(world, fine);
+  Json a = Json::parse(drive_ms.execute("wait 100"));
+  EXPECT_FALSE(a["ok"]);
+  EXPECT_NE(a["error"].get<std::string>().find("36000 frames"), std::string::npos) << a;
+  EXPECT_EQ(run("time")["frame"], 72000) << "a refused command runs no frame";
+  EXPECT_TRUE(Json::parse(drive_ms.execute("wait 36"))["ok"]);
+}
+
+TEST_F(DriveTest, ScreenshotNamesMustSayPng) {
+  engine::DriveHost host;
+  std::vector<std::string> written;
+  host.screenshot = [&](const std::string& file) { return written.push_back(file), std::string(); };
+  engine::Drive shots(world, host);
+  for (const char* line : {"screenshot x.bmp", "screenshot shot.png.txt", "screenshot png", "screenshot .pn"}) {
+    EXPECT_FALSE(Json::parse(shots.execute(line))["ok"]) << line;
+  }
+  EXPECT_TRUE(written.empty());
+  EXPECT_EQ(Json::parse(shots.execute("screenshot out/My Shot.PNG"))["file"], "out/My Shot.PNG");
+  EXPECT_EQ(written, std::vector<std::string>{"out/My Shot.PNG"});
 }
 
 TEST_F(DriveTest, TimeMovesOnlyWithCommands) {

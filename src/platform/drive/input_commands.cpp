@@ -1,0 +1,102 @@
+#include <cmath>
+
+#include "platform/drive/builtin_commands.h"
+#include "platform/drive/drive.h"
+
+namespace engine {
+namespace {
+
+bool ends_with_png(const std::string& file) {
+  if (file.size() < 4) return false;
+  std::string ext = file.substr(file.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+}  // namespace
+
+void add_input_commands(Drive& drive) {
+  using Json = Drive::Json;
+  using Error = Drive::Error;
+  const DriveHost& host = drive.host();
+
+  drive.add_command("tap", [&drive, &host](const auto& args, std::string_view rest) {
+    if (args.empty()) throw Error{"usage: tap PATH"};
+    if (!host.pointer_down || !host.screen_position) throw Error{"tap needs input, which this run has none of"};
+    Object* o = drive.resolve(std::string(rest));
+    auto at = host.screen_position(*o);
+    if (!at) throw Error{"\"" + std::string(rest) + "\" is not on screen"};
+    host.pointer_down(*at);
+    drive.step(1);
+    host.pointer_up();
+    drive.step(1);
+    return Json{{"at", Json::array({at->x, at->y})}};
+  });
+
+  auto point = [](const auto& args, size_t i) {
+    const double x = parse_number(args[i], "X"), y = parse_number(args[i + 1], "Y");
+    // Window pixels: anything this far out is a typo, not a place on any screen.
+    if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6) throw Error{"X and Y must be window pixels within 1000000"};
+    return glm::vec2(static_cast<float>(x), static_cast<float>(y));
+  };
+  drive.add_command("down", [&drive, &host, point](const auto& args, std::string_view) {
+    if (args.size() != 2) throw Error{"usage: down X Y"};
+    if (!host.pointer_down) throw Error{"no input in this run"};
+    host.pointer_down(point(args, 0));
+    drive.step(1);
+    return Json::object();
+  });
+  drive.add_command("move", [&drive, &host, point](const auto& args, std::string_view) {
+    if (args.size() != 2) throw Error{"usage: move X Y"};
+    if (!host.pointer_move) throw Error{"no input in this run"};
+    host.pointer_move(point(args, 0));
+    drive.step(1);
+    return Json::object();
+  });
+  drive.add_command("up", [&drive, &host](const auto& args, std::string_view) {
+    if (!args.empty()) throw Error{"usage: up"};
+    if (!host.pointer_up) throw Error{"no input in this run"};
+    host.pointer_up();
+    drive.step(1);
+    return Json::object();
+  });
+  drive.add_command("slide", [&drive, &host, point](const auto& args, std::string_view) {
+    if (args.size() != 5) throw Error{"usage: slide X1 Y1 X2 Y2 SECONDS"};
+    if (!host.pointer_down) throw Error{"no input in this run"};
+    glm::vec2 a = point(args, 0), b = point(args, 2);
+    double s = parse_number(args[4], "SECONDS");
+    if (s < 0 || s > Drive::kMaxSeconds) {
+      throw Error{"SECONDS must be between 0 and " + std::to_string(static_cast<int>(Drive::kMaxSeconds))};
+    }
+    const int64_t frames = std::max<int64_t>(1, drive.frames_for(s));
+    host.pointer_down(a);
+    drive.step(1);
+    for (int64_t i = 1; i <= frames; ++i) {
+      float f = static_cast<float>(i) / static_cast<float>(frames);
+      host.pointer_move(a + (b - a) * f);
+      drive.step(1);
+    }
+    host.pointer_up();
+    drive.step(1);
+    return Json{{"frames", frames + 2}};
+  });
+  drive.add_command("key", [&drive, &host](const auto& args, std::string_view) {
+    if (args.size() != 1 || args[0] != "back") throw Error{"usage: key back"};
+    if (!host.back_key) throw Error{"no input in this run"};
+    host.back_key();
+    drive.step(1);
+    return Json::object();
+  });
+  drive.add_command("screenshot", [&host](const auto& args, std::string_view rest) {
+    if (args.empty()) throw Error{"usage: screenshot FILE"};
+    const std::string file(rest);
+    // The picture is written as PNG whatever the name says, so the name must say PNG.
+    if (!ends_with_png(file)) throw Error{"FILE must end in .png, not \"" + file + "\""};
+    if (!host.screenshot) throw Error{"screenshots need the window or --offscreen"};
+    std::string err = host.screenshot(file);
+    if (!err.empty()) throw Error{err};
+    return Json{{"file", file}};
+  });
+}
+
+}  // namespace engine
