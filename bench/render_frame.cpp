@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "app/identity.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/ui_painter.h"
 #include "platform/core/collider.h"
@@ -78,7 +79,7 @@ struct Scene {
 
   explicit Scene(int msaa) {
     world.log().set_echo(false);
-    ok = backend.open({.offscreen = true, .msaa = msaa});
+    ok = backend.open({.fonts = GameFonts(), .offscreen = true, .msaa = msaa});
     if (!ok) {
       for (const auto& line : world.log().all()) std::fprintf(stderr, "%s\n", line.text.c_str());
       return;
@@ -178,6 +179,7 @@ void BM_EngineFrame(benchmark::State& state) {
     return;
   }
   engine::sdl::UiPainter painter(scene.world.log());
+  painter.text().set_faces(GameFonts());
   PrepareHooks hooks;
   hooks.scene = &scene;
   hooks.painter = &painter;

@@ -7,15 +7,16 @@
 #include <iostream>
 #include <thread>
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include "app/data_dir.h"
+#include "app/identity.h"
 #include "app/inspectors.h"
 #include "home/RunSetup.h"
 #include "platform/audio/headless_audio_device.h"
-#include "platform/audio/sdl_audio_device.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/controller_rumble.h"
+#include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
@@ -27,24 +28,6 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-// A short, light rumble on the first connected game controller, for the haptic pulse.
-bool Rumble(float low, float high, int ms) {
-  static SDL_GameController* pad = nullptr;
-  if (pad && !SDL_GameControllerGetAttached(pad)) {
-    SDL_GameControllerClose(pad);
-    pad = nullptr;
-  }
-  if (!pad) {
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-    for (int i = 0; i < SDL_NumJoysticks() && !pad; ++i) {
-      if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
-    }
-    if (!pad) return false;
-  }
-  auto level = [](float v) { return static_cast<Uint16>(std::clamp(v, 0.0f, 1.0f) * 0xFFFF); };
-  return SDL_GameControllerRumble(pad, level(low), level(high), static_cast<Uint32>(ms)) == 0;
-}
-
 }  // namespace
 
 void App::request_stop() { g_stop = true; }
@@ -53,7 +36,8 @@ App::App(Options options, std::filesystem::path data_dir)
     : options_(std::move(options)),
       data_dir_(std::move(data_dir)),
       step_ns_(engine::Time::to_nanos(options_.step_seconds)),
-      world_(std::make_unique<engine::World>()) {}
+      world_(std::make_unique<engine::World>()),
+      info_(GameInfo()) {}
 
 App::~App() {
   // Objects first, while every service they may reach in their last calls is still there; then
@@ -80,7 +64,7 @@ void App::provide_services() {
   clips_ = std::make_unique<engine::ClipCache>(resources_->root() / "Sounds");
   w.provide<engine::ClipCache>(clips_.get());
 
-  // Headless runs have their device now; the others open theirs once SDL's video is up.
+  // Headless runs have their device now; the others open theirs once the window backend is up.
   if (options_.backend == Options::Backend::Headless) {
     audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
     w.provide<engine::AudioDevice>(audio_.get());
@@ -90,7 +74,7 @@ void App::provide_services() {
 
   analytics_ = std::make_unique<engine::FileAnalytics>(data_dir_ / "analytics.jsonl", log, w.clock());
   w.provide<engine::Analytics>(analytics_.get());
-  if (options_.backend == Options::Backend::Window) haptics_.set_rumble(Rumble);
+  if (options_.backend == Options::Backend::Window) haptics_.set_rumble(engine::sdl::rumble_controller);
   w.provide<engine::Haptics>(&haptics_);
   links_ = std::make_unique<engine::Links>(log);
   // Only a player's own window hands links to the desktop; automation records them.
@@ -126,6 +110,8 @@ bool App::start() {
     // while the services and the first scene are set up here.
     sdl_ = std::make_unique<engine::sdl::SdlBackend>(w, *input_);
     engine::sdl::SdlOptions o;
+    o.title = info_.product_name;
+    o.fonts = GameFonts();
     o.offscreen = options_.backend == Options::Backend::Offscreen;
     o.width = options_.width;
     o.height = options_.height;
@@ -146,7 +132,7 @@ bool App::start() {
     // The mixer opens on the sound device's own thread once the first frame is out (opening it
     // next to the driver's first shader compiles slowed that frame by a third); the music
     // starts when it is ready.
-    if (auto device = engine::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown())) {
+    if (auto device = engine::sdl::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown())) {
       audio_ = std::move(device);
     } else {
       audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());

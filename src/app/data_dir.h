@@ -5,7 +5,7 @@
 #include <string>
 
 // The player's data folder: $XDG_DATA_HOME/Wendlemoor/Poptoy, else ~/.local/share/Wendlemoor/Poptoy
-// (the folder SDL's preference path names on this platform).
+// (the usual per-user data folder on this platform).
 std::filesystem::path DefaultDataDir();
 // What the game may throw away and make again: $XDG_CACHE_HOME/Wendlemoor/Poptoy, else
 // ~/.cache/Wendlemoor/Poptoy. Automation shares it too: nothing in it is a save.

@@ -1,7 +1,7 @@
 // The sound device: voices (one mixer channel each) that play clips, as a service of the world.
 // Game code never calls it directly; AudioSource components reach it through their world.
 //
-//   engine::HeadlessAudioDevice device(world.time());   // or SdlAudioDevice::open(log)
+//   engine::HeadlessAudioDevice device(world.time());   // or engine::sdl::SdlAudioDevice::open(log)
 //   world.provide<engine::AudioDevice>(&device);
 //   ... sources play ...
 //   for (const engine::PlayedSound& s : device.take_played()) ...   // the drive command `sounds`

@@ -1,8 +1,9 @@
-// The application's identity and its settings: product name, version, identifier, and the
-// configuration values that automation may change (`config set KEY VALUE`).
+// The application's identity and its settings: product name, version, identifier (the game
+// hands them over when it starts), and the configuration values that automation may change
+// (`config set KEY VALUE`).
 //
 //   const engine::AppInfo& app = *world.service<engine::AppInfo>();
-//   std::string id = app.identifier;                    // "com.wendlemoor.poptoy"
+//   std::string id = app.identifier;                    // "com.example.game"
 //   std::string probe = settings.get("probe.url");
 #pragma once
 
@@ -13,9 +14,9 @@
 namespace engine {
 
 struct AppInfo {
-  std::string product_name = "Poptoy";
-  std::string version = "1.0";
-  std::string identifier = "com.wendlemoor.poptoy";
+  std::string product_name;
+  std::string version;
+  std::string identifier;
 };
 
 // Text settings with defaults, changed at run time by automation or a settings file.

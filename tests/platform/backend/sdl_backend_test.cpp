@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/identity.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -74,7 +75,7 @@ class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     world.log().set_echo(false);
-    ASSERT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight}))
+    ASSERT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight}))
         << "no OpenGL ES 3 context could be made offscreen (Mesa's EGL and llvmpipe are needed: "
            "libegl-mesa0, libgl1-mesa-dri). The log says:\n"
         << log_text(world.log());
@@ -199,7 +200,7 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
   ASSERT_GT(backend.renderer().msaa_samples(), 0);
   frame();
   auto smooth = shot("msaa_on.png");
-  ASSERT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .msaa = 0}));
+  ASSERT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = 0}));
   frame();
   auto plain = shot("msaa_off.png");
   ASSERT_TRUE(smooth && plain);
@@ -231,7 +232,7 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
 TEST_F(SdlBackendTest, FlatFramesSkipMultisamplingUntilAMeshAppears) {
   auto take = [this](int msaa, bool flat_first, const std::string& name) {
     world.destroy_all();
-    EXPECT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
+    EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
     engine::Object& canvas = world.create_object("Canvas");
     canvas.add_component<engine::Canvas>();
     engine::Object& panel = canvas.create_child("Panel");
@@ -328,7 +329,7 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
   // The toy's programs are read when its first frame is drawn.
   auto reopen = [&] {
     world.log().take();
-    EXPECT_TRUE(backend.open({.offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
+    EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
     frame();
   };
   auto mentions_cache = [&] {
@@ -467,7 +468,7 @@ TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {
 // Opening on the backend's own thread: frames run while it opens (their input steps do not wait
 // for it), the first drawn frame waits for the context, and then everything works as usual.
 TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
-  backend.open_in_background({.offscreen = true, .width = kWidth, .height = kHeight});
+  backend.open_in_background({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight});
   std::shared_future<void> ready = backend.sdl_ready();
   std::shared_future<void> shown = backend.first_frame_shown();
   build_toy();
@@ -495,7 +496,7 @@ TEST(SdlBackendFirstFrame, AFirstFrameThatNeverComesStillEndsTheWait) {
   std::shared_future<void> shown;
   {
     engine::sdl::SdlBackend backend{world, input};
-    backend.open_in_background({.offscreen = true, .width = kWidth, .height = kHeight});
+    backend.open_in_background({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight});
     shown = backend.first_frame_shown();
     ASSERT_TRUE(backend.wait_open());
     EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::timeout);

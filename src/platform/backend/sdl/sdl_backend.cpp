@@ -46,6 +46,7 @@ void SdlBackend::open_in_background(const SdlOptions& options) {
   options_ = options;
   options_.width = std::max(options_.width, 1);
   options_.height = std::max(options_.height, 1);
+  painter_.text().set_faces(options_.fonts);
   sdl_promise_ = std::promise<void>();
   sdl_ready_ = sdl_promise_.get_future().share();
   first_frame_promise_ = std::promise<void>();
@@ -145,7 +146,7 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow("Poptoy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
                              flags);
   if (!window_) {
     log.error("sdl: cannot make a window on \"" + driver_ + "\": " + sdl_error());

@@ -51,6 +51,9 @@ union SDL_Event;
 namespace engine::sdl {
 
 struct SdlOptions {
+  // The window's title and the faces of its text: the game's own.
+  std::string title;
+  FontFaces fonts;
   bool offscreen = false;
   int width = 540;
   int height = 960;

@@ -15,13 +15,6 @@ namespace {
 
 constexpr uint64_t kForgetAfterFrames = 180;
 
-const char* const kFacePaths[4] = {
-    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf",
-    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-};
-
 // Code points of UTF-8 text; a malformed byte reads as U+FFFD.
 std::vector<std::pair<uint32_t, std::string_view>> code_points(std::string_view s) {
   std::vector<std::pair<uint32_t, std::string_view>> out;
@@ -59,21 +52,46 @@ TextRaster::TextRaster(Log& log) : log_(log) {
 }
 
 TextRaster::~TextRaster() {
+  close_fonts();
+  if (ttf_ready_) TTF_Quit();
+}
+
+void TextRaster::close_fonts() {
   cache_.clear();
   for (auto& [key, face] : fonts_) {
     if (face.font) TTF_CloseFont(face.font);
   }
-  if (ttf_ready_) TTF_Quit();
+  fonts_.clear();
+}
+
+void TextRaster::set_faces(FontFaces faces) {
+  close_fonts();
+  faces_ = std::move(faces);
+  warned_ = false;
+}
+
+const std::string& TextRaster::path(int face) const {
+  switch (face) {
+    case 0: return faces_.regular;
+    case 1: return faces_.bold;
+    case 2: return faces_.fallback;
+    default: return faces_.fallback_bold;
+  }
 }
 
 TTF_Font* TextRaster::font(int face, int pixel_size, int outline) {
   auto key = std::make_tuple(face, pixel_size, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.font;
-  TTF_Font* f = TTF_OpenFont(kFacePaths[face], pixel_size);
-  if (!f && (face == 1 || face == 3)) f = TTF_OpenFont(kFacePaths[face - 1], pixel_size);
-  if (!f && !warned_) {
+  auto open = [&](int which) -> TTF_Font* {
+    const std::string& file = path(which);
+    return file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixel_size);
+  };
+  TTF_Font* f = open(face);
+  if (!f && (face == 1 || face == 3)) f = open(face - 1);
+  if (!f && !warned_ && (face < 2 || !path(face).empty())) {
     warned_ = true;
-    log_.error(std::string("text: cannot open ") + kFacePaths[face] + ": " + TTF_GetError());
+    log_.error(path(face).empty() ? std::string("text: no font face was given")
+                                  : "text: cannot open " + path(face) + ": " + TTF_GetError());
   }
   if (f && outline > 0) TTF_SetFontOutline(f, outline);
   fonts_[key].font = f;

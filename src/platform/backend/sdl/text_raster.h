@@ -1,10 +1,11 @@
 // Text pictures through SDL_ttf: a label's string laid out in lines (breaking at spaces to a
 // width, and at '\n'), aligned, rendered as a white mask with alpha, plus an optional outline
-// mask of the same size. Comfortaa is the face; characters it lacks (★, ♥, ...) come from DejaVu
-// Sans, since SDL_ttf has no fallback of its own. Results are cached by their key and dropped
-// when unused for a while.
+// mask of the same size. The game names its faces: characters the main face lacks (★, ♥, ...)
+// come from the fallback face, since SDL_ttf has no fallback of its own. Results are cached by
+// their key and dropped when unused for a while.
 //
 //   engine::sdl::TextRaster text(world.log());
+//   text.set_faces({.regular = "/usr/share/fonts/.../Face-Regular.ttf", ...});
 //   const engine::sdl::TextImage* img = text.get({.text = "★ 5", .pixel_size = 32});
 //   if (img) draw(img->fill, img->size);
 //   text.end_frame();
@@ -27,6 +28,15 @@ class Log;
 }
 
 namespace engine::sdl {
+
+// The font files text is set in. A missing bold face falls back to its regular one; a missing
+// fallback face leaves the characters the main face lacks out.
+struct FontFaces {
+  std::string regular;
+  std::string bold;
+  std::string fallback;
+  std::string fallback_bold;
+};
 
 enum class LineAlign { Left, Center, Right };
 
@@ -59,6 +69,9 @@ class TextRaster {
   TextRaster(const TextRaster&) = delete;
   TextRaster& operator=(const TextRaster&) = delete;
 
+  // The faces text is set in from now on (before the first text, or dropping what was cached).
+  void set_faces(FontFaces faces);
+  const FontFaces& faces() const { return faces_; }
   // nullptr for empty text, or when no font could be opened (logged once).
   const TextImage* get(const TextKey& key);
   // Forgets pictures unused for a while.
@@ -70,9 +83,12 @@ class TextRaster {
     _TTF_Font* font = nullptr;
   };
   _TTF_Font* font(int face, int pixel_size, int outline);
+  const std::string& path(int face) const;
+  void close_fonts();
   std::unique_ptr<TextImage> render(const TextKey& key);
 
   Log& log_;
+  FontFaces faces_;
   bool ttf_ready_ = false;
   bool warned_ = false;
   uint64_t frame_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_audio_device.h"
+#include "platform/backend/sdl/sdl_audio_device.h"
 
 #include <stdlib.h>
 
@@ -14,13 +14,13 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
-#include "wav_fixture.h"
+#include "platform/audio/wav_fixture.h"
 
 namespace audio_test {
 namespace {
 
 using engine::AudioClip;
-using engine::SdlAudioDevice;
+using engine::sdl::SdlAudioDevice;
 using Clock = std::chrono::steady_clock;
 
 // Sets an environment variable for the life of the object.
@@ -234,32 +234,32 @@ TEST(SdlAudioFallback, AnOutputThatFailsFallsBackToTheDummyDriver) {
 
 TEST(SoftLimit, PassesQuietSignalAndRoundsOffPeaks) {
   // Below the knee the mix is untouched: eight pops at -18 dBFS that do not line up stay exact.
-  for (float x : {0.0f, 0.126f, -0.5f, engine::kLimiterKnee, -engine::kLimiterKnee})
-    EXPECT_EQ(engine::soft_limit(x), x);
+  for (float x : {0.0f, 0.126f, -0.5f, engine::sdl::kLimiterKnee, -engine::sdl::kLimiterKnee})
+    EXPECT_EQ(engine::sdl::soft_limit(x), x);
   // Above it the curve rises, stays odd and never passes full scale, which it meets (in float)
   // only far beyond anything a mix of our sounds can reach.
-  float previous = engine::kLimiterKnee;
-  for (float x = engine::kLimiterKnee + 0.01f; x < 8.0f; x += 0.01f) {
-    float y = engine::soft_limit(x);
+  float previous = engine::sdl::kLimiterKnee;
+  for (float x = engine::sdl::kLimiterKnee + 0.01f; x < 8.0f; x += 0.01f) {
+    float y = engine::sdl::soft_limit(x);
     if (x < 2.0f) {
       EXPECT_GT(y, previous) << x;
     }
     EXPECT_GE(y, previous) << x;
     EXPECT_LE(y, 1.0f) << x;
-    EXPECT_EQ(engine::soft_limit(-x), -y);
+    EXPECT_EQ(engine::sdl::soft_limit(-x), -y);
     previous = y;
   }
-  float slope = (engine::soft_limit(engine::kLimiterKnee + 1e-3f) - engine::kLimiterKnee) / 1e-3f;
+  float slope = (engine::sdl::soft_limit(engine::sdl::kLimiterKnee + 1e-3f) - engine::sdl::kLimiterKnee) / 1e-3f;
   EXPECT_NEAR(slope, 1.0f, 0.01f);
   // Eight pops at -18 dBFS peak, at volume 0.9, lined up exactly: bent, not clipped.
-  EXPECT_LT(engine::soft_limit(8 * 0.126f * 0.9f), 0.9f);
+  EXPECT_LT(engine::sdl::soft_limit(8 * 0.126f * 0.9f), 0.9f);
 }
 
 TEST(MakeAudioDevice, IsHeadlessWithoutSound) {
   engine::Time time;
   engine::Log log;
   log.set_echo(false);
-  auto device = engine::make_audio_device(false, time, log);
+  auto device = engine::sdl::make_audio_device(false, time, log);
   EXPECT_NE(dynamic_cast<engine::HeadlessAudioDevice*>(device.get()), nullptr);
   EXPECT_TRUE(log.all().empty());
 }

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_audio_device.h"
+#include "platform/backend/sdl/sdl_audio_device.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -21,7 +21,7 @@
 #include "platform/audio/headless_audio_device.h"
 #include "platform/core/shared_library.h"
 
-namespace engine {
+namespace engine::sdl {
 
 namespace {
 
@@ -553,4 +553,4 @@ std::unique_ptr<AudioDevice> make_audio_device(bool with_sound, const Time& time
   return std::make_unique<HeadlessAudioDevice>(time);
 }
 
-}  // namespace engine
+}  // namespace engine::sdl

@@ -1,10 +1,10 @@
 // The real sound device: SDL2_mixer at 48 kHz, stereo, 32-bit float, 512-frame buffers (about
 // 11 ms), one mixer channel per voice.
 //
-//   auto device = engine::SdlAudioDevice::open(log);   // nullptr: no SDL audio at all
+//   auto device = engine::sdl::SdlAudioDevice::open(log);   // nullptr: no SDL audio at all
 //   world.provide<engine::AudioDevice>(device.get());
 //   // or, for whichever device the run can have:
-//   auto any = engine::make_audio_device(/*with_sound=*/true, world.time(), log);
+//   auto any = engine::sdl::make_audio_device(/*with_sound=*/true, world.time(), log);
 //
 // Opening tries the system's sound output first; when that fails (a machine with no sound card)
 // it says so in the log and opens SDL's "dummy" driver, which mixes in real time into nothing, so
@@ -32,7 +32,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
-namespace engine {
+namespace engine::sdl {
 
 class SdlAudioDevice final : public AudioDevice {
  public:
@@ -89,4 +89,4 @@ float soft_limit(float sample);
 // headless one counting `time`.
 std::unique_ptr<AudioDevice> make_audio_device(bool with_sound, const Time& time, Log& log);
 
-}  // namespace engine
+}  // namespace engine::sdl
