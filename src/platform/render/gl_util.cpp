@@ -197,4 +197,11 @@ GLuint link_program(Log& log, const char* name, const char* vertex_source, const
   return program;
 }
 
+bool software_rasterizer() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string name = renderer ? renderer : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("SwiftShader") != std::string::npos;
+}
+
 }  // namespace engine

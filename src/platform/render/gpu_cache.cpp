@@ -1,0 +1,169 @@
+#include "platform/render/gpu_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <GLES3/gl3.h>
+
+#include "platform/core/log.h"
+#include "platform/render/texture.h"
+
+namespace engine {
+
+GpuCache::~GpuCache() {
+  for (auto& [id, m] : meshes_) {
+    glDeleteVertexArrays(1, &m->vao);
+    glDeleteBuffers(1, &m->vbo);
+    glDeleteBuffers(1, &m->ibo);
+  }
+  for (auto& [id, t] : textures_) glDeleteTextures(1, &t->id);
+}
+
+void GpuCache::init(unsigned instance_buffer, bool cpu_mipmaps) {
+  instance_buffer_ = instance_buffer;
+  cpu_mipmaps_ = cpu_mipmaps;
+}
+
+MeshGpu* GpuCache::mesh(const Mesh& mesh) {
+  auto& slot = meshes_[mesh.id()];
+  if (slot && slot->version == mesh.version()) return slot->valid ? slot.get() : nullptr;
+  if (!slot) {
+    slot = std::make_unique<MeshGpu>();
+    slot->serial = static_cast<uint32_t>(meshes_.size());
+    glGenVertexArrays(1, &slot->vao);
+    glGenBuffers(1, &slot->vbo);
+    glGenBuffers(1, &slot->ibo);
+    slot->owner = mesh.weak_from_this();
+  }
+  MeshGpu& g = *slot;
+  g.version = mesh.version();
+  g.valid = mesh.valid() && !mesh.positions.empty();
+  if (!g.valid) {
+    log_.error("render: mesh \"" + mesh.name + "\" is inconsistent (indices, normals or deltas); not drawn");
+    return nullptr;
+  }
+  const bool morph = mesh.has_blend_shape();
+  const size_t floats = morph ? 12 : 6;
+  std::vector<float> v(mesh.vertex_count() * floats, 0.0f);
+  for (size_t i = 0; i < mesh.vertex_count(); ++i) {
+    float* p = &v[i * floats];
+    std::memcpy(p, &mesh.positions[i], 3 * sizeof(float));
+    std::memcpy(p + 3, &mesh.normals[i], 3 * sizeof(float));
+    if (morph) {
+      std::memcpy(p + 6, &mesh.morph_positions[i], 3 * sizeof(float));
+      if (!mesh.morph_normals.empty()) std::memcpy(p + 9, &mesh.morph_normals[i], 3 * sizeof(float));
+    }
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+  for (GLuint a = 0; a < 4; ++a) {
+    if (a < 2 || morph) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
+    } else {
+      glDisableVertexAttribArray(a);
+    }
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  if (mesh.vertex_count() <= 65535) {
+    std::vector<uint16_t> idx(mesh.indices.begin(), mesh.indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    g.index_type = GL_UNSIGNED_SHORT;
+    g.index_size = 2;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+    g.index_type = GL_UNSIGNED_INT;
+    g.index_size = 4;
+  }
+  // Per-instance attributes come from the shared instance buffer; their offsets are set per batch.
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (GLuint a = 4; a < 10; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  g.submeshes = mesh.submeshes;
+  if (g.submeshes.empty()) g.submeshes.push_back({0, static_cast<uint32_t>(mesh.indices.size())});
+  return &g;
+}
+
+unsigned GpuCache::texture(const Texture& texture) {
+  auto& slot = textures_[texture.id()];
+  if (slot && slot->version == texture.version()) return slot->id;
+  if (!slot) {
+    slot = std::make_unique<TextureGpu>();
+    glGenTextures(1, &slot->id);
+    slot->owner = texture.weak_from_this();
+  }
+  slot->version = texture.version();
+  const int width = texture.width(), height = texture.height();
+  const bool point = texture.filter() == TextureFilter::Point;
+  // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
+  const bool mips = !point && !texture.path().empty();
+  const int levels = mips ? 1 + static_cast<int>(std::log2(std::max({width, height, 1}))) : 1;
+  // Storage of all levels at once: uploading level by level makes the driver allocate, and on
+  // software rasterizers clear and copy, the picture again when the chain is complete.
+  if (slot->levels != levels) {
+    if (slot->levels != 0) {
+      glDeleteTextures(1, &slot->id);
+      glGenTextures(1, &slot->id);
+    }
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    if (width > 0 && height > 0) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    slot->levels = levels;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::vector<uint8_t>& px = texture.pixels();
+  if (width > 0 && height > 0 && !px.empty()) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
+    // otherwise the driver makes them, or, on software rasterizers, the texture.
+    if (mips && (cpu_mipmaps_ || texture.has_mipmaps())) {
+      int w = width, h = height;
+      const auto& below = texture.mipmaps();
+      for (size_t i = 0; i < below.size(); ++i) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        below[i].data());
+      }
+    } else if (mips) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture.release_pixels();
+  return slot->id;
+}
+
+void GpuCache::sweep() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second->owner.expired()) {
+      glDeleteVertexArrays(1, &it->second->vao);
+      glDeleteBuffers(1, &it->second->vbo);
+      glDeleteBuffers(1, &it->second->ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->owner.expired()) {
+      glDeleteTextures(1, &it->second->id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

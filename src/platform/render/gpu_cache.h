@@ -1,0 +1,70 @@
+// The renderer's GPU copies of the meshes and textures it draws: uploaded at first sight,
+// refreshed when their version changes, and freed by sweep() once the mesh or texture is gone.
+//
+//   engine::GpuCache gpu(log);
+//   gpu.init(instance_buffer, /*cpu_mipmaps=*/false);
+//   if (const engine::MeshGpu* g = gpu.mesh(*renderer.mesh)) glBindVertexArray(g->vao);
+//   glBindTexture(GL_TEXTURE_2D, gpu.texture(*picture));
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/mesh.h"
+
+namespace engine {
+
+class Log;
+class Texture;
+
+// A mesh on the GPU: its vertex array (vertex attributes 0-3 from its own buffer, per-instance
+// attributes 4-9 from the shared instance buffer) and its submeshes.
+struct MeshGpu {
+  unsigned vao = 0;
+  unsigned vbo = 0;
+  unsigned ibo = 0;
+  unsigned index_type = 0;  // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT
+  uint32_t index_size = 4;
+  uint64_t version = 0;
+  uint32_t serial = 0;  // in the order meshes were first seen: batches sort by it
+  bool valid = false;
+  std::vector<Submesh> submeshes;
+  std::weak_ptr<const Mesh> owner;
+};
+
+class GpuCache {
+ public:
+  explicit GpuCache(Log& log) : log_(log) {}
+  ~GpuCache();
+  GpuCache(const GpuCache&) = delete;
+  GpuCache& operator=(const GpuCache&) = delete;
+
+  // `instance_buffer` feeds every mesh's per-instance attributes; with `cpu_mipmaps` the
+  // mipmaps of pictures are made here instead of by the driver.
+  void init(unsigned instance_buffer, bool cpu_mipmaps);
+  // The mesh's GPU copy, uploaded or refreshed as needed; null (logged) when the mesh is
+  // inconsistent.
+  MeshGpu* mesh(const Mesh& mesh);
+  // The texture's GL name, uploaded or refreshed as needed; its pixels are released after.
+  unsigned texture(const Texture& texture);
+  // Frees the copies of meshes and textures that are gone.
+  void sweep();
+
+ private:
+  struct TextureGpu {
+    unsigned id = 0;
+    uint64_t version = 0;
+    int levels = 0;  // of its immutable storage; 0 before the first upload
+    std::weak_ptr<const Texture> owner;
+  };
+
+  Log& log_;
+  unsigned instance_buffer_ = 0;
+  bool cpu_mipmaps_ = false;
+  std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;
+  std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// The 2D overlay of a frame: the UI's draw list as indexed quads over the whole window, one draw
+// per run of quads that share a texture and a clip. Plain shapes sample a white texture.
+//
+//   engine::OverlayPass overlay;
+//   overlay.init();
+//   overlay.build(list);                                // when the frame is prepared
+//   overlay.draw(list, window, programs.overlay(), gpu, stats);
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class DrawList;
+class GpuCache;
+struct OverlayProgram;
+struct RenderStats;
+
+class OverlayPass {
+ public:
+  OverlayPass() = default;
+  ~OverlayPass();
+  OverlayPass(const OverlayPass&) = delete;
+  OverlayPass& operator=(const OverlayPass&) = delete;
+
+  void init();
+  // Fills the vertices of every quad of `list`.
+  void build(const DrawList& list);
+  // What build() made, the frame's fingerprint reads it.
+  const std::vector<float>& vertices() const { return vertices_; }
+  // Draws `list` (the one build() saw) blended over the frame of size `window`.
+  void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
+            RenderStats& stats);
+
+ private:
+  unsigned vao_ = 0;
+  unsigned vbo_ = 0;
+  unsigned ibo_ = 0;
+  unsigned white_texture_ = 0;
+  size_t indices_ = 0;  // in the index buffer, which only grows
+  std::vector<float> vertices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// The 3D part of a frame: the main camera's view of the world, its lights, and every mesh
+// renderer batched into instanced draws (opaque ones by mesh, submesh and material, transparent
+// ones one by one from far to near), all reading one instance buffer. Particle effects met on
+// the way are listed for the particle pass.
+//
+//   engine::ScenePass scene;
+//   scene.init();
+//   scene.prepare(world, mapping, gpu);                 // the CPU half
+//   scene.clear();                                     // the GL half, into the bound frame
+//   if (scene.view().has_view) scene.draw(programs.mesh(), stats);
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/screen.h"
+
+namespace engine {
+
+class GpuCache;
+class Material;
+class Object;
+class ParticleSystem;
+class World;
+struct MeshGpu;
+struct MeshProgram;
+struct RenderStats;
+
+// What the frame is seen through: everything of the scene that is not a mesh.
+struct SceneView {
+  bool has_view = false;
+  glm::ivec4 viewport{0};  // x, y (GL, from the bottom), width, height
+  glm::vec4 clear{0.0f};
+  glm::vec4 clear_bottom{0.0f};
+  glm::mat4 view{1.0f};
+  glm::mat4 view_proj{1.0f};
+  glm::vec3 camera_pos{0.0f};
+  struct Lights {
+    glm::vec3 dir[3];
+    glm::vec3 color[3];
+    int count = 0;
+    glm::vec3 ambient{0.0f};
+    bool any = false;
+  } lights;
+};
+
+// One instanced draw.
+struct Batch {
+  MeshGpu* mesh;
+  uint32_t submesh;
+  const Material* material;
+  uint32_t first;  // instance
+  uint32_t count;
+  bool transparent;
+};
+
+class ScenePass {
+ public:
+  ScenePass() = default;
+  ~ScenePass();
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  void init();
+  // The instance buffer every mesh's per-instance attributes read.
+  unsigned instance_buffer() const { return instance_buffer_; }
+  // Walks the world through its main camera: view, lights, batches and instance data (new
+  // meshes are uploaded on first sight).
+  void prepare(World& world, const ScreenMapping& mapping, GpuCache& gpu);
+  // Forgets the batches (when the 3D programs are missing).
+  void drop_meshes() { batches_.clear(); }
+
+  const SceneView& view() const { return view_; }
+  const std::vector<Batch>& batches() const { return batches_; }
+  const std::vector<float>& instance_data() const { return instance_data_; }
+  const std::vector<const ParticleSystem*>& particle_systems() const { return particle_systems_; }
+
+  // Clears the bound frame: the letterbox bars, then the view's background.
+  void clear();
+  // Draws the batches with depth test and writes on; the rest of the state is the caller's.
+  void draw(const MeshProgram& program, RenderStats& stats);
+
+ private:
+  struct DrawItem {
+    MeshGpu* mesh;
+    uint32_t submesh;
+    const Material* material;
+    glm::mat4 model;
+    float weight;
+    float depth;
+  };
+
+  void collect(Object& object, const glm::mat4& parent, GpuCache& gpu);
+  void build_batches();
+
+  unsigned instance_buffer_ = 0;
+  SceneView view_;
+  // Per-frame scratch, kept to avoid allocating each frame.
+  std::vector<DrawItem> items_;
+  std::vector<Batch> batches_;
+  std::vector<uint32_t> order_;
+  std::vector<float> instance_data_;
+  std::vector<const ParticleSystem*> particle_systems_;
+};
+
+}  // namespace engine
