@@ -20,7 +20,10 @@
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
+#include "platform/drive/share_commands.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/share_sheet_view.h"
 #include "scenes/Scenes.h"
 #include "state/GlobalValues.h"
 
@@ -90,6 +93,22 @@ void App::provide_services() {
   capture_ = std::make_unique<engine::ScreenCapture>(data_dir_, log);
   capture_->set_writer([this](const std::filesystem::path& file) { return screenshot(file); });
   w.provide<engine::ScreenCapture>(capture_.get());
+
+  // Automation saves pictures inside the data folder, never among the player's own.
+  share_ = std::make_unique<engine::LocalShareSheet>(
+      device_, log, options_.drive ? data_dir_ / "Pictures" : engine::LocalShareSheet::default_pictures_dir());
+  w.provide<engine::ShareSheet>(share_.get());
+  w.provide<engine::LocalShareSheet>(share_.get());
+}
+
+void App::make_share_sheet_view() {
+  // Its own canvas above every screen's and the wallet's, kept across scene loads.
+  engine::World& w = *world_;
+  engine::Object& canvas = w.create_object("ShareSheet");
+  canvas.add_component<engine::Canvas>().sort_order = 100;
+  canvas.add_component<engine::UiRect>(engine::kCanvasReference);
+  w.dont_destroy_on_load(&canvas);
+  canvas.create_child("ShareSheetView").add_component<engine::ShareSheetView>();
 }
 
 bool App::start() {
@@ -147,6 +166,11 @@ bool App::start() {
     }
   }
 
+  if (sdl_ && options_.backend == Options::Backend::Window) {
+    share_->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
+  }
+  make_share_sheet_view();
+
   RegisterScenes(w);
   if (options_.scene == "Main") {
     // A direct start into play: the same one-time set-up as the home screen's, then the toy.
@@ -169,6 +193,8 @@ void App::report_no_window() const {
 }
 
 void App::frame(int64_t delta_ns) {
+  // Share answers reach their callbacks on this thread, before the frame that shows them.
+  share_->pump();
   world_->frame(delta_ns);
   review_->pump();
   if (options_.ready_fd >= 0) signal_ready();
@@ -201,6 +227,7 @@ void App::wire_drive(engine::Drive& drive) {
   services.review = review_.get();
   services.settings = &settings_;
   engine::add_service_commands(drive, services);
+  engine::add_share_commands(drive, share_.get());
   drive.add_command("sounds", [this](const auto& args, std::string_view) {
     if (!args.empty()) throw engine::Drive::Error{"usage: sounds"};
     engine::Drive::Json list = engine::Drive::Json::array();

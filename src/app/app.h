@@ -28,6 +28,7 @@
 #include "platform/services/links.h"
 #include "platform/services/review.h"
 #include "platform/services/screen_capture.h"
+#include "platform/services/share_sheet.h"
 #include "platform/services/web.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ class App {
 
  private:
   void provide_services();
+  void make_share_sheet_view();
   void wire_drive(engine::Drive& drive);
   // Tells whoever waits for the first frame (--ready-fd) that it is on screen.
   void signal_ready();
@@ -89,6 +91,7 @@ class App {
   engine::Settings settings_;
   std::unique_ptr<engine::WebClient> web_;
   std::unique_ptr<engine::ScreenCapture> capture_;
+  std::unique_ptr<engine::LocalShareSheet> share_;
   std::unique_ptr<engine::FrameHooks> headless_;
   std::unique_ptr<engine::sdl::SdlBackend> sdl_;
 };

@@ -1,16 +1,27 @@
 #include "economy/Coin.h"
 
+#include <cctype>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 
 #include "gameplay/ModelFactory.h"
 #include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
+#include "platform/prefs/stored_date.h"
+#include "platform/render/resources.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_info.h"
+#include "platform/services/links.h"
+#include "platform/tween/panel_pop.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/tween/panel_pop.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "social/MostUsedMethod.h"
+#include "social/Sharing.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -121,8 +132,25 @@ void Coin::ShowShopPanel() {
   engine::Object* panel = shopPanel.get();
   if (!panel) return;
   if (MusicManager* music = MusicManager::controller.get()) music->panelSound();
+  if (panel->active_self()) {
+    HideShopPanel();
+    return;
+  }
+  DesignEvent(":ShopPanelOpen");
+  if (engine::Text* alert = alertText.get()) alert->object().set_local_scale(glm::vec3(0.0f));
   engine::pop_in(world(), *panel);
+  ShowInviteIfDue(inviteBtn.get(), PrefKeys::InviteTime);
+  ShowInviteIfDue(facebookInviteBtn.get(), PrefKeys::facebookInviteTime);
   if (engine::Object* model = PlayedModel(world())) model->set_active(false);
+}
+
+void Coin::ShowInviteIfDue(engine::Object* offer, const char* key) {
+  if (!offer) return;
+  // A stored time that does not read back counts as absent (logged once): the offer is due,
+  // and the text stays as it is until the next reward writes a good one.
+  const engine::DateTime now = world().now();
+  const engine::DateTime last = engine::get_date(GlobalValues::Prefs(), key, now.add_days(-2));
+  offer->set_active(last.add_days(1) <= now);
 }
 
 void Coin::HideShopPanel() {
@@ -136,4 +164,142 @@ void Coin::HideShopPanel() {
 
 void Coin::deactivePanel() {
   if (engine::Object* panel = shopPanel.get()) panel->set_active(false);
+}
+
+void Coin::DesignEvent(const std::string& what) {
+  auto* analytics = world().service<engine::Analytics>();
+  const auto* app = world().service<engine::AppInfo>();
+  if (!analytics || !app) return;
+  analytics->design_event(app->product_name + ":" + app->version + what);
+}
+
+void Coin::WatchAd() {
+  // Until a video can be shown the offer says so; the ad client's answer decides the rest.
+  ShowAlert("Ad Not Available");
+}
+
+void Coin::RewardEarned(bool isdone) {
+  if (isdone) AddCoins(20, true);
+}
+
+void Coin::Invite() {
+  ShareForReward([self = engine::Ref<Coin>(this)] {
+    if (Coin* c = self.get()) c->InviteReward();
+  }, false);
+}
+
+void Coin::facebookInvite() {
+  ShareForReward([self = engine::Ref<Coin>(this)] {
+    if (Coin* c = self.get()) c->facebookInviteReward();
+  }, true);
+}
+
+void Coin::ShareForReward(std::function<void()> reward, bool isFB) {
+  if (MusicManager* music = MusicManager::controller.get()) music->click();
+  // The reward waits for the next confirmed share, whichever screen makes it.
+  Sharing::AppShared = std::move(reward);
+  if (Sharing* sharing = Sharing::sharing.get()) {
+    sharing->ShareScreenshotWithText(icon, isFB);
+  } else {
+    world().log().error("shop: nothing in this scene shares");
+  }
+}
+
+void Coin::InviteReward() {
+  AddCoins(30, true);
+  DesignEvent(":InviteFriend");
+  engine::set_date(GlobalValues::Prefs(), PrefKeys::InviteTime, world().now());
+  if (engine::Object* offer = inviteBtn.get()) offer->set_active(false);
+}
+
+void Coin::facebookInviteReward() {
+  AddCoins(40, true);
+  DesignEvent(":facebookInviteFriend");
+  engine::set_date(GlobalValues::Prefs(), PrefKeys::facebookInviteTime, world().now());
+  if (engine::Object* offer = facebookInviteBtn.get()) offer->set_active(false);
+}
+
+std::optional<std::string> Coin::OfferedApp() {
+  const int index = downloadOfferIdentifier();
+  const auto& apps = GlobalValues::appUrls;
+  // Past the end every game of the list has been claimed; a negative index is not one we wrote.
+  if (!apps || index < 0 || static_cast<size_t>(index) >= apps->size()) return std::nullopt;
+  return (*apps)[static_cast<size_t>(index)];
+}
+
+std::string Coin::GameName(const std::string& identifier) {
+  // The names of the studio's games come with the cross-promotion pictures.
+  if (auto* res = world().service<engine::Resources>()) {
+    if (auto file = res->resolve("games", ".tsv")) {
+      std::ifstream in(*file);
+      for (std::string line; std::getline(in, line);) {
+        std::stringstream row(line);
+        std::string position, name, id;
+        if (std::getline(row, position, '\t') && std::getline(row, name, '\t') && std::getline(row, id, '\t') &&
+            id == identifier) {
+          return name;
+        }
+      }
+    }
+  }
+  const size_t dot = identifier.rfind('.');
+  std::string name = dot == std::string::npos ? identifier : identifier.substr(dot + 1);
+  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  return name;
+}
+
+void Coin::CheckForClaim() {
+  engine::Object* download = downloadBtn.get();
+  engine::Object* offer = download ? download->parent() : nullptr;
+  if (!offer || offerClaimed_) return;
+  const std::optional<std::string> app = OfferedApp();
+  if (!app) {
+    // Every game has been claimed: nothing more to offer.
+    offer->set_active(false);
+    return;
+  }
+  offer->set_active(true);
+  const int index = downloadOfferIdentifier();
+  if (engine::Image* pic = downloadIcon.get()) {
+    auto* res = world().service<engine::Resources>();
+    pic->sprite = res ? res->sprite("ads/" + std::to_string(index) + "Ad") : nullptr;
+  }
+  if (engine::Text* name = downloadName.get()) name->text = GameName(*app);
+  const bool installed = MostUsedMethod::Instance(world()).isRequiredAppDownloaded(*app);
+  if (engine::Object* claim = claimBtn.get()) claim->set_active(installed);
+  download->set_active(!installed);
+}
+
+void Coin::downloadApp() {
+  const std::optional<std::string> app = OfferedApp();
+  if (!app) return;
+  if (auto* links = world().service<engine::Links>()) links->open("market://details?id=" + *app);
+}
+
+void Coin::claimReward() {
+  // Only an offer on the list can be claimed, and only once a run.
+  if (offerClaimed_ || !OfferedApp()) return;
+  AddCoins(50, false);
+  const int index = downloadOfferIdentifier();
+  if (auto* analytics = world().service<engine::Analytics>()) {
+    analytics->ad_event("Show", "OfferWall", "Number of Apps Downloaded", std::to_string(index));
+  }
+  setDownloadOfferIdentifier(index + 1);
+  engine::set_date(GlobalValues::Prefs(), PrefKeys::downloadTime, world().now());
+  offerClaimed_ = true;
+  if (engine::Object* download = downloadBtn.get()) {
+    if (engine::Object* offer = download->parent()) offer->set_active(false);
+  }
+}
+
+void Coin::ShowAlert(const std::string& message) {
+  engine::Text* alert = alertText.get();
+  if (!alert) return;
+  alert->text = message;
+  alert->object().set_local_scale(glm::vec3(1.0f));
+  invoke(&Coin::HideAlert, 1.0);
+}
+
+void Coin::HideAlert() {
+  if (engine::Text* alert = alertText.get()) alert->object().set_local_scale(glm::vec3(0.0f));
 }

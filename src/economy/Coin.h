@@ -3,7 +3,10 @@
 // and the coin shop's panel. Every screen reaches it through Coin::Instance.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -13,6 +16,7 @@ namespace engine {
 class Object;
 class Text;
 class Button;
+class Image;
 struct Sprite;
 }  // namespace engine
 
@@ -31,6 +35,9 @@ class Coin : public engine::Component {
   engine::Ref<engine::Text> alertText;
   engine::Ref<engine::Button> CoinAddBtn;
   engine::RoutineHandle spendRoutine;
+  // The download offer's picture and name of the game it proposes.
+  engine::Ref<engine::Image> downloadIcon;
+  engine::Ref<engine::Text> downloadName;
 
   static inline engine::Ref<Coin> Instance;
 
@@ -48,6 +55,24 @@ class Coin : public engine::Component {
   // The end step of the shop's pop-out.
   void deactivePanel();
 
+  // The shop's offers.
+  void WatchAd();
+  void RewardEarned(bool isdone);
+  void Invite();
+  void InviteReward();
+  void facebookInvite();
+  void facebookInviteReward();
+  // Bound to the shop's opening: shows the offered game and whether it can be claimed.
+  void CheckForClaim();
+  void downloadApp();
+  void claimReward();
+  void ShowAlert(const std::string& message);
+  void HideAlert();
+
+  // The application identifier the download offer proposes; none once every game of the
+  // cross-promotion list has been claimed (or while there is no list).
+  static std::optional<std::string> OfferedApp();
+
   // The balance as stored.
   static int Balance(int fallback = 200);
 
@@ -59,4 +84,12 @@ class Coin : public engine::Component {
   engine::Routine AddCoinsAnimation(bool closePanel);
   engine::Routine DeductCoinsAnimation(int amount);
   void SetCounter(int value);
+  void DesignEvent(const std::string& what);
+  void ShareForReward(std::function<void()> reward, bool isFB);
+  // Shows an invite offer when its last reward is a day old or more.
+  void ShowInviteIfDue(engine::Object* offer, const char* key);
+  std::string GameName(const std::string& identifier);
+
+  // The download offer was claimed: it stays hidden for the rest of the run.
+  bool offerClaimed_ = false;
 };

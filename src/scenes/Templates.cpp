@@ -1,5 +1,7 @@
 #include "scenes/Templates.h"
 
+#include <functional>
+
 #include "economy/Coin.h"
 #include "gameplay/MusicManager.h"
 #include "platform/audio/audio_clip.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/UiKit.h"
+#include "social/Sharing.h"
 
 namespace {
 
@@ -29,6 +32,131 @@ std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* 
 std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
   auto* res = world.service<engine::Resources>();
   return res ? res->sprite(name) : nullptr;
+}
+
+// A layout binding: an operation that runs each time its object is switched on.
+class OnEnableCall : public engine::Component {
+ public:
+  std::function<void()> call;
+
+ protected:
+  void on_enable() override {
+    if (call) call();
+  }
+};
+
+// The coin packs on offer, smallest first.
+constexpr int kCoinPacks[] = {100, 250, 500, 1000};
+
+// One offer of the shop: a white card with a round icon, a title, the coins it pays and a pill
+// on the right that says what a tap does. The card itself is the button unless `button` is off.
+engine::Object& Offer(engine::World& world, engine::Object& body, const std::string& name, float y,
+                      std::shared_ptr<engine::Sprite> icon, glm::vec4 tint, const std::string& title, int coins,
+                      const std::string& action, glm::vec4 action_color, bool button = true) {
+  engine::Object& card = ui::Panel(body, name, {0, y}, {860, 170}, glm::vec4(1.0f), 44);
+  if (button) card.add_component<engine::Button>();
+  engine::Object& badge = ui::Panel(card, "Badge", {-340, 0}, {124, 124}, tint, 62);
+  badge.get_component<engine::Image>()->raycast_target = false;
+  if (icon) ui::Picture(badge, "Icon", std::move(icon), {0, 0}, {76, 76}, glm::vec4(1.0f));
+  auto& t = *ui::Label(card, "Title", title, 42, {-40, 28}, {440, 64}).get_component<engine::Text>();
+  t.align = engine::TextAlign::Left;
+  t.wrap = false;
+  ui::Picture(card, "Coin", Icon(world, "UI/coin"), {-238, -34}, {48, 48});
+  auto& reward = *ui::Label(card, "Reward", "+" + std::to_string(coins), 44, {-8, -34}, {420, 60}, ui::kGold)
+                     .get_component<engine::Text>();
+  reward.align = engine::TextAlign::Left;
+  reward.outline = true;
+  reward.outline_color = {0.62f, 0.4f, 0.08f, 1.0f};
+  reward.outline_width = 2.0f;
+  if (!action.empty()) {
+    engine::Object& pill = ui::Panel(card, "Action", {292, 0}, {210, 100}, action_color, 50);
+    pill.get_component<engine::Image>()->raycast_target = false;
+    ui::Label(pill, "Label", action, 40, {0, 0}, {210, 100}, glm::vec4(1.0f));
+  }
+  return card;
+}
+
+// The shop: a dimmed backdrop (the shop panel) whose first child is the body that pops in.
+void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
+  engine::Object& panel = ui::Backdrop(root, "shopPanel");
+  coin.shopPanel = &panel;
+  engine::Object& body = ui::Panel(panel, "Body", {0, -70}, {960, 1540}, ui::kCream, 64);
+
+  // The title on a ribbon across the top edge, and the close button in its corner.
+  engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 760}, {600, 150}, ui::kPink, 75);
+  ribbon.get_component<engine::Image>()->raycast_target = false;
+  ui::Picture(ribbon, "Coin", Icon(world, "UI/shop"), {-200, 4}, {92, 92}, glm::vec4(1.0f));
+  ui::Label(ribbon, "Title", "Coin Shop", 72, {40, 0}, {420, 130}, glm::vec4(1.0f));
+  engine::Object& close = ui::IconButton(body, "HideShopPanel", Icon(world, "UI/close"), {430, 720}, 112, glm::vec4(1.0f));
+  close.get_component<engine::Button>()->on_click.add<&Coin::HideShopPanel>(&coin);
+
+  ui::Label(body, "FreeCoins", "Free coins", 46, {0, 610}, {800, 70}, ui::kInk, false);
+
+  engine::Object& video = Offer(world, body, "WatchAd", 480, Icon(world, "UI/video"), ui::kPink, "Watch a video", 20,
+                                "Watch", ui::kPink);
+  video.get_component<engine::Button>()->on_click.add<&Coin::WatchAd>(&coin);
+
+  // Behind each invite sits its note for the day it is away.
+  ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 290}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+            false);
+  engine::Object& invite = Offer(world, body, "inviteBtn", 290, Icon(world, "UI/share"), ui::kLilac, "Invite friends",
+                                 30, "Invite", ui::kLilac);
+  invite.get_component<engine::Button>()->on_click.add<&Coin::Invite>(&coin);
+  coin.inviteBtn = &invite;
+
+  ui::Label(body, "FacebookTomorrow", "Share again tomorrow", 40, {0, 100}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+            false);
+  const glm::vec4 facebook_blue{0.26f, 0.45f, 0.86f, 1.0f};
+  engine::Object& fb = Offer(world, body, "facebookInviteBtn", 100, nullptr, facebook_blue, "Share on Facebook", 40,
+                             "Share", facebook_blue);
+  ui::Label(*fb.find_child("Badge"), "Letter", "f", 92, {6, -4}, {124, 124}, glm::vec4(1.0f));
+  fb.get_component<engine::Button>()->on_click.add<&Coin::facebookInvite>(&coin);
+  coin.facebookInviteBtn = &fb;
+
+  // The download offer: the game's own icon and name, with Get until it is installed, then Claim.
+  engine::Object& offer = Offer(world, body, "downloadOffer", -90, nullptr, glm::vec4(1.0f), "Another game", 50, "",
+                                ui::kMint, false);
+  engine::Object& badge = *offer.find_child("Badge");
+  badge.get_component<engine::Image>()->shadow.color.a = 0.0f;
+  engine::Object& game_icon = ui::Picture(badge, "GameIcon", nullptr, {0, 0}, {124, 124});
+  game_icon.get_component<engine::Image>()->shape = engine::ImageShape::RoundedRect;
+  game_icon.get_component<engine::Image>()->corner_radius = 30.0f;
+  coin.downloadIcon = game_icon.get_component<engine::Image>();
+  coin.downloadName = offer.find_child("Title")->get_component<engine::Text>();
+  engine::Object& get = ui::TextButton(offer, "downloadBtn", "Get", {292, 0}, {210, 100}, ui::kMint);
+  get.get_component<engine::Button>()->on_click.add<&Coin::downloadApp>(&coin);
+  coin.downloadBtn = &get;
+  engine::Object& claim = ui::TextButton(offer, "claimBtn", "Claim", {292, 0}, {210, 100}, ui::kGold);
+  claim.get_component<engine::Button>()->on_click.add<&Coin::claimReward>(&coin);
+  claim.set_active(false);
+  coin.claimBtn = &claim;
+
+  // The coin packs in a row, each credited as it stands.
+  ui::Label(body, "CoinPacks", "Coin packs", 46, {0, -250}, {800, 70}, ui::kInk, false);
+  for (size_t i = 0; i < std::size(kCoinPacks); ++i) {
+    const int count = kCoinPacks[i];
+    const float x = -321.0f + 214.0f * static_cast<float>(i);
+    engine::Object& pack = ui::Panel(body, "coinPack", {x, -450}, {196, 280}, glm::vec4(1.0f), 40);
+    pack.add_component<engine::Button>().on_click.add(&coin, [&coin, count] { coin.AddCoins(count, true); });
+    // A bigger pack shows a bigger pile.
+    for (size_t k = 0; k <= i; ++k) {
+      const float dx = (static_cast<float>(k) - 0.5f * static_cast<float>(i)) * 26.0f;
+      ui::Picture(pack, "Coin", Icon(world, "UI/coin"), {dx, 40.0f + 10.0f * static_cast<float>(k)}, {100, 100});
+    }
+    engine::Object& tag = ui::Panel(pack, "Count", {0, -92}, {170, 76}, ui::kGold, 38);
+    tag.get_component<engine::Image>()->raycast_target = false;
+    ui::Label(tag, "Label", std::to_string(count), 44, {0, 0}, {170, 76}, glm::vec4(1.0f));
+  }
+
+  engine::Object& alert = ui::Label(body, "alertText", "", 48, {0, -680}, {860, 80}, {0.86f, 0.3f, 0.4f, 1.0f});
+  alert.set_local_scale(glm::vec3(0.0f));
+  coin.alertText = alert.get_component<engine::Text>();
+
+  // The offered game is looked at each time the shop opens.
+  panel.add_component<OnEnableCall>().call = [c = engine::Ref<Coin>(&coin)] {
+    if (Coin* coin = c.get()) coin->CheckForClaim();
+  };
+  panel.set_active(false);
 }
 
 engine::Object& BuildMusic(engine::World& world, engine::Object* parent) {
@@ -62,7 +190,12 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   engine::Object& root = parent ? parent->create_child("Coin") : ui::Canvas(world, "Coin", 10);
   root.add_component<engine::CanvasGroup>();
   auto& coin = root.add_component<Coin>();
-  coin.icon = Icon(world, "UI/coin");
+  coin.icon = Icon(world, "UI/poptoy");
+  // The wallet travels to every screen, and so does the sharing its invites use.
+  root.add_component<Sharing>();
+
+  // The shop first, so the coin bar stays on top of it and the coins are seen landing.
+  BuildShop(world, root, coin);
 
   engine::Object& bar = ui::Panel(root, "CoinBar", {300, 850}, {400, 120}, ui::kCream, 60);
   engine::Object& image = ui::Picture(bar, "coinImage", Icon(world, "UI/coin"), {-140, 0}, {96, 96});

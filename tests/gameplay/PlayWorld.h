@@ -2,7 +2,8 @@
 // a wall clock that follows game time, an in-memory preference store, silent audio that keeps
 // real voice states (the sounds are short WAV files written into a scratch folder), the input
 // system in the frame's input step, and recording services (analytics, haptics, links, the
-// device's apps, the review flow, an ad facade that counts interstitials).
+// device's apps, the review flow, the share sheet, an ad facade that counts interstitials). The
+// data folder is a scratch folder whose screen captures are a small picture written at once.
 //
 // The toy comes from a ModelSource instead of the generated assets: a base with three material
 // slots and a color list, two bubble groups of two bubbles in a row across the middle of the
@@ -44,6 +45,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
+#include "platform/render/texture.h"
 #include "platform/render/resources.h"
 #include "platform/render/screen.h"
 #include "platform/services/analytics.h"
@@ -51,6 +53,8 @@
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
 #include "platform/services/review.h"
+#include "platform/services/screen_capture.h"
+#include "platform/services/share_sheet.h"
 #include "scenes/Scenes.h"
 #include "state/GlobalValues.h"
 
@@ -170,6 +174,14 @@ class PlayWorld : public ::testing::Test {
     world.provide<engine::DeviceProfile>(&device);
     world.provide<engine::ReviewFlow>(&review);
     world.provide<engine::AppInfo>(&app);
+    world.provide<engine::ShareSheet>(&share_sheet);
+    fs::create_directories(scratch / "data");
+    capture = std::make_unique<engine::ScreenCapture>(scratch / "data", world.log());
+    capture->set_writer([this](const fs::path& file) {
+      ++captures;
+      return engine::Texture::create(4, 4)->write_png(file, nullptr) ? std::string() : "cannot write";
+    });
+    world.provide<engine::ScreenCapture>(capture.get());
     toys.build = [this](engine::World& w, int, int) { return &BuildToy(w); };
     world.provide<ModelSource>(&toys);
     hooks.t = this;
@@ -334,6 +346,9 @@ class PlayWorld : public ::testing::Test {
   engine::DeviceProfile device;
   engine::ReviewFlow review;
   engine::AppInfo app{"Poptoy", "2.7", "com.wendlemoor.poptoy"};
+  engine::RecordingShareSheet share_sheet;
+  std::unique_ptr<engine::ScreenCapture> capture;
+  int captures = 0;
   ModelSource toys;
   Hooks hooks;
   RecordingAds* ads = nullptr;

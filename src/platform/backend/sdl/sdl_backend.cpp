@@ -446,4 +446,9 @@ std::string SdlBackend::screenshot(const std::filesystem::path& png) {
   return {};
 }
 
+bool SdlBackend::set_clipboard_text(const std::string& text) {
+  wait_open();
+  return is_open() && SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 }  // namespace engine::sdl

@@ -102,6 +102,8 @@ class SdlBackend final : public FrameHooks {
   // The current frame as PNG (the last one drawn; one is drawn first if none has been). An
   // error text, empty on success.
   std::string screenshot(const std::filesystem::path& png);
+  // Puts text on the desktop's clipboard; false where there is none (offscreen).
+  bool set_clipboard_text(const std::string& text);
   // Drawable pixels, the size the frame is drawn at and input positions are given in.
   glm::ivec2 window_size() {
     wait_open();

@@ -1,0 +1,154 @@
+// The share sheet: a request (files, a subject, a text, optionally the applications it may go
+// to) is shown to the player, who picks a target and shares, or cancels; the result and the
+// chosen target come back to the request's callback on the frame-loop thread. The targets are
+// the device profile's installed applications that take shares, plus the desktop's own: copy
+// the link, save the picture.
+//
+//   engine::ShareRequest r;
+//   r.files = {data_dir / "screenshot.png"};
+//   r.subject = "Poptoy";
+//   r.text = "Come and play\nhttps://...\n";
+//   sheet.share(std::move(r), [this](engine::ShareResult result, const std::string& target) { ... });
+//   bool fb = sheet.target_exists("com.facebook.katana");
+//
+// LocalShareSheet is the desktop's: the sheet stays open until the player (its view's buttons)
+// or automation (`share reply`) answers it. RecordingShareSheet is the tests' fake.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class DeviceProfile;
+class Log;
+
+enum class ShareResult { Undetermined, Shared, NotShared };
+
+// "shared", "not shared", "undetermined".
+std::string_view share_result_name(ShareResult result);
+
+using ShareCallback = std::function<void(ShareResult result, const std::string& target)>;
+
+struct ShareRequest {
+  std::vector<std::filesystem::path> files;
+  std::string subject;
+  std::string text;
+  // Only these applications (package names) are offered; empty offers every target.
+  std::vector<std::string> targets;
+};
+
+struct ShareTarget {
+  std::string package;  // the package name, or one of the desktop's own below
+  std::string label;    // what the sheet shows under its icon
+};
+
+// The desktop's own targets.
+inline constexpr std::string_view kCopyLinkTarget = "copy-link";
+inline constexpr std::string_view kSavePictureTarget = "save-picture";
+
+// One sheet as it was opened, for the drive command `shares`.
+struct ShareRecord {
+  ShareRequest request;
+  std::vector<ShareTarget> targets;
+  bool has_callback = false;
+};
+
+class ShareSheet {
+ public:
+  virtual ~ShareSheet() = default;
+  // Whether an application that takes shares is installed under that package name.
+  virtual bool target_exists(std::string_view package) const = 0;
+  // Opens the sheet. The callback may be empty (a share nobody waits for).
+  virtual void share(ShareRequest request, ShareCallback callback) = 0;
+  // The sheets opened since the previous call.
+  virtual std::vector<ShareRecord> take() = 0;
+};
+
+// The label of a package that takes shares, or nothing for one that does not (stores, games).
+std::optional<std::string> share_app_label(std::string_view package);
+
+class LocalShareSheet final : public ShareSheet {
+ public:
+  // Saved pictures go to `pictures_dir` (made when first needed).
+  LocalShareSheet(const DeviceProfile& device, Log& log, std::filesystem::path pictures_dir);
+
+  bool target_exists(std::string_view package) const override;
+  void share(ShareRequest request, ShareCallback callback) override;
+  std::vector<ShareRecord> take() override;
+
+  // The player's folder of pictures: XDG_PICTURES_DIR, the desktop's user-dirs file, or ~/Pictures.
+  static std::filesystem::path default_pictures_dir();
+  const std::filesystem::path& pictures_dir() const { return pictures_dir_; }
+  // Set by the window backend: puts text on the desktop's clipboard, answers success.
+  void set_clipboard(std::function<bool(const std::string&)> clipboard) { clipboard_ = std::move(clipboard); }
+
+  bool is_open() const { return open_.has_value(); }
+  // The open sheet (valid while is_open()).
+  const ShareRecord& open_sheet() const { return *open_; }
+  // Counts every sheet opened, so a view can tell a new sheet from the one it shows.
+  uint64_t serial() const { return serial_; }
+
+  // Answers the open sheet. A shared answer needs a target of the sheet (empty: the first one)
+  // and carries it out: the picture is saved, the link copied. Returns an error text, empty on
+  // success; an error leaves the sheet open. The callback runs at the next pump().
+  std::string reply(ShareResult result, std::string target = {});
+  // Called once per frame on the frame-loop thread: delivers the answered results.
+  void pump();
+
+  // Where the last "save the picture" put the file, for the view's confirmation.
+  const std::filesystem::path& last_saved() const { return last_saved_; }
+  // The last text put on the clipboard.
+  const std::string& last_copied() const { return last_copied_; }
+
+ private:
+  std::vector<ShareTarget> targets_for(const ShareRequest& request) const;
+  std::string save_pictures(const ShareRequest& request);
+  std::string copy_link(const ShareRequest& request);
+
+  const DeviceProfile& device_;
+  Log& log_;
+  std::filesystem::path pictures_dir_;
+  std::function<bool(const std::string&)> clipboard_;
+  std::optional<ShareRecord> open_;
+  ShareCallback open_callback_;
+  uint64_t serial_ = 0;
+  struct Pending {
+    ShareCallback callback;
+    ShareResult result;
+    std::string target;
+  };
+  std::deque<Pending> pending_;
+  std::vector<ShareRecord> opened_;
+  size_t taken_ = 0;
+  std::filesystem::path last_saved_;
+  std::string last_copied_;
+};
+
+// The tests' share sheet: records every request and answers only when told to.
+class RecordingShareSheet final : public ShareSheet {
+ public:
+  std::vector<std::string> installed;  // packages that take shares
+
+  bool target_exists(std::string_view package) const override;
+  void share(ShareRequest request, ShareCallback callback) override;
+  std::vector<ShareRecord> take() override;
+
+  // Answers the last sheet opened, calling its callback at once; false when none is open.
+  bool answer(ShareResult result, const std::string& target = {});
+  const std::vector<ShareRecord>& requests() const { return requests_; }
+  bool is_open() const { return open_; }
+
+ private:
+  std::vector<ShareRecord> requests_;
+  ShareCallback callback_;
+  bool open_ = false;
+  size_t taken_ = 0;
+};
+
+}  // namespace engine
