@@ -22,6 +22,12 @@ namespace engine {
 namespace {
 
 constexpr int kModeTriangles = 4;
+// Far beyond any toy (the biggest has a few thousand vertices), and small enough to load in a
+// moment: the vertices of the whole model, the indices of the whole model over three, and the
+// depth of its node tree.
+constexpr size_t kMaxVertices = 1 << 20;
+constexpr size_t kMaxIndices = 3 * kMaxVertices;
+constexpr int kMaxDepth = 256;
 
 nlohmann::json to_json(const tinygltf::Value& v, int depth = 0) {
   if (depth > 64) return nullptr;
@@ -77,6 +83,8 @@ class Loader {
   std::vector<std::vector<int>> mesh_materials_;
   std::vector<bool> mesh_morphs_;
   std::map<int, std::shared_ptr<Material>> materials_;
+  size_t vertices_ = 0;
+  size_t indices_ = 0;
 };
 
 bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
@@ -89,6 +97,11 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
   const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
   if (comp_size <= 0 || comps <= 0) return fail("accessor " + std::to_string(accessor_index) + " has an unknown layout");
   if (a.sparse.isSparse) return fail("sparse accessors are not supported");
+  // An accessor without a buffer view is all zeros, so nothing in the file bounds its count.
+  if (a.bufferView < 0 && a.count > kMaxVertices) {
+    return fail("accessor " + std::to_string(accessor_index) + " has " + std::to_string(a.count) +
+                " elements, more than a model may have (" + std::to_string(kMaxVertices) + ")");
+  }
   out = AccessorView{};
   out.count = a.count;
   out.component_type = a.componentType;
@@ -101,8 +114,12 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
   const std::vector<unsigned char>& data = model_.buffers[static_cast<size_t>(bv.buffer)].data;
   out.stride = bv.byteStride ? bv.byteStride : element;
   if (out.stride < element) return fail("buffer view stride is smaller than its elements");
-  const size_t need = a.count == 0 ? 0 : a.byteOffset + out.stride * (a.count - 1) + element;
-  if (bv.byteOffset + bv.byteLength > data.size() || need > bv.byteLength) {
+  // Every size here comes from the file: compared by subtraction, never summed, so no sum can
+  // wrap around and pass.
+  const bool view_fits = bv.byteOffset <= data.size() && bv.byteLength <= data.size() - bv.byteOffset;
+  const bool accessor_fits = a.count == 0 || (a.byteOffset <= bv.byteLength && element <= bv.byteLength - a.byteOffset &&
+                                              a.count - 1 <= (bv.byteLength - a.byteOffset - element) / out.stride);
+  if (!view_fits || !accessor_fits) {
     return fail("accessor " + std::to_string(accessor_index) + " reaches past its buffer");
   }
   out.data = data.data() + bv.byteOffset + a.byteOffset;
@@ -166,6 +183,9 @@ bool Loader::convert_mesh(int index) {
     const size_t base = mesh->positions.size();
     if (!read_vec3(pos->second, mesh->positions, SIZE_MAX)) return false;
     const size_t count = mesh->positions.size() - base;
+    // Primitives may share one accessor, so the file's size alone does not bound the total.
+    vertices_ += count;
+    if (vertices_ > kMaxVertices) return fail("the model has more than " + std::to_string(kMaxVertices) + " vertices");
     bool has_normals = false;
     if (auto n = p.attributes.find("NORMAL"); n != p.attributes.end()) {
       if (!read_vec3(n->second, mesh->normals, count)) return false;
@@ -198,6 +218,8 @@ bool Loader::convert_mesh(int index) {
     } else {
       for (size_t i = 0; i < count; ++i) mesh->indices.push_back(static_cast<uint32_t>(base + i));
     }
+    indices_ += mesh->indices.size() - sub.first_index;
+    if (indices_ > kMaxIndices) return fail("the model has more than " + std::to_string(kMaxIndices) + " indices");
     if ((mesh->indices.size() - sub.first_index) % 3 != 0) return fail("mesh \"" + gm.name + "\" has a partial triangle");
     sub.index_count = static_cast<uint32_t>(mesh->indices.size() - sub.first_index);
     mesh->submeshes.push_back(sub);
@@ -247,16 +269,19 @@ std::shared_ptr<Material> Loader::material(int index) {
 // Every node reached once: no cycles, no node with two parents, every index in range.
 bool Loader::check_nodes(const std::vector<int>& roots) {
   std::vector<int> seen(model_.nodes.size(), 0);
-  std::vector<int> stack(roots.begin(), roots.end());
+  // Node and depth: the tree is built by recursion, so its depth is bounded like its size.
+  std::vector<std::pair<int, int>> stack;
+  for (int r : roots) stack.emplace_back(r, 1);
   while (!stack.empty()) {
-    const int n = stack.back();
+    const auto [n, depth] = stack.back();
     stack.pop_back();
+    if (depth > kMaxDepth) return fail("the node tree is more than " + std::to_string(kMaxDepth) + " levels deep");
     if (n < 0 || n >= static_cast<int>(model_.nodes.size())) return fail("node " + std::to_string(n) + " does not exist");
     if (seen[static_cast<size_t>(n)]++) return fail("node " + std::to_string(n) + " is reached twice");
     const tinygltf::Node& node = model_.nodes[static_cast<size_t>(n)];
     if (node.mesh >= static_cast<int>(model_.meshes.size())) return fail("node \"" + node.name + "\" names a missing mesh");
     if (node.mesh >= 0 && !meshes_[static_cast<size_t>(node.mesh)] && !convert_mesh(node.mesh)) return false;
-    for (int c : node.children) stack.push_back(c);
+    for (int c : node.children) stack.emplace_back(c, depth + 1);
   }
   return true;
 }

@@ -126,6 +126,33 @@ class ModelLoader : public ::testing::Test {
     return file;
   }
 
+  // A glTF binary with one piece of its JSON replaced, for numbers the writer cannot write
+  // (it stores an accessor's offset as an int).
+  fs::path write_patched(const tinygltf::Model& model, const std::string& name, const std::string& from,
+                         const std::string& to) {
+    const fs::path file = write(model, name);
+    std::ifstream in(file, std::ios::binary);
+    std::string glb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    uint32_t json_size = 0;
+    std::memcpy(&json_size, glb.data() + 12, 4);
+    std::string json = glb.substr(20, json_size);
+    const size_t at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << json;
+    if (at == std::string::npos) return file;
+    json.replace(at, from.size(), to);
+    while (json.size() % 4) json += ' ';
+    const std::string rest = glb.substr(20 + json_size);
+    const auto u32 = [](size_t v) {
+      const auto n = static_cast<uint32_t>(v);
+      return std::string(reinterpret_cast<const char*>(&n), 4);
+    };
+    const std::string out = glb.substr(0, 8) + u32(20 + json.size() + rest.size()) + u32(json.size()) +
+                            glb.substr(16, 4) + json + rest;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << out;
+    return file;
+  }
+
   size_t errors() {
     size_t n = 0;
     for (const auto& line : world.log().all()) n += line.level == engine::LogLevel::Error;
@@ -173,6 +200,31 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
   cyclic.nodes[1].children = {0};  // a node that holds its own parent
   const fs::path inconsistent = write(broken, "broken.glb");
   const fs::path looped = write(cyclic, "cyclic.glb");
+  // Offsets that wrap past 2^64 to a few bytes: a sum would pass the bounds and read before the
+  // buffer. The first accessor and view start at 0, so the writer leaves their offsets out.
+  const fs::path wrapped_view = write_patched(SmallToy(), "wrapped.glb", R"("byteLength":36)",
+                                              R"("byteLength":36,"byteOffset":18446744073709551612)");
+  const fs::path wrapped_accessor = write_patched(SmallToy(), "wrapped2.glb", R"("bufferView":0)",
+                                                  R"("bufferView":0,"byteOffset":18446744073709551608)");
+  // All-zero accessors (no buffer view): nothing in the file pays for their count.
+  auto zeros = [](size_t count, int primitives) {
+    tinygltf::Model m = SmallToy();
+    tinygltf::Accessor a = m.accessors[0];
+    a.bufferView = -1;
+    a.count = count;
+    a.minValues.clear();
+    a.maxValues.clear();
+    m.accessors.push_back(a);
+    m.meshes[0].primitives.resize(1);
+    m.meshes[0].primitives[0].attributes = {{"POSITION", static_cast<int>(m.accessors.size()) - 1}};
+    m.meshes[0].primitives.resize(static_cast<size_t>(primitives), m.meshes[0].primitives[0]);
+    return m;
+  };
+  tinygltf::Model deep = SmallToy();
+  for (int i = 2; i < 300; ++i) {
+    deep.nodes.back().children = {i};
+    deep.nodes.push_back(tinygltf::Node{});
+  }
 
   struct Case {
     const char* what;
@@ -186,7 +238,13 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
                         {"a file cut in half", dir / "cut.glb"},
                         {"an empty file", dir / "empty.glb"},
                         {"an accessor that does not exist", inconsistent},
-                        {"a node cycle", looped}};
+                        {"a node cycle", looped},
+                        {"a buffer view whose end wraps past 2^64", wrapped_view},
+                        {"an accessor whose offset wraps past 2^64", wrapped_accessor},
+                        {"4,294,967,295 zero vertices", write(zeros(4294967295u, 1), "zeros4g.glb")},
+                        {"100,000,000 zero vertices", write(zeros(100000000u, 1), "zeros100m.glb")},
+                        {"one zero accessor shared past the vertex budget", write(zeros(600000u, 2), "shared.glb")},
+                        {"a node chain 300 deep", write(deep, "deep.glb")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = errors();
