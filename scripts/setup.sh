@@ -10,6 +10,7 @@ packages=(
   libglm-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev
   libtinygltf-dev nlohmann-json3-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   xvfb xauth
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its tests, and runs every test: the default build
-# first (it also generates the assets), then the sanitizer build.
+# first (it also generates the assets), then the sanitizer build, then each fuzz target for a
+# short while so that a regression shows (fuzz/run.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,4 +15,8 @@ if [ "${POPTOY_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan
+fi
+
+if [ "${POPTOY_SKIP_FUZZ:-0}" != "1" ]; then
+  fuzz/run.sh "${POPTOY_FUZZ_SECONDS:-20}"
 fi
