@@ -1,7 +1,9 @@
 #include "economy/Coin.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <fstream>
 #include <sstream>
 
@@ -48,14 +50,17 @@ void Coin::SetCounter(int value) {
   if (engine::Text* t = coinText.get()) t->text = std::to_string(value);
 }
 
+// A balance after a gain or a spend stops at the ends of the int range instead of wrapping.
+static int Saturated(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
 void Coin::AddCoins(int amount, bool closePanel) {
   // The store first: a kill during the animation loses no coin.
-  GlobalValues::Prefs().set_int(PrefKeys::coinsValue, Balance() + amount);
+  GlobalValues::Prefs().set_int(PrefKeys::coinsValue, Saturated(int64_t{Balance()} + amount));
   start_routine(AddCoinsAnimation(closePanel));
 }
 
 void Coin::DeductCoins(int amount) {
-  GlobalValues::Prefs().set_int(PrefKeys::coinsValue, Balance() - amount);
+  GlobalValues::Prefs().set_int(PrefKeys::coinsValue, Saturated(int64_t{Balance()} - amount));
   spendRoutine = start_routine(DeductCoinsAnimation(amount));
 }
 
@@ -88,13 +93,13 @@ engine::Routine Coin::DeductCoinsAnimation(int amount) {
   if (engine::Text* t = coinText.get()) {
     const std::string& s = t->text;
     auto r = std::from_chars(s.data(), s.data() + s.size(), start);
-    if (r.ec != std::errc()) start = Balance(0) + amount;
+    if (r.ec != std::errc()) start = Saturated(int64_t{Balance(0)} + amount);
   }
   if (engine::Object* icon_obj = coinImage.get()) {
     world().tweens().scale(*icon_obj, glm::vec3(0.35f), {.duration = 1.5f, .ease = engine::Ease::Punch});
   }
   for (int i = 0; i < amount; ++i) {
-    SetCounter(start - i);
+    SetCounter(Saturated(int64_t{start} - i));
     co_await engine::end_of_frame();
   }
   SetCounter(Balance(0));

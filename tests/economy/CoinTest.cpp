@@ -2,6 +2,7 @@
 // gain, a spend counts down one coin a frame, overlapping animations end on the stored balance,
 // and a scene load halfway through either leaves the bar right.
 #include "gameplay/PlayWorld.h"
+#include <climits>
 #include <set>
 
 #include "platform/ui/button.h"
@@ -93,6 +94,29 @@ TEST_F(Wallet, ASpendCountsDownOneCoinAFrameFromTheNumberShown) {
   EXPECT_EQ(prefs->get_int(PrefKeys::coinsValue, -1), 120);
   step(60);
   EXPECT_EQ(shown(), "120");
+}
+
+// Gains and spends stop at the ends of the int range; a negative stored balance is used as it is.
+TEST_F(Wallet, GainsAndSpendsSaturateInsteadOfWrapping) {
+  struct Case {
+    int stored;
+    int gain, spend;
+    int after;
+  };
+  const Case cases[] = {{INT_MAX, 5, 0, INT_MAX},          {INT_MAX - 2, 5, 0, INT_MAX},
+                        {INT_MIN + 3, 0, 10, INT_MIN},     {-50, 5, 0, -45},
+                        {INT_MAX, 0, -10, INT_MAX},        {INT_MIN, -5, 0, INT_MIN},
+                        {-50, 0, 30, -80}};
+  StartRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.stored << " +" << c.gain << " -" << c.spend);
+    prefs->set_int(PrefKeys::coinsValue, c.stored);
+    if (c.gain) coin().AddCoins(c.gain, false);
+    if (c.spend) coin().DeductCoins(c.spend);
+    EXPECT_EQ(prefs->get_int(PrefKeys::coinsValue, 0), c.after);
+    wait(1.2);
+    EXPECT_EQ(shown(), std::to_string(c.after));
+  }
 }
 
 TEST_F(Wallet, ASpendOfNothingPunchesTheIconAndShowsTheBalanceAtOnce) {
