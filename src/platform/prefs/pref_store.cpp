@@ -255,7 +255,9 @@ PrefStore::Attempt PrefStore::check_and_load() {
     return {Outcome::Unusable, "unexpected tables or version"};
   }
   {
-    Statement stmt(db_, "PRAGMA quick_check");
+    // The full check, not the quick one: a store is a few pages, and rows out of key order pass
+    // the quick check while lookups by key would miss them.
+    Statement stmt(db_, "PRAGMA integrity_check");
     if (!stmt.ok()) return failure(stmt.rc());
     int rc = stmt.step();
     if (rc != SQLITE_ROW) return failure(rc);

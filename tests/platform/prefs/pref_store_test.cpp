@@ -192,6 +192,21 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsSetAside) {
   std::string damaged = store;
   for (size_t i = 20000; i < 23000; ++i) damaged[i] = char(i * 131 % 251);
 
+  // Two rows out of key order: a swap of the first two cell pointers of the table's one page
+  // (page 2, after the schema), which a quick check does not look at.
+  const fs::path small = dir.path() / "small.db";
+  {
+    PrefStore prefs(log);
+    ASSERT_TRUE(prefs.open(small));
+    for (const char* key : {"a", "b", "c"}) prefs.set_int(key, 1);
+  }
+  std::string unordered = read_file(small);
+  const size_t page = static_cast<size_t>(static_cast<unsigned char>(unordered[16]) << 8 | static_cast<unsigned char>(unordered[17]));
+  ASSERT_EQ(unordered[page], '\x0a') << "one leaf page";
+  std::swap_ranges(unordered.begin() + static_cast<std::ptrdiff_t>(page + 8),
+                   unordered.begin() + static_cast<std::ptrdiff_t>(page + 10),
+                   unordered.begin() + static_cast<std::ptrdiff_t>(page + 10));
+
   const fs::path foreign = dir.path() / "foreign.db";
   exec_sql(foreign, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me');");
   const fs::path lookalike = dir.path() / "lookalike.db";  // our id, someone else's tables
@@ -210,6 +225,7 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsSetAside) {
       {"a store cut in half", store.substr(0, store.size() / 2)},
       {"a store cut mid-page", store.substr(0, 4096 * 3 + 1000)},
       {"a store with a damaged page", damaged},
+      {"a store with rows out of key order", unordered},
       {"another program's database", read_file(foreign)},
       {"a database with our id and other tables", read_file(lookalike)},
       {"an empty database of another program", read_file(other_id)},
