@@ -197,6 +197,7 @@ void App::frame(int64_t delta_ns) {
   share_->pump();
   world_->frame(delta_ns);
   review_->pump();
+  prefs_->retry_pending();
   if (options_.ready_fd >= 0) signal_ready();
 }
 

@@ -1,8 +1,13 @@
 #include "app/data_dir.h"
 
-#include <cstdlib>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -36,5 +41,27 @@ std::string PrepareDataDir(const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir, ec);
   if (ec) return "cannot create the data folder " + dir.string() + ": " + ec.message();
   if (!std::filesystem::is_directory(dir, ec)) return dir.string() + " is not a folder";
+  return {};
+}
+
+std::string ClaimDataDir(const std::filesystem::path& dir) {
+  const std::filesystem::path file = dir / "poptoy.lock";
+  // Kept open for the life of the process: closing it would let go of the lock.
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return {};
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    char buf[32] = {};
+    std::string holder;
+    if (pread(fd, buf, sizeof buf - 1, 0) > 0) holder = std::string(buf).substr(0, std::string(buf).find('\n'));
+    close(fd);
+    if (error != EWOULDBLOCK) return {};
+    return "another copy of the game" + (holder.empty() ? std::string() : " (process " + holder + ")") +
+           " is using the data folder " + dir.string() + "; close it first, or start this one with another --data-dir";
+  }
+  // The number is only for the message a second copy gives; the lock holds without it.
+  const std::string pid = std::to_string(getpid()) + "\n";
+  const bool noted = ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
+  (void)noted;
   return {};
 }

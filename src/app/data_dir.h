@@ -14,3 +14,8 @@ std::filesystem::path DefaultCacheDir();
 std::filesystem::path FreshTemporaryDataDir();
 // Creates the folder; returns an error text, empty on success.
 std::string PrepareDataDir(const std::filesystem::path& dir);
+// Claims the data folder for this process until it ends (a lock file, "poptoy.lock", that the
+// system releases with the process however it ends). Returns an error text naming the process
+// that has it when another copy of the game is running on the same folder; empty on success,
+// and also when the folder cannot hold a lock file (the store then says what it can do).
+std::string ClaimDataDir(const std::filesystem::path& dir);

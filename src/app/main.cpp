@@ -50,6 +50,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "poptoy: %s\n", err.c_str());
     return 2;
   }
+  // Two copies on one folder would each keep their own picture of the store and overwrite the
+  // other's saves: the second is refused.
+  if (std::string err = ClaimDataDir(data_dir); !err.empty()) {
+    std::fprintf(stderr, "poptoy: %s\n", err.c_str());
+    return 1;
+  }
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);

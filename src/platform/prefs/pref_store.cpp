@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cctype>
 #include <cinttypes>
 #include <climits>
@@ -34,11 +35,24 @@ constexpr std::string_view kKindInt = "int";
 constexpr std::string_view kKindFloat = "float";
 constexpr std::string_view kKindText = "text";
 
-// Damage to the file's contents, as opposed to trouble reaching it (permissions, locks, I/O).
-bool is_damage(int rc) {
-  int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+// Another copy of the game writing the same file holds its lock for microseconds; a lock held
+// longer than this is someone else's long transaction, waited out by retrying.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr int kRetryBusyTimeoutMs = 20;
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+
+}  // namespace
+
+// Damage to the file's contents, a lock held by another process, or other trouble reaching the
+// file (permissions, I/O).
+PrefStore::Outcome PrefStore::outcome_of(int rc) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT) return Outcome::Unusable;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Outcome::Busy;
+  return Outcome::CannotWrite;
 }
+
+namespace {
 
 std::string_view column_view(sqlite3_stmt* stmt, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
@@ -75,8 +89,7 @@ int bind_text(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 void configure(sqlite3* db) {
   sqlite3_extended_result_codes(db, 1);
-  // Another copy of the game writing the same file holds its lock for microseconds.
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // The file is outside input: no schema tricks, no writes to the schema table.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -108,7 +121,6 @@ std::string in_quotes(std::string_view key) {
 
 PrefStore::PrefStore(Log& log) : log_(log) {}
 
-PrefStore::~PrefStore() { close_db(); }
 
 void PrefStore::open_in_memory() {
   close_db();
@@ -116,6 +128,18 @@ void PrefStore::open_in_memory() {
   bad_values_reported_.clear();
   file_.clear();
   write_failure_reported_ = false;
+  waiting_ = false;
+  unsaved_.clear();
+}
+
+PrefStore::~PrefStore() {
+  // A last chance for what was kept while another process held the lock, with the full wait.
+  if (waiting_) try_saving(kBusyTimeoutMs);
+  if (waiting_ && !unsaved_.empty()) {
+    log_.error("prefs: " + file_.string() + " is still locked by another process; " +
+               std::to_string(unsaved_.size()) + " changes of this session are not saved");
+  }
+  close_db();
 }
 
 bool PrefStore::open(const fs::path& file) {
@@ -137,7 +161,7 @@ bool PrefStore::open(const fs::path& file) {
     return false;
   }
 
-  Attempt attempt = try_open(file);
+  Attempt attempt = try_open(file, kBusyTimeoutMs);
   if (attempt.outcome == Outcome::Unusable) {
     values_.clear();
     std::optional<fs::path> aside = set_aside(file);
@@ -150,8 +174,18 @@ bool PrefStore::open(const fs::path& file) {
     }
     log_.error("prefs: " + name + " is not a usable preference store (" + attempt.reason +
                "); moved it to " + aside->string() + " and started an empty store");
-    attempt = try_open(file);
+    attempt = try_open(file, kBusyTimeoutMs);
     if (attempt.outcome == Outcome::Unusable) attempt.outcome = Outcome::CannotWrite;
+  }
+  if (attempt.outcome == Outcome::Busy) {
+    // Readers pass a writer's lock in WAL mode, so the values are normally in; when even reading
+    // was locked out, the file as of its last checkpoint is the best there is.
+    if (values_.empty()) load_read_only(file);
+    log_.error("prefs: " + name + " is locked by another process (" + attempt.reason +
+               "); keeping changes in memory and saving them as soon as it is free");
+    waiting_ = true;
+    next_retry_ = std::chrono::steady_clock::now() + kRetryInterval;
+    return false;
   }
   if (attempt.outcome == Outcome::CannotWrite) {
     if (values_.empty()) load_read_only(file);
@@ -164,7 +198,7 @@ bool PrefStore::open(const fs::path& file) {
   return true;
 }
 
-PrefStore::Attempt PrefStore::try_open(const fs::path& file) {
+PrefStore::Attempt PrefStore::try_open(const fs::path& file, int busy_timeout_ms) {
   // Always by URI, so no file name is taken for one of SQLite's special names (":memory:").
   std::error_code ec;
   fs::path absolute = fs::absolute(file, ec);
@@ -177,6 +211,7 @@ PrefStore::Attempt PrefStore::try_open(const fs::path& file) {
     return failed;
   }
   configure(db_);
+  sqlite3_busy_timeout(db_, busy_timeout_ms);
   Attempt attempt = check_and_load();
   if (attempt.outcome == Outcome::Ready && sqlite3_db_readonly(db_, "main") == 1) {
     attempt = {Outcome::CannotWrite, "the file is read-only"};
@@ -212,7 +247,7 @@ void PrefStore::load_read_only(const fs::path& file) {
 // Reads only, until the file is known to be ours: a foreign file is set aside untouched.
 PrefStore::Attempt PrefStore::check_and_load() {
   auto failure = [this](int rc) {
-    return Attempt{is_damage(rc) ? Outcome::Unusable : Outcome::CannotWrite, sqlite3_errmsg(db_)};
+    return Attempt{outcome_of(rc), sqlite3_errmsg(db_)};
   };
   auto read_int = [&](const char* sql, int64_t& out) -> std::optional<Attempt> {
     Statement stmt(db_, sql);
@@ -317,17 +352,17 @@ PrefStore::Attempt PrefStore::create_schema() {
     if (rc == SQLITE_OK) rc = exec("PRAGMA user_version=" + std::to_string(kSchemaVersion));
     if (rc == SQLITE_OK) rc = exec("COMMIT");
     if (rc != SQLITE_OK) {
-      Attempt failed{Outcome::CannotWrite, sqlite3_errmsg(db_)};
+      Attempt failed{outcome_of(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
       exec("ROLLBACK");
       return failed;
     }
   }
-  if (rc != SQLITE_OK) return {Outcome::CannotWrite, sqlite3_errmsg(db_)};
+  if (rc != SQLITE_OK) return {outcome_of(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
   return {Outcome::Ready, {}};
 }
 
 PrefStore::Attempt PrefStore::start_writing() {
-  auto fail = [this] { return Attempt{Outcome::CannotWrite, sqlite3_errmsg(db_)}; };
+  auto fail = [this] { return Attempt{outcome_of(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)}; };
   {
     Statement stmt(db_, "PRAGMA journal_mode=WAL");
     if (!stmt.ok() || stmt.step() != SQLITE_ROW) return fail();
@@ -435,6 +470,32 @@ PrefStore::Kind PrefStore::kind(std::string_view key) const {
   return Kind::Text;
 }
 
+bool PrefStore::write_row(std::string_view key, const Value& value) {
+  int rc = bind_text(upsert_, 1, key);
+  if (const int* i = std::get_if<int>(&value)) {
+    if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindInt);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindFloat);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+  } else {
+    if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindText);
+    if (rc == SQLITE_OK) rc = bind_text(upsert_, 3, std::get<std::string>(value));
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  return rc == SQLITE_DONE;
+}
+
+bool PrefStore::delete_row(std::string_view key) {
+  int rc = bind_text(delete_, 1, key);
+  if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
+  sqlite3_reset(delete_);
+  sqlite3_clear_bindings(delete_);
+  return rc == SQLITE_DONE;
+}
+
 void PrefStore::put(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second.index() == value.index()) {
@@ -449,40 +510,71 @@ void PrefStore::put(std::string_view key, Value value) {
     bad_values_reported_.erase(reported);
   }
   if (db_) {
-    int rc = bind_text(upsert_, 1, key);
-    if (const int* i = std::get_if<int>(&value)) {
-      if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindInt);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 3, *i);
-    } else if (const float* f = std::get_if<float>(&value)) {
-      if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindFloat);
-      if (rc == SQLITE_OK) rc = sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
-    } else {
-      if (rc == SQLITE_OK) rc = bind_text(upsert_, 2, kKindText);
-      if (rc == SQLITE_OK) rc = bind_text(upsert_, 3, std::get<std::string>(value));
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) write_failed("storing", key);
+    if (!write_row(key, value)) write_failed("storing", key);
+  } else if (waiting_) {
+    unsaved_.insert_or_assign(std::string(key), value);
   }
   if (it != values_.end()) {
     it->second = std::move(value);
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
+  retry_pending();
 }
 
 void PrefStore::delete_key(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   if (db_) {
-    int rc = bind_text(delete_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(delete_);
-    sqlite3_reset(delete_);
-    sqlite3_clear_bindings(delete_);
-    if (rc != SQLITE_DONE) write_failed("deleting", key);
+    if (!delete_row(key)) write_failed("deleting", key);
+  } else if (waiting_) {
+    unsaved_.insert_or_assign(std::string(key), std::nullopt);
   }
   values_.erase(it);
+  retry_pending();
+}
+
+void PrefStore::retry_pending() {
+  if (!waiting_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < next_retry_) return;
+  next_retry_ = now + kRetryInterval;
+  try_saving(kRetryBusyTimeoutMs);
+}
+
+void PrefStore::try_saving(int busy_timeout_ms) {
+  const Attempt attempt = try_open(file_, busy_timeout_ms);
+  // An attempt reloads what the file holds; the changes kept meanwhile go over it.
+  for (const auto& [key, value] : unsaved_) {
+    if (value) {
+      values_.insert_or_assign(key, *value);
+    } else if (auto it = values_.find(key); it != values_.end()) {
+      values_.erase(it);
+    }
+  }
+  if (attempt.outcome == Outcome::Busy) return;
+  waiting_ = false;
+  if (attempt.outcome != Outcome::Ready) {
+    write_failure_reported_ = true;
+    log_.error("prefs: cannot write " + file_.string() + " (" + attempt.reason +
+               ") once it was free; keeping preferences in memory for this session");
+    return;
+  }
+  // All the kept changes in one transaction: the file goes from what it held to all of them.
+  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (const auto& [key, value] : unsaved_) {
+    if (!ok) break;
+    ok = value ? write_row(key, *value) : delete_row(key);
+  }
+  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    write_failed("saving the changes kept while it was locked, the first being", unsaved_.begin()->first);
+    return;
+  }
+  log_.debug("prefs: " + file_.string() + " is free again; saved the " + std::to_string(unsaved_.size()) +
+             " changes made while it was locked");
+  unsaved_.clear();
 }
 
 void PrefStore::write_failed(std::string_view action, std::string_view key) {

@@ -16,11 +16,16 @@
 //
 // A file that is not a store of ours (garbage, truncated, corrupt, another program's SQLite file)
 // is renamed aside as "<name>.corrupt-<n>" and a fresh store takes its place. A store that cannot
-// be written is reported once and the game goes on with what is in memory. Not thread-safe: the
-// game uses it from the main thread.
+// be written is reported once and the game goes on with what is in memory. A store whose lock
+// another process holds past the busy timeout is reported once; its changes are kept in memory
+// and saved, all in one transaction, as soon as a retry finds it free (retry_pending(), called
+// every frame and by every write, tries once a second; closing the store tries once more with
+// the full timeout). Not thread-safe: the game uses it from the main thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -79,6 +84,10 @@ class PrefStore {
 
   // True while writes reach the store file.
   bool writable() const { return db_ != nullptr; }
+  // True while another process holds the file's lock and changes wait in memory.
+  bool waiting() const { return waiting_; }
+  // Saves the changes kept while the file was locked, if it is free now; cheap to call often.
+  void retry_pending();
   // The file given to open(), empty for a memory store.
   const std::filesystem::path& file() const { return file_; }
 
@@ -95,13 +104,17 @@ class PrefStore {
   };
   using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
-  enum class Outcome { Ready, Unusable, CannotWrite };
+  enum class Outcome { Ready, Unusable, CannotWrite, Busy };
   struct Attempt {
     Outcome outcome;
     std::string reason;
   };
 
-  Attempt try_open(const std::filesystem::path& file);
+  static Outcome outcome_of(int sqlite_rc);
+  Attempt try_open(const std::filesystem::path& file, int busy_timeout_ms);
+  void try_saving(int busy_timeout_ms);
+  bool write_row(std::string_view key, const Value& value);
+  bool delete_row(std::string_view key);
   void load_read_only(const std::filesystem::path& file);
   Attempt check_and_load();
   Attempt create_schema();
@@ -119,6 +132,10 @@ class PrefStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   bool write_failure_reported_ = false;
+  bool waiting_ = false;
+  std::chrono::steady_clock::time_point next_retry_;
+  // Changes made while waiting for the lock, by key: a value, or nullopt for a deletion.
+  std::map<std::string, std::optional<Value>, std::less<>> unsaved_;
   mutable std::unordered_set<std::string, Hash, std::equal_to<>> bad_values_reported_;
 };
 

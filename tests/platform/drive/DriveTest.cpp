@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/drive/drive.h"
 #include "platform/prefs/pref_store.h"
+#include "support/game_process.h"
 
 namespace {
 
@@ -209,6 +210,24 @@ TEST_F(DriveProcessTest, AGarbageStoreIsSetAsideAndTheGameRunsOnDefaults) {
     set_aside |= e.path().filename().string().rfind("prefs.db.corrupt", 0) == 0;
   }
   EXPECT_TRUE(set_aside);
+}
+
+// Two copies on one data folder would each overwrite the other's saves: the second is refused
+// with a message and the first plays on.
+TEST_F(DriveProcessTest, ASecondCopyOnTheSameDataFolderIsRefused) {
+  GameProcess first({"--headless"}, dir);
+  ASSERT_TRUE(first.run("prefs set coinsValue int 250")["ok"]);
+  const std::string cmd = std::string(POPTOY_BINARY_DIR) + "/poptoy --headless --drive --data-dir " + dir.string() +
+                          " </dev/null 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[1024];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("poptoy: another copy of the game (process "), std::string::npos) << out;
+  EXPECT_EQ(first.run("prefs get coinsValue")["value"], 250);
 }
 
 }  // namespace
