@@ -19,6 +19,7 @@
 #include "platform/tween/panel_pop.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -76,7 +77,9 @@ engine::Routine Coin::AddCoinsAnimation(bool closePanel) {
       copy.set_active(true);
       auto& tw = world().tweens();
       tw.scale(copy, glm::vec3(1.3f), {.duration = 0.2f, .ease = engine::Ease::Linear});
-      const glm::vec3 target = coinImage ? coinImage->position() : copy.position();
+      // The bar sits at a corner of the screen, wherever that is on this window.
+      const glm::vec3 target =
+          coinImage ? engine::ui_world_position_at(copy, engine::ui_position(*coinImage)) : copy.position();
       tw.move(copy, target, {.duration = 0.6f, .ease = engine::Ease::Linear, .delay = 0.2f});
       tw.scale(copy, glm::vec3(1.0f),
                {.duration = 0.6f, .ease = engine::Ease::Linear, .delay = 0.2f,

@@ -19,6 +19,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "scenes/ReviewDialog.h"
 #include "scenes/UiKit.h"
@@ -97,13 +98,17 @@ void BuildMain(engine::World& world) {
 
   // The UI.
   engine::Object& canvas = ui::Canvas(world, "Canvas");
-  engine::Object& back = ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {-420, 830}, 132);
+  // The back button and the coin bar keep to the top corners; the swatches and the places
+  // they move between (above the banner, or in its place) to the bottom edge.
+  engine::Object& back =
+      ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
 
   // The swatch bar holds the color buttons of the coloring panel; it is an empty frame until
   // they are made, so nothing of it shows by itself.
-  engine::Object& colorsBtns = ui::Element(canvas, "colorsBtns", {0, -820}, {900, 150});
-  engine::Object& onad = ui::Element(canvas, "Onadpos", {0, -680}, {10, 10});
-  engine::Object& offad = ui::Element(canvas, "OffAdPos", {0, -820}, {10, 10});
+  engine::Object& colorsBtns =
+      ui::Anchored(ui::Element(canvas, "colorsBtns", {0, 140}, {900, 150}), engine::kAnchorBottom);
+  engine::Object& onad = ui::Anchored(ui::Element(canvas, "Onadpos", {0, 280}, {10, 10}), engine::kAnchorBottom);
+  engine::Object& offad = ui::Anchored(ui::Element(canvas, "OffAdPos", {0, 140}, {10, 10}), engine::kAnchorBottom);
 
   engine::Object& praise = ui::Element(canvas, "Appreciation", {0, 520}, {800, 300});
   auto& appreciation = praise.add_component<Appreciation>();

@@ -10,6 +10,7 @@
 #include "platform/core/world.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -197,7 +198,8 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   // The shop first, so the coin bar stays on top of it and the coins are seen landing.
   BuildShop(world, root, coin);
 
-  engine::Object& bar = ui::Panel(root, "CoinBar", {300, 850}, {400, 120}, ui::kCream, 60);
+  engine::Object& bar =
+      ui::Anchored(ui::Panel(root, "CoinBar", {-240, -110}, {400, 120}, ui::kCream, 60), engine::kAnchorTopRight);
   engine::Object& image = ui::Picture(bar, "coinImage", Icon(world, "UI/coin"), {-140, 0}, {96, 96});
   coin.coinImage = &image;
   engine::Object& text = ui::Label(bar, "coinText", "200", 60, {10, 0}, {200, 100}, ui::kInk);

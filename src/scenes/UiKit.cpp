@@ -8,6 +8,11 @@
 
 namespace ui {
 
+engine::Object& Anchored(engine::Object& element, glm::vec2 anchor) {
+  if (auto* rect = element.get_component<engine::UiRect>()) rect->anchor = anchor;
+  return element;
+}
+
 engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order) {
   engine::Object& root = world.create_object(name);
   root.add_component<engine::Canvas>().sort_order = sort_order;

@@ -24,6 +24,9 @@ inline constexpr glm::vec4 kMint{0.55f, 0.86f, 0.74f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.80f, 0.30f, 1.0f};
 inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops behind panels
 
+// Anchors the element to a point of its parent's box (engine::kAnchorTopLeft, ...): its
+// position then counts from there, so that it keeps to that edge on any window.
+engine::Object& Anchored(engine::Object& element, glm::vec2 anchor);
 // A UI canvas root.
 engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order = 0);
 // A plain element with a box.

@@ -13,6 +13,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -214,6 +215,69 @@ TEST_F(PlayScene, BadCommandsInPlayAnswerAnErrorAndThePlayGoesOn) {
   EXPECT_EQ(game->run("prefs get coinsValue")["kind"], "absent") << "nothing was written";
   EXPECT_FALSE(bubbles().empty()) << "the toy is still there";
 }
+
+// Phones taller than 9:16 and tablets wider than it show more of the canvas instead of bars:
+// the background fills the window to its corners, the toy keeps its size in the middle, and the
+// back button, the coin bar and the swatches keep their distance to their edges. The back
+// button is tapped where the game says it is, so drawing and touching agree.
+struct ScreenShape {
+  const char* name;  // of the test and of its screenshot, shape-<name>.png
+  int width, height;
+};
+
+class PlaySceneShape : public PlayScene, public ::testing::WithParamInterface<ScreenShape> {};
+
+TEST_P(PlaySceneShape, EdgeElementsKeepToTheEdgesAndTheViewFillsTheWindow) {
+  const ScreenShape shape = GetParam();
+  game = std::make_unique<GameProcess>(
+      std::vector<std::string>{"--offscreen", "--scene", "Main", "--category", "0", "--model", "0", "--width",
+                               std::to_string(shape.width), "--height", std::to_string(shape.height)},
+      dir);
+  ASSERT_EQ(game->run("scene")["scene"], "Main") << "the game did not start; see " << (dir / "stderr.txt");
+  game->run("step 30");
+  const Picture picture = shot(std::string("shape-") + shape.name);
+  ASSERT_EQ(picture.width, shape.width);
+  ASSERT_EQ(picture.height, shape.height);
+
+  const double w = shape.width, h = shape.height;
+  const double scale = std::min(w / 1080.0, h / 1920.0);
+  auto screen = [&](const std::string& path) {
+    const Json at = game->run("find " + path)["object"]["screen"];
+    return std::pair<double, double>{at[0].get<double>(), at[1].get<double>()};
+  };
+  struct Expected {
+    const char* path;
+    double x, y;  // window pixels
+  };
+  for (const Expected& e : {Expected{"Canvas/Back", 120 * scale, 130 * scale},
+                            Expected{"Coin/CoinBar", w - 240 * scale, 110 * scale},
+                            Expected{"Canvas/colorsBtns", w / 2, h - 140 * scale}}) {
+    const auto [x, y] = screen(e.path);
+    EXPECT_NEAR(x, e.x, 0.5) << e.path;
+    EXPECT_NEAR(y, e.y, 0.5) << e.path;
+  }
+  // The toy's middle is the window's middle.
+  const auto [mx, my] = screen("Model");
+  EXPECT_NEAR(mx, w / 2, 2.0);
+  EXPECT_NEAR(my, h / 2, 0.05 * h);
+
+  // No bar: the corners show the pale background, not the bars' deeper shade.
+  for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {shape.width - 1, 0}, {0, shape.height - 1},
+                             {shape.width - 1, shape.height - 1}}) {
+    const unsigned char* px = &picture.rgb[(static_cast<size_t>(y) * shape.width + x) * 3];
+    for (int c = 0; c < 3; ++c) EXPECT_GT(px[c], 210) << "corner " << x << "," << y << " channel " << c;
+  }
+
+  const auto [bx, by] = screen("Canvas/Back");
+  game->run("down " + std::to_string(bx) + " " + std::to_string(by));
+  game->run("up");
+  game->run("step 2");
+  EXPECT_EQ(game->run("scene")["scene"], "Gallery") << "the back button took the tap where it is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PlaySceneShape,
+                         ::testing::Values(ScreenShape{"Phone19_5x9", 540, 1170}, ScreenShape{"Tablet4x3", 768, 1024}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   game = std::make_unique<GameProcess>(std::vector<std::string>{"--headless"}, dir);

@@ -132,7 +132,14 @@ void deliver_3d(Object* target, Call call) {
 
 }  // namespace
 
-InputSystem::InputSystem(World& world, glm::vec2 window_size) : world_(world), window_(window_size) {}
+InputSystem::InputSystem(World& world, glm::vec2 window_size) : world_(world), window_(window_size) {
+  view_.size = mapping().canvas_size();
+  world_.provide<CanvasView>(&view_);
+}
+
+InputSystem::~InputSystem() {
+  if (world_.service<CanvasView>() == &view_) world_.provide<CanvasView>(nullptr);
+}
 
 InputSystem* InputSystem::of(const World& world) { return world.service<InputSystem>(); }
 
@@ -142,7 +149,10 @@ void InputSystem::pointer_up(int id, glm::vec2 window_px) { queue_.push_back({Ki
 void InputSystem::cancel_all() { queue_.push_back({Kind::Cancel, 0, glm::vec2(0.0f)}); }
 void InputSystem::back_key() { queue_.push_back({Kind::Back, 0, glm::vec2(0.0f)}); }
 
-void InputSystem::set_window_size(glm::vec2 size) { window_ = size; }
+void InputSystem::set_window_size(glm::vec2 size) {
+  window_ = size;
+  view_.size = mapping().canvas_size();
+}
 
 Object* InputSystem::selected() const { return selected_.get(); }
 void InputSystem::set_selected(Object* object) { selected_ = Ref<Object>(object); }

@@ -47,7 +47,9 @@ class InputSystem {
   // Canvas pixels the pointer moves before a press becomes a drag.
   static constexpr float kDragThreshold = 24.0f;
 
+  // Provides the world's CanvasView, which it keeps at the window's visible canvas.
   InputSystem(World& world, glm::vec2 window_size);
+  ~InputSystem();
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
 
@@ -128,6 +130,7 @@ class InputSystem {
   void begin_drag(Pointer& p, glm::vec2 delta);
 
   World& world_;
+  CanvasView view_;
   glm::vec2 window_;
   bool multi_touch_ = false;
   bool back_this_frame_ = false;

@@ -1,5 +1,5 @@
 // The OpenGL ES 3.0 renderer: draws a world's 3D objects through its main camera (lights, the
-// soft silicone look, blend shapes on the GPU, particles) into the letterboxed view, then a 2D
+// soft silicone look, blend shapes on the GPU, particles) into the view (ScreenMapping), then a 2D
 // draw list on top, into a frame it keeps so that the last frame can be read back at any time.
 // It needs a current GL ES 3 context (the window backend makes one) and caches a GPU copy of every
 // mesh and texture it draws, refreshed when their version changes and freed once they are gone.

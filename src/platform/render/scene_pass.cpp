@@ -59,8 +59,10 @@ void ScenePass::init() {
 
 void ScenePass::prepare(World& world, const ScreenMapping& mapping, GpuCache& gpu) {
   Camera* camera = Camera::main(world);
-  const glm::vec2 vp_size = mapping.viewport_size();
-  const glm::vec2 vp_origin = mapping.viewport_origin();
+  // The view may reach past the camera's frame (a taller or wider window): it is drawn whole,
+  // through a projection that keeps the frame's pixels where they are.
+  const glm::vec2 vp_size = mapping.view_size();
+  const glm::vec2 vp_origin = mapping.view_origin();
   view_.viewport.x = static_cast<int>(std::lround(vp_origin.x));
   view_.viewport.z = static_cast<int>(std::lround(vp_size.x));
   view_.viewport.w = static_cast<int>(std::lround(vp_size.y));
@@ -88,7 +90,8 @@ void ScenePass::prepare(World& world, const ScreenMapping& mapping, GpuCache& gp
     view_.lights.ambient = glm::vec3(0.32f, 0.32f, 0.36f);
   }
   view_.view = camera->view();
-  view_.view_proj = camera->projection(vp_size.x / vp_size.y) * view_.view;
+  const glm::vec2 frame = mapping.viewport_size();
+  view_.view_proj = mapping.view_projection(camera->projection(frame.x / frame.y)) * view_.view;
   build_batches();
 }
 

@@ -232,14 +232,16 @@ TEST_F(Picking, TheRayPicksTheNearestColliderInItsOwnScaledRotatedSpace) {
 }
 
 TEST_F(Picking, TheLetterboxPicksNoObject) {
-  // A square window shows the canvas's 9:16 in the middle; the bands at the sides are empty.
-  // The sphere is wide enough that the ray through the band would reach it, yet leaves the
-  // camera outside (a ray that starts inside a collider does not hit it).
+  // A square window shows the canvas widened to 3:4 in the middle (the 9:16 frame and some room
+  // on either side); the bands beyond are empty. The sphere is wide enough that the ray through
+  // the band would reach it, yet leaves the camera outside (a ray that starts inside a collider
+  // does not hit it).
   input.set_window_size({960, 960});
   sphere("Wide", {0, 0, 0}).set_local_scale(glm::vec3(10));
   EXPECT_NE(input.raycast_3d({480, 480}), nullptr);
-  EXPECT_NE(input.raycast_3d({215, 480}), nullptr);  // just inside the picture
-  EXPECT_EQ(input.raycast_3d({205, 480}), nullptr);  // just outside it
+  EXPECT_NE(input.raycast_3d({205, 480}), nullptr);  // in the room beside the 9:16 frame
+  EXPECT_NE(input.raycast_3d({125, 480}), nullptr);  // just inside the picture
+  EXPECT_EQ(input.raycast_3d({115, 480}), nullptr);  // just outside it
   EXPECT_EQ(input.raycast_3d({60, 480}), nullptr);
   input.pointer_down(0, {60, 480});
   step();

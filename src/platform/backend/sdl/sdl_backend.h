@@ -11,7 +11,7 @@
 //   std::string error = backend.screenshot("/tmp/frame.png");   // empty on success
 //
 // Window: resizable, 540x960 by default; the 1080x1920 reference canvas and the 3D view are
-// letterboxed into it (ScreenMapping). Window pixels are drawable pixels: on a high-density
+// scaled into it, showing more canvas on taller or wider windows (ScreenMapping). Window pixels are drawable pixels: on a high-density
 // display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame
 // cap keeps an idle window from spinning when the driver does not wait.
 //

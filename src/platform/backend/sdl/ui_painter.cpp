@@ -32,6 +32,7 @@ UiPainter::Part UiPainter::part_of(const Component& c) {
 void UiPainter::paint(World& world, const ScreenMapping& mapping, DrawList& out) {
   out.clear();
   mapping_ = mapping;
+  canvas_size_ = mapping.canvas_size();
   out_ = &out;
   canvases_.clear();
   for (const auto& root : world.roots()) {
@@ -58,7 +59,7 @@ void UiPainter::paint(World& world, const ScreenMapping& mapping, DrawList& out)
 
 void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha, const glm::vec4& parent_tint) {
   if (!object.active_self() || alpha <= 0.0f) return;
-  glm::mat4 m = parent * object.local_matrix();
+  glm::mat4 m = parent * ui_local_matrix(object, canvas_size_);
   glm::vec4 tint = parent_tint;
   const Image* img = nullptr;
   const Text* label = nullptr;

@@ -45,6 +45,7 @@ class UiPainter {
 
   TextRaster text_;
   ScreenMapping mapping_;
+  glm::vec2 canvas_size_{0.0f};
   DrawList* out_ = nullptr;
   std::unordered_map<std::type_index, Part> parts_;
   std::vector<const Object*> canvases_;
