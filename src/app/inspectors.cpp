@@ -1,8 +1,10 @@
 #include "app/inspectors.h"
 
+#include "platform/audio/audio_source.h"
 #include "platform/drive/drive.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/particles.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
@@ -33,6 +35,19 @@ void AddInspectors(engine::Drive& drive) {
     if (auto* c = o.get_component<engine::Control>()) j["interactable"] = c->is_interactable();
     if (auto* t = o.get_component<engine::Toggle>()) j["on"] = t->is_on();
     if (auto* r = o.get_component<engine::SkinnedMeshRenderer>()) j["blend"] = r->get_blend_shape_weight(0);
+    // Every source of the object, in component order: the music's state after the switches,
+    // a sound still ringing.
+    nlohmann::ordered_json sources = nlohmann::ordered_json::array();
+    for (const auto& c : o.components()) {
+      if (const auto* s = dynamic_cast<const engine::AudioSource*>(c.get())) {
+        sources.push_back({{"clip", s->clip() ? nlohmann::ordered_json(s->clip()->name()) : nlohmann::ordered_json(nullptr)},
+                           {"volume", s->volume()},
+                           {"muted", s->mute()},
+                           {"playing", s->is_playing()}});
+      }
+    }
+    if (!sources.empty()) j["audio"] = std::move(sources);
+    if (auto* p = o.get_component<engine::ParticleSystem>()) j["particles"] = {{"playing", p->is_playing()}};
   });
 }
 

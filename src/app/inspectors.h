@@ -1,5 +1,6 @@
 // What the drive interface tells of an object beyond its transform: text, sprite, color, alpha,
-// interactable, toggle state and blend-shape weight, and where it is on screen.
+// interactable, toggle state, blend-shape weight, its audio sources (clip, volume, muted,
+// playing), whether its particle effect plays, and where it is on screen.
 #pragma once
 
 #include <optional>

@@ -143,6 +143,7 @@ TEST_F(PlayScene, AFlatToyPressesPraisesPaysAndSpringsBack) {
   ASSERT_GE(side.size(), 12u);
   const Picture untouched = shot("flat-untouched");
   ASSERT_FALSE(untouched.rgb.empty());
+  EXPECT_EQ(game->run("find PSa")["object"]["particles"]["playing"], false) << "no celebration yet";
 
   for (size_t i = 0; i < side.size() / 2; ++i) press(side[i]);
   game->run("wait 0.5");
@@ -159,6 +160,7 @@ TEST_F(PlayScene, AFlatToyPressesPraisesPaysAndSpringsBack) {
   game->run("wait 0.5");
   EXPECT_EQ(design_events(), std::vector<std::string>{"Poptoy:1.0:ModelCompleted:Plain Case:0"});
   EXPECT_TRUE(game->run("find Canvas/Appreciation/Image")["object"]["active"]) << "the praise shows";
+  EXPECT_EQ(game->run("find PSa")["object"]["particles"]["playing"], true) << "the confetti celebrates";
   shot("flat-praise");
 
   game->run("wait 1.2");
@@ -284,6 +286,9 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   ASSERT_EQ(game->run("scene")["scene"], "Home");
   game->run("step");
   EXPECT_EQ(game->run("find Coin")["object"]["active"], true) << "the run's set-up made the wallet";
+  // The music plays from the start, silent until the player switches it on.
+  EXPECT_EQ(game->run("find Music/backgroundSource")["object"]["audio"],
+            Json::parse(R"([{"clip":"music","volume":0.5,"muted":true,"playing":true}])"));
   EXPECT_TRUE(game->run("tap Canvas/Category#5")["ok"]);
   game->run("step 2");
   ASSERT_EQ(game->run("scene")["scene"], "Main");
