@@ -25,6 +25,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/share_sheet_view.h"
 #include "scenes/Scenes.h"
+#include "state/CrossPromotion.h"
 #include "state/GlobalValues.h"
 
 namespace {
@@ -173,9 +174,12 @@ bool App::start() {
 
   RegisterScenes(w);
   if (options_.scene == "Main") {
-    // A direct start into play: the same one-time set-up as the home screen's, then the toy.
+    // A direct start into play: the same one-time set-up as the home screen's, and the
+    // cross-promotion list it builds (the shop's download offer reads it), then the toy.
     GlobalValues::currentCategory = *options_.category;
     GlobalValues::currentModel = *options_.model;
+    GlobalValues::appUrls.emplace();
+    CrossPromotion::adsInitlization();
     SetUpRun(w);
     w.frame(step_ns_);
   }

@@ -81,41 +81,41 @@ engine::Object& Offer(engine::World& world, engine::Object& body, const std::str
 void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   engine::Object& panel = ui::Backdrop(root, "shopPanel");
   coin.shopPanel = &panel;
-  engine::Object& body = ui::Panel(panel, "Body", {0, -70}, {960, 1540}, ui::kCream, 64);
+  engine::Object& body = ui::Panel(panel, "Body", {0, -20}, {960, 1440}, ui::kCream, 64);
 
   // The title on a ribbon across the top edge, and the close button in its corner.
-  engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 760}, {600, 150}, ui::kPink, 75);
+  engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 710}, {600, 150}, ui::kPink, 75);
   ribbon.get_component<engine::Image>()->raycast_target = false;
   ui::Picture(ribbon, "Coin", Icon(world, "UI/shop"), {-200, 4}, {92, 92}, glm::vec4(1.0f));
   ui::Label(ribbon, "Title", "Coin Shop", 72, {40, 0}, {420, 130}, glm::vec4(1.0f));
-  engine::Object& close = ui::IconButton(body, "HideShopPanel", Icon(world, "UI/close"), {430, 720}, 112, glm::vec4(1.0f));
+  engine::Object& close = ui::IconButton(body, "HideShopPanel", Icon(world, "UI/close"), {430, 670}, 112, glm::vec4(1.0f));
   close.get_component<engine::Button>()->on_click.add<&Coin::HideShopPanel>(&coin);
 
-  ui::Label(body, "FreeCoins", "Free coins", 46, {0, 610}, {800, 70}, ui::kInk, false);
+  ui::Label(body, "FreeCoins", "Free coins", 46, {0, 560}, {800, 70}, ui::kInk, false);
 
-  engine::Object& video = Offer(world, body, "WatchAd", 480, Icon(world, "UI/video"), ui::kPink, "Watch a video", 20,
+  engine::Object& video = Offer(world, body, "WatchAd", 430, Icon(world, "UI/video"), ui::kPink, "Watch a video", 20,
                                 "Watch", ui::kPink);
   video.get_component<engine::Button>()->on_click.add<&Coin::WatchAd>(&coin);
 
   // Behind each invite sits its note for the day it is away.
-  ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 290}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+  ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 240}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
             false);
-  engine::Object& invite = Offer(world, body, "inviteBtn", 290, Icon(world, "UI/share"), ui::kLilac, "Invite friends",
+  engine::Object& invite = Offer(world, body, "inviteBtn", 240, Icon(world, "UI/share"), ui::kLilac, "Invite friends",
                                  30, "Invite", ui::kLilac);
   invite.get_component<engine::Button>()->on_click.add<&Coin::Invite>(&coin);
   coin.inviteBtn = &invite;
 
-  ui::Label(body, "FacebookTomorrow", "Share again tomorrow", 40, {0, 100}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+  ui::Label(body, "FacebookTomorrow", "Share again tomorrow", 40, {0, 50}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
             false);
   const glm::vec4 facebook_blue{0.26f, 0.45f, 0.86f, 1.0f};
-  engine::Object& fb = Offer(world, body, "facebookInviteBtn", 100, nullptr, facebook_blue, "Share on Facebook", 40,
+  engine::Object& fb = Offer(world, body, "facebookInviteBtn", 50, nullptr, facebook_blue, "Share on Facebook", 40,
                              "Share", facebook_blue);
   ui::Label(*fb.find_child("Badge"), "Letter", "f", 92, {6, -4}, {124, 124}, glm::vec4(1.0f));
   fb.get_component<engine::Button>()->on_click.add<&Coin::facebookInvite>(&coin);
   coin.facebookInviteBtn = &fb;
 
   // The download offer: the game's own icon and name, with Get until it is installed, then Claim.
-  engine::Object& offer = Offer(world, body, "downloadOffer", -90, nullptr, glm::vec4(1.0f), "Another game", 50, "",
+  engine::Object& offer = Offer(world, body, "downloadOffer", -140, nullptr, glm::vec4(1.0f), "Another game", 50, "",
                                 ui::kMint, false);
   engine::Object& badge = *offer.find_child("Badge");
   badge.get_component<engine::Image>()->shadow.color.a = 0.0f;
@@ -133,11 +133,11 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   coin.claimBtn = &claim;
 
   // The coin packs in a row, each credited as it stands.
-  ui::Label(body, "CoinPacks", "Coin packs", 46, {0, -250}, {800, 70}, ui::kInk, false);
+  ui::Label(body, "CoinPacks", "Coin packs", 46, {0, -300}, {800, 70}, ui::kInk, false);
   for (size_t i = 0; i < std::size(kCoinPacks); ++i) {
     const int count = kCoinPacks[i];
     const float x = -321.0f + 214.0f * static_cast<float>(i);
-    engine::Object& pack = ui::Panel(body, "coinPack", {x, -450}, {196, 280}, glm::vec4(1.0f), 40);
+    engine::Object& pack = ui::Panel(body, "coinPack", {x, -500}, {196, 280}, glm::vec4(1.0f), 40);
     pack.add_component<engine::Button>().on_click.add(&coin, [&coin, count] { coin.AddCoins(count, true); });
     // A bigger pack shows a bigger pile.
     for (size_t k = 0; k <= i; ++k) {
@@ -149,7 +149,7 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
     ui::Label(tag, "Label", std::to_string(count), 44, {0, 0}, {170, 76}, glm::vec4(1.0f));
   }
 
-  engine::Object& alert = ui::Label(body, "alertText", "", 48, {0, -680}, {860, 80}, {0.86f, 0.3f, 0.4f, 1.0f});
+  engine::Object& alert = ui::Label(body, "alertText", "", 48, {0, -630}, {860, 80}, {0.86f, 0.3f, 0.4f, 1.0f});
   alert.set_local_scale(glm::vec3(0.0f));
   coin.alertText = alert.get_component<engine::Text>();
 

@@ -71,12 +71,9 @@ class PlayScene : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
-    fs::create_directories(shots);
+    const GameFolders folders("poptoy-play-");
+    dir = folders.data;
+    shots = folders.shots;
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 extern char** environ;
@@ -75,4 +76,19 @@ class GameProcess {
   pid_t pid_ = -1;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
+};
+
+// A fresh data folder for one test of the binary, and the folder its screenshots are kept in.
+struct GameFolders {
+  std::filesystem::path data, shots;
+
+  explicit GameFolders(const std::string& prefix) {
+    namespace fs = std::filesystem;
+    data = fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(data);
+    fs::create_directories(data);
+    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+  }
 };

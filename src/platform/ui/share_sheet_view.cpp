@@ -30,11 +30,19 @@ constexpr glm::vec4 kTargetColors[] = {
 
 // Sheet geometry in reference pixels; it reaches a little below the screen so that only its
 // top corners show rounded.
-constexpr float kSheetHeight = 1140.0f;
+constexpr float kSheetHeight = 1300.0f;
 constexpr float kSheetWidth = 1120.0f;
 constexpr int kPerRow = 4;
 constexpr size_t kMaxTargets = 8;
-constexpr float kRestY = -0.5f * kCanvasReference.y + 0.5f * kSheetHeight - 60.0f;
+constexpr float kTop = 0.5f * kSheetHeight;
+constexpr float kRowHeight = 230.0f;
+
+// Where the sheet's centre rests when `rows` rows of targets show: its top edge then sits just
+// high enough for the preview, the rows and the buttons.
+float rest_y(int rows) {
+  const float visible = 955.0f + kRowHeight * static_cast<float>(rows - 1);
+  return -0.5f * kCanvasReference.y + visible - kTop;
+}
 
 Object& element(Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
   Object& o = parent.create_child(name);
@@ -111,16 +119,16 @@ void ShareSheetView::build() {
   paint(backdrop, kDim, ImageShape::None);
   backdrop_ = &backdrop;
 
-  Object& body = element(backdrop, "Sheet", {0, kRestY}, {kSheetWidth, kSheetHeight});
+  Object& body = element(backdrop, "Sheet", {0, rest_y(1)}, {kSheetWidth, kSheetHeight});
   auto& bg = paint(body, kSheet, ImageShape::RoundedRect, 64.0f);
   bg.shadow = {.color = {0.0f, 0.0f, 0.1f, 0.25f}, .offset = {0.0f, 6.0f}, .softness = 40.0f};
   body_ = &body;
 
-  const float top = 0.5f * kSheetHeight;
+  const float top = kTop;
   paint(element(body, "Handle", {0, top - 36}, {130, 14}), {0.8f, 0.8f, 0.85f, 1}, ImageShape::Pill);
   title_ = &label(body, "Title", "Share", 54, {-40, top - 110}, {920, 80}, kInk, true, TextAlign::Left);
 
-  Object& card = element(body, "Preview", {0, top - 330}, {980, 300});
+  Object& card = element(body, "Preview", {0, top - 320}, {980, 300});
   paint(card, kCard, ImageShape::RoundedRect, 36.0f);
   Object& picture = element(card, "Picture", {-350, 0}, {240, 240});
   auto& pic = paint(picture, glm::vec4(1.0f), ImageShape::RoundedRect, 28.0f);
@@ -130,17 +138,19 @@ void ShareSheetView::build() {
   auto& message = label(card, "Text", "", 36, {140, 0}, {660, 260}, kQuiet, false, TextAlign::Left);
   message_ = &message;
 
-  Object& targets = element(body, "Targets", {0, top - 700}, {980, 460});
+  Object& targets = element(body, "Targets", {0, top - 600}, {980, 220});
   targets_ = &targets;
   auto& empty = label(targets, "NoTargets", "No app on this device can take this share.", 40, {0, 0}, {900, 200},
                       kQuiet, false);
   empty_ = &empty;
 
-  Object& cancel = element(body, "Cancel", {-250, top - 1010}, {440, 130});
+  Object& cancel = element(body, "Cancel", {-250, top - 830}, {440, 130});
+  cancel_ = &cancel;
   paint(cancel, kCard, ImageShape::Pill);
   cancel.add_component<Button>().on_click.add<&ShareSheetView::cancel>(this);
   label(cancel, "Label", "Cancel", 50, {0, 0}, {440, 130}, kInk, true);
-  Object& go = element(body, "Share", {250, top - 1010}, {440, 130});
+  Object& go = element(body, "Share", {250, top - 830}, {440, 130});
+  share_ = &go;
   paint(go, kAccent, ImageShape::Pill);
   auto& go_button = go.add_component<Button>();
   go_button.on_click.add<&ShareSheetView::share>(this);
@@ -160,16 +170,16 @@ void ShareSheetView::update() {
     backdrop->set_active(true);
     // The sheet rises from below the screen.
     if (Object* body = body_.get()) {
-      body->set_local_position({0.0f, kRestY, 0.0f});
+      body->set_local_position({0.0f, rest_y_, 0.0f});
       const glm::vec3 rest = body->position();
-      body->set_local_position({0.0f, kRestY - kSheetHeight, 0.0f});
+      body->set_local_position({0.0f, rest_y_ - kSheetHeight, 0.0f});
       world().tweens().move(*body, rest, {.duration = 0.3f, .ease = Ease::OutCubic});
     }
   } else if (!s->is_open() && backdrop->active_self()) {
     backdrop->set_active(false);
     if (Object* body = body_.get()) {
       world().tweens().cancel(*body);
-      body->set_local_position({0.0f, kRestY, 0.0f});
+      body->set_local_position({0.0f, rest_y_, 0.0f});
     }
   }
 }
@@ -200,7 +210,7 @@ void ShareSheetView::show_request() {
     const int row = static_cast<int>(i) / kPerRow;
     const int col = static_cast<int>(i) % kPerRow;
     const float x = (static_cast<float>(col) - 1.5f) * 240.0f;
-    const float y = 110.0f - 230.0f * static_cast<float>(row);
+    const float y = -kRowHeight * static_cast<float>(row);
     Object& cell = element(*holder, "Target", {x, y}, {220, 220});
     auto& hit = paint(cell, glm::vec4(0.0f), ImageShape::RoundedRect, 32.0f);
     hit.outline = {.color = kAccent, .width = 0.0f};
@@ -213,6 +223,13 @@ void ShareSheetView::show_request() {
     target_buttons_.emplace_back(&cell);
   }
   if (Text* e = empty_.get()) e->object().set_active(count == 0);
+  // The buttons sit under the last row, and the sheet rises just as far as they need.
+  const int rows = std::max(1, static_cast<int>((count + kPerRow - 1) / kPerRow));
+  rest_y_ = rest_y(rows);
+  const float buttons_y = kTop - 830.0f - kRowHeight * static_cast<float>(rows - 1);
+  for (Object* b : {cancel_.get(), share_.get()}) {
+    if (b) b->set_local_position({b->local_position().x, buttons_y, 0.0f});
+  }
   chosen_ = count == 1 ? 0 : -1;
   mark_chosen();
 }

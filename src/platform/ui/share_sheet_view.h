@@ -51,6 +51,9 @@ class ShareSheetView : public Component {
   Ref<Object> targets_;
   Ref<Text> empty_;
   Ref<Button> share_button_;
+  Ref<Object> cancel_;
+  Ref<Object> share_;
+  float rest_y_ = 0.0f;
   std::vector<Ref<Object>> target_buttons_;
 };
 
