@@ -109,7 +109,7 @@ void App::make_share_sheet_view() {
   canvas.add_component<engine::Canvas>().sort_order = 100;
   canvas.add_component<engine::UiRect>(engine::kCanvasReference);
   w.dont_destroy_on_load(&canvas);
-  canvas.create_child("ShareSheetView").add_component<engine::ShareSheetView>();
+  canvas.add_component<engine::ShareSheetView>();
 }
 
 bool App::start() {

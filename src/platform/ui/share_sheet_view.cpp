@@ -41,7 +41,7 @@ constexpr float kRowHeight = 230.0f;
 // high enough for the preview, the rows and the buttons.
 float rest_y(int rows) {
   const float visible = 955.0f + kRowHeight * static_cast<float>(rows - 1);
-  return -0.5f * kCanvasReference.y + visible - kTop;
+  return visible - kTop;  // from the bottom edge of the screen
 }
 
 Object& element(Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
@@ -113,13 +113,14 @@ LocalShareSheet* ShareSheetView::sheet() const { return world().service<LocalSha
 void ShareSheetView::awake() { build(); }
 
 void ShareSheetView::build() {
-  Object& self = object();
-  if (!self.get_component<UiRect>()) self.add_component<UiRect>(glm::vec2(10.0f));
-  Object& backdrop = element(self, "shareSheet", {0, 0}, kCanvasReference * 1.5f);
-  paint(backdrop, kDim, ImageShape::None);
+  // The holder takes the size of the screen when the sheet opens, so that the sheet can stand
+  // on the screen's bottom edge on a window of any shape.
+  Object& backdrop = element(object(), "shareSheet", {0, 0}, kCanvasReference);
   backdrop_ = &backdrop;
+  paint(element(backdrop, "Dim", {0, 0}, kCanvasReference * 3.0f), kDim, ImageShape::None);
 
   Object& body = element(backdrop, "Sheet", {0, rest_y(1)}, {kSheetWidth, kSheetHeight});
+  body.get_component<UiRect>()->anchor = kAnchorBottom;
   auto& bg = paint(body, kSheet, ImageShape::RoundedRect, 64.0f);
   bg.shadow = {.color = {0.0f, 0.0f, 0.1f, 0.25f}, .offset = {0.0f, 6.0f}, .softness = 40.0f};
   body_ = &body;
@@ -167,6 +168,7 @@ void ShareSheetView::update() {
   if (s->is_open() && s->serial() != shown_serial_) {
     shown_serial_ = s->serial();
     show_request();
+    backdrop->get_component<UiRect>()->size = visible_canvas(world());
     backdrop->set_active(true);
     // The sheet rises from below the screen.
     if (Object* body = body_.get()) {

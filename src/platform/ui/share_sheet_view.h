@@ -3,8 +3,9 @@
 // and Share. It mirrors the LocalShareSheet service: it opens when a share opens and closes when
 // the share is answered, by its buttons or by automation.
 //
-//   engine::Object& canvas = ...;                     // a canvas root above every screen's
-//   canvas.create_child("ShareSheet").add_component<engine::ShareSheetView>();
+//   engine::Object& canvas = world.create_object("ShareSheet");  // a canvas above every screen's
+//   canvas.add_component<engine::Canvas>().sort_order = 100;
+//   canvas.add_component<engine::ShareSheetView>();                // on a canvas root
 #pragma once
 
 #include <cstdint>
