@@ -21,6 +21,7 @@
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
 #include "platform/drive/share_commands.h"
+#include "platform/render/model_loader.h"
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/share_sheet_view.h"
@@ -183,11 +184,27 @@ bool App::start() {
     SetUpRun(w);
     w.frame(step_ns_);
   }
+  if (!options_.model_file.empty() && !use_model_file()) return false;
   if (!w.has_scene(options_.scene)) {
     std::fprintf(stderr, "poptoy: there is no scene \"%s\"\n", options_.scene.c_str());
     return false;
   }
   w.load_scene_now(options_.scene);
+  return true;
+}
+
+bool App::use_model_file() {
+  engine::World& w = *world_;
+  // Read once now so that a file the game cannot play is refused at the start; the scene load
+  // below clears this first copy away.
+  if (!engine::load_model(w, options_.model_file, nullptr)) {
+    std::fprintf(stderr, "poptoy: cannot play the model file \"%s\" (see the log above)\n", options_.model_file.c_str());
+    return false;
+  }
+  model_file_.build = [file = options_.model_file](engine::World& world, int, int) {
+    return engine::load_model(world, file, nullptr);
+  };
+  w.provide<ModelSource>(&model_file_);
   return true;
 }
 

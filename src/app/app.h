@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "gameplay/ModelFactory.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/clip_cache.h"
 #include "platform/core/world.h"
@@ -67,6 +68,7 @@ class App {
   void wire_drive(engine::Drive& drive);
   // Tells whoever waits for the first frame (--ready-fd) that it is on screen.
   void signal_ready();
+  bool use_model_file();
   void report_no_window() const;
   std::string screenshot(const std::filesystem::path& file);
 
@@ -77,6 +79,8 @@ class App {
   // The world is made first and goes last: the services log into it. The destructor empties
   // it of objects and services before the services themselves go.
   std::unique_ptr<engine::World> world_;
+  // With --model-file, the play scene's toy comes from that file.
+  ModelSource model_file_;
   std::unique_ptr<engine::PrefStore> prefs_;
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::ClipCache> clips_;

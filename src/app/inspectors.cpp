@@ -48,6 +48,12 @@ void AddInspectors(engine::Drive& drive) {
     }
     if (!sources.empty()) j["audio"] = std::move(sources);
     if (auto* p = o.get_component<engine::ParticleSystem>()) j["particles"] = {{"playing", p->is_playing()}};
+    // A renderer's slots, in order: what each part is drawn in now (null for an empty slot).
+    if (auto* r = o.get_component<engine::Renderer>()) {
+      auto slots = nlohmann::ordered_json::array();
+      for (const auto& m : r->materials) slots.push_back(m ? color(m->color) : nlohmann::ordered_json(nullptr));
+      j["materials"] = std::move(slots);
+    }
   });
 }
 

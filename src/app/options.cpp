@@ -30,6 +30,8 @@ const char* UsageText() {
          "  --scene NAME          start in Home, Gallery or Main\n"
          "  --category C          with --scene Main: the category to play (0-6)\n"
          "  --model M             with --scene Main: the model of the category to play\n"
+         "  --model-file FILE     with --scene Main and --category C: play the glTF model in FILE\n"
+         "                        (.glb or .gltf) with the rules of category C\n"
          "  --width W --height H  window size in pixels (default 540x960)\n"
          "  --msaa N              multisampling of the picture: 0, 2, 4 (default) or 8\n"
          "  --step SECONDS        fixed frame step of headless and drive runs (default 1/60)\n"
@@ -84,6 +86,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       (a == "--category" ? o.category : o.model) = n;
+    } else if (a == "--model-file") {
+      auto* v = need_value(i, "--model-file");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--model-file needs a file";
+        return std::nullopt;
+      }
+      o.model_file = *v;
     } else if (a == "--width" || a == "--height") {
       auto* v = need_value(i, a.c_str());
       if (!v) return std::nullopt;
@@ -126,12 +136,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
-  if ((o.category || o.model) && o.scene != "Main") {
-    error = "--category and --model go with --scene Main";
+  if ((o.category || o.model || !o.model_file.empty()) && o.scene != "Main") {
+    error = "--category, --model and --model-file go with --scene Main";
     return std::nullopt;
   }
+  if (!o.model_file.empty()) {
+    if (o.model) {
+      error = "--model-file plays its own model: leave out --model";
+      return std::nullopt;
+    }
+    if (!o.category) {
+      error = "--model-file needs --category C for the rules to play it by";
+      return std::nullopt;
+    }
+    o.model = 0;
+  }
   if (o.scene == "Main" && (!o.category || !o.model)) {
-    error = "--scene Main needs --category C and --model M";
+    error = "--scene Main needs --category C and --model M (or --model-file FILE)";
     return std::nullopt;
   }
   return o;

@@ -14,6 +14,8 @@ struct Options {
   std::string scene = "Home";
   std::optional<int> category;
   std::optional<int> model;
+  // A model file outside the catalog, played in "Main" with the rules of `category`.
+  std::string model_file;
   int width = 540;
   int height = 960;
   int msaa = 4;

@@ -7,6 +7,7 @@
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "scenes/LearningScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiKit.h"
@@ -53,6 +54,7 @@ std::span<const SceneEntry> SceneTable() {
       {"Home", BuildPicker},
       {"Gallery", BuildPicker},
       {"Main", BuildMain},
+      {"Learning", BuildLearning},
   };
   return kScenes;
 }

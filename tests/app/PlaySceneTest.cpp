@@ -303,7 +303,9 @@ TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
   for (const char* args : {"--msaa 3", "--width 0", "--bogus", "--scene Nowhere", "--step 0", "--data-dir",
                            "--scene Main --category 2", "--category x", "--scene Main --category 7 --model 0",
                            "--scene Main --category 2 --model 9", "--scene Main --category -1 --model 0",
-                           "--ready-fd x", "--ready-fd 77"}) {
+                           "--ready-fd x", "--ready-fd 77", "--model-file toy.glb",
+                           "--scene Main --model-file toy.glb", "--scene Main --category 2 --model 0 --model-file toy.glb",
+                           "--scene Main --category 2 --model-file"}) {
     const auto [code, out] = RunRefused(args);
     EXPECT_EQ(code, 2) << args << ": " << out;
     EXPECT_EQ(out.rfind("poptoy: ", 0), 0u) << args << ": " << out;

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
-#include <tiny_gltf.h>
+#include "platform/render/gltf_buffers.h"
 
 namespace modelgen {
 
@@ -16,90 +15,24 @@ double tidy(double v) {
   return r == 0 ? 0.0 : r;
 }
 
-class Writer {
- public:
-  explicit Writer(tinygltf::Model& m) : m_(m) {
-    m_.buffers.emplace_back();
+std::vector<glm::vec3> floats(const std::vector<V3>& v) {
+  std::vector<glm::vec3> out;
+  out.reserve(v.size());
+  for (V3 p : v) out.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
+  return out;
+}
+
+engine::GltfBuffers::Geometry geometry(engine::GltfBuffers& w, const MeshData& mesh, bool with_normals = true) {
+  engine::GltfBuffers::Geometry g;
+  g.position = w.vec3(floats(mesh.positions), true);
+  if (with_normals) g.normal = w.vec3(floats(mesh.normals), false);
+  g.index = w.indices(mesh.indices);
+  if (!mesh.delta_positions.empty()) {
+    g.delta_position = w.vec3(floats(mesh.delta_positions), true);
+    g.delta_normal = w.vec3(floats(mesh.delta_normals), false);
   }
-
-  int vec3(const std::vector<V3>& v, bool with_bounds) {
-    std::vector<float> f;
-    f.reserve(v.size() * 3);
-    for (V3 p : v) f.insert(f.end(), {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-    int view = view_of(f.data(), f.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
-    tinygltf::Accessor a;
-    a.bufferView = view;
-    a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-    a.type = TINYGLTF_TYPE_VEC3;
-    a.count = v.size();
-    if (with_bounds) {
-      a.minValues = {1e30, 1e30, 1e30};
-      a.maxValues = {-1e30, -1e30, -1e30};
-      for (size_t i = 0; i < f.size(); ++i) {
-        a.minValues[i % 3] = std::min(a.minValues[i % 3], static_cast<double>(f[i]));
-        a.maxValues[i % 3] = std::max(a.maxValues[i % 3], static_cast<double>(f[i]));
-      }
-    }
-    m_.accessors.push_back(a);
-    return static_cast<int>(m_.accessors.size()) - 1;
-  }
-
-  int indices(const std::vector<uint32_t>& idx) {
-    std::vector<uint16_t> s(idx.begin(), idx.end());
-    int view = view_of(s.data(), s.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-    tinygltf::Accessor a;
-    a.bufferView = view;
-    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-    a.type = TINYGLTF_TYPE_SCALAR;
-    a.count = s.size();
-    m_.accessors.push_back(a);
-    return static_cast<int>(m_.accessors.size()) - 1;
-  }
-
-  struct Geometry {
-    int position = -1, normal = -1, index = -1, delta_position = -1, delta_normal = -1;
-  };
-
-  Geometry geometry(const MeshData& mesh, bool with_normals = true) {
-    Geometry g;
-    g.position = vec3(mesh.positions, true);
-    if (with_normals) g.normal = vec3(mesh.normals, false);
-    g.index = indices(mesh.indices);
-    if (!mesh.delta_positions.empty()) {
-      g.delta_position = vec3(mesh.delta_positions, true);
-      g.delta_normal = vec3(mesh.delta_normals, false);
-    }
-    return g;
-  }
-
-  static tinygltf::Primitive primitive(const Geometry& g, int material) {
-    tinygltf::Primitive p;
-    p.attributes["POSITION"] = g.position;
-    if (g.normal >= 0) p.attributes["NORMAL"] = g.normal;
-    p.indices = g.index;
-    p.material = material;
-    p.mode = TINYGLTF_MODE_TRIANGLES;
-    if (g.delta_position >= 0) p.targets.push_back({{"POSITION", g.delta_position}, {"NORMAL", g.delta_normal}});
-    return p;
-  }
-
- private:
-  int view_of(const void* data, size_t bytes, int target) {
-    auto& buf = m_.buffers[0].data;
-    while (buf.size() % 4) buf.push_back(0);
-    tinygltf::BufferView v;
-    v.buffer = 0;
-    v.byteOffset = buf.size();
-    v.byteLength = bytes;
-    v.target = target;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    buf.insert(buf.end(), p, p + bytes);
-    m_.bufferViews.push_back(v);
-    return static_cast<int>(m_.bufferViews.size()) - 1;
-  }
-
-  tinygltf::Model& m_;
-};
+  return g;
+}
 
 tinygltf::Value number_array(std::initializer_list<double> v) {
   tinygltf::Value::Array a;
@@ -119,7 +52,7 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   tinygltf::Model m;
   m.asset.version = "2.0";
   m.asset.generator = "Poptoy modelgen";
-  Writer w(m);
+  engine::GltfBuffers w(m);
 
   int parts = static_cast<int>(toy.base_parts.size());
   for (int i = 0; i < parts; ++i) {
@@ -138,13 +71,13 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   // The base is smooth everywhere except where its vertices are split, so its normals are left
   // to the loader, which averages them over the triangles; that is a third of the file.
   for (int i = 0; i < parts; ++i)
-    base.primitives.push_back(Writer::primitive(w.geometry(toy.base_parts[i], false), i));
+    base.primitives.push_back(engine::GltfBuffers::primitive(geometry(w, toy.base_parts[i], false), i));
   m.meshes.push_back(base);
 
   // The bubbles of a group share one bubble mesh and one ring mesh (they differ from the other
   // groups only in material); each bubble's node carries its own weight.
-  Writer::Geometry bubble = w.geometry(toy.bubble);
-  Writer::Geometry ring = w.geometry(toy.ring, false);  // a smooth ring: the loader's normals do
+  engine::GltfBuffers::Geometry bubble = geometry(w, toy.bubble);
+  engine::GltfBuffers::Geometry ring = geometry(w, toy.ring, false);  // a smooth ring: the loader's normals do
 
   tinygltf::Node root;
   root.name = toy.name;
@@ -180,12 +113,12 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
 
     tinygltf::Mesh bm;
     bm.name = "Bubble" + std::to_string(g);
-    bm.primitives.push_back(Writer::primitive(bubble, g));
+    bm.primitives.push_back(engine::GltfBuffers::primitive(bubble, g));
     bm.weights = {0.0};
     m.meshes.push_back(bm);
     tinygltf::Mesh rm;
     rm.name = "Ring" + std::to_string(g);
-    rm.primitives.push_back(Writer::primitive(ring, g));
+    rm.primitives.push_back(engine::GltfBuffers::primitive(ring, g));
     m.meshes.push_back(rm);
     int bubble_mesh = static_cast<int>(m.meshes.size()) - 2;
 
@@ -214,14 +147,10 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   m.scenes.push_back(scene);
   m.defaultScene = 0;
 
-  tinygltf::TinyGLTF gltf;
-  std::ostringstream os;
-  if (!gltf.WriteGltfSceneToStream(&m, os, false, true)) {
+  if (!engine::write_glb(m, bytes)) {
     error = toy.name + ": writing the glTF binary failed";
     return false;
   }
-  std::string s = os.str();
-  bytes.assign(s.begin(), s.end());
   return true;
 }
 

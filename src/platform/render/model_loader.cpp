@@ -57,6 +57,35 @@ struct AccessorView {
   int components = 0;
 };
 
+// A .gltf names its buffers by relative paths; it may read files of its own folder and below,
+// nothing else, and pictures are not decoded (the toys are colored by their materials).
+bool read_inside(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+  const auto& dir = *static_cast<const std::filesystem::path*>(user);
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+  const std::filesystem::path rel = target.lexically_relative(dir);
+  if (ec || rel.empty() || *rel.begin() == "..") {
+    if (err) *err = "\"" + path + "\" is outside the model's folder";
+    return false;
+  }
+  return tinygltf::ReadWholeFile(out, err, target.string(), nullptr);
+}
+
+bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+  return true;
+}
+
+bool read_gltf(tinygltf::TinyGLTF& gltf, tinygltf::Model& model, std::string& err, std::string& warn,
+               const std::filesystem::path& path) {
+  if (path.extension() != ".gltf") return gltf.LoadBinaryFromFile(&model, &err, &warn, path.string());
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::weakly_canonical(path, ec).parent_path();
+  gltf.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &read_inside, nullptr,
+                       const_cast<std::filesystem::path*>(&dir)});
+  gltf.SetImageLoader(&skip_image, nullptr);
+  return gltf.LoadASCIIFromFile(&model, &err, &warn, path.string());
+}
+
 class Loader {
  public:
   Loader(World& world, const std::filesystem::path& path) : world_(world), path_(path) {}
@@ -369,13 +398,13 @@ Object* Loader::run(Object* parent) {
   std::string err, warn;
   bool ok = false;
   try {
-    ok = gltf.LoadBinaryFromFile(&model_, &err, &warn, path_.string());
+    ok = read_gltf(gltf, model_, err, warn, path_);
   } catch (const std::exception& e) {
     err = e.what();
   }
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    fail("not a readable glTF binary (" + (err.empty() ? std::string("unknown error") : err) + ")");
+    fail("not a readable glTF file (" + (err.empty() ? std::string("unknown error") : err) + ")");
     return nullptr;
   }
   meshes_.assign(model_.meshes.size(), nullptr);
