@@ -11,13 +11,18 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kSweepEvery = 240;
+// A frame the driver has not drawn in this long is waited for no more (a driver that lost its
+// device must not hang the game).
+constexpr GLuint64 kFrameWaitNanos = 2'000'000'000;
 
 }  // namespace
 
 GlesRenderer::GlesRenderer(Log& log, RendererOptions options)
     : log_(log), options_(options), programs_(log, options.program_cache), gpu_(log), target_(log, programs_) {}
 
-GlesRenderer::~GlesRenderer() = default;
+GlesRenderer::~GlesRenderer() {
+  if (in_flight_) glDeleteSync(static_cast<GLsync>(in_flight_));
+}
 
 bool GlesRenderer::init() {
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -65,6 +70,7 @@ void GlesRenderer::submit() {
   // Only a frame with meshes or particles is drawn multisampled; one of flat pictures and text
   // (whose shapes smooth their own edges) goes straight into the final frame.
   const bool deep = target_.samples() > 0 && (!scene_.batches().empty() || !particles_.empty());
+  wait_for_last_frame();
   if (!target_.make(mapping.window, deep)) return;
   const bool multisampled = deep && target_.has_multisampled();
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
@@ -75,7 +81,20 @@ void GlesRenderer::submit() {
   if (multisampled) target_.resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
+  in_flight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   if (++frame_count_ % kSweepEvery == 0) gpu_.sweep();
+}
+
+void GlesRenderer::wait_for_last_frame() {
+  // Without a window's swap to hold it back, a loop that submits faster than the driver draws
+  // piles frames up in the driver (with their copies of the buffers: hundreds of megabytes on
+  // a software rasterizer). At most one frame is in flight: the next one's commands wait until
+  // the last one is drawn, while its CPU half (prepare) has overlapped the drawing.
+  if (!in_flight_) return;
+  auto fence = static_cast<GLsync>(in_flight_);
+  glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanos);
+  glDeleteSync(fence);
+  in_flight_ = nullptr;
 }
 
 void GlesRenderer::draw_scene() {

@@ -65,7 +65,8 @@ class GlesRenderer {
   // into instanced draws and fills the instance, particle and overlay data (new meshes are
   // uploaded on first sight). The world and `overlay` must stay as they are until submit().
   void prepare(World& world, const ScreenMapping& mapping, const DrawList* overlay);
-  // The GL half: draws what prepare() gathered into the kept frame.
+  // The GL half: draws what prepare() gathered into the kept frame, once the frame before it
+  // is drawn (at most one frame is in the driver's hands at a time).
   void submit();
   // What prepare() gathered, boiled down to 64 bits: everything that decides the picture (the
   // view, the lights, every instance, particle and quad, the meshes' and textures' versions), so
@@ -91,6 +92,8 @@ class GlesRenderer {
 
  private:
   void draw_scene();
+  // Waits for the GPU to finish the last frame submit() handed it.
+  void wait_for_last_frame();
 
   Log& log_;
   RendererOptions options_;
@@ -103,6 +106,7 @@ class GlesRenderer {
   ParticlePass particles_;
   OverlayPass overlay_pass_;
   uint64_t frame_count_ = 0;
+  void* in_flight_ = nullptr;  // the GLsync of the last submitted frame, until it is waited for
 
   // What prepare() gathered for submit().
   bool prepared_ = false;
