@@ -112,6 +112,9 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // ES contexts through EGL on X11 too: the renderer calls libGLESv2, which expects EGL.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  // Without this SDL's X11 driver loads GLX first, which starts a driver (a second software
+  // rasterizer, with its threads) only to drop it for EGL: a good 30 ms of every window start.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
