@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   fonts-comfortaa fonts-dejavu-core
   libglm-dev libsqlite3-dev sqlite3 libcurl4-openssl-dev

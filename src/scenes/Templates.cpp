@@ -22,11 +22,12 @@ namespace {
 // Pop voices in the pool: enough for a fast slide across a row of bubbles.
 constexpr int kPopVoices = 8;
 
-std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name) {
+// The sounds are WAV files, but for the music, which is Ogg Vorbis.
+std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name, const char* extension = ".wav") {
   auto* res = world.service<engine::Resources>();
   auto* clips = world.service<engine::ClipCache>();
   if (!res || !clips) return nullptr;
-  auto path = res->resolve(std::string("Sounds/") + name, ".wav");
+  auto path = res->resolve(std::string("Sounds/") + name, extension);
   return path ? clips->get(*path, world.log()) : nullptr;
 }
 
@@ -170,7 +171,7 @@ engine::Object& BuildMusic(engine::World& world, engine::Object* parent) {
   for (int i = 0; i < 8; ++i) music.popClips.push_back(Clip(world, ("pop" + std::to_string(i)).c_str()));
 
   auto& bg = root.create_child("backgroundSource").add_component<engine::AudioSource>();
-  bg.set_clip(Clip(world, "music"));
+  bg.set_clip(Clip(world, "music", ".ogg"));
   bg.set_loop(true);
   bg.set_volume(0.5f);
   bg.set_play_on_awake(true);

@@ -37,6 +37,7 @@
 #include "home/RunSetup.h"
 #include "platform/audio/clip_cache.h"
 #include "platform/audio/headless_audio_device.h"
+#include "platform/audio/ogg_fixture.h"
 #include "platform/core/collider.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -160,7 +161,8 @@ class PlayWorld : public ::testing::Test {
     write_wav(scratch / "Sounds" / "wheel.wav", 1.0);
     write_wav(scratch / "Sounds" / "coin.wav", kCoinSeconds);
     write_wav(scratch / "Sounds" / "complete.wav", 1.0);
-    write_wav(scratch / "Sounds" / "music.wav", kMusicSeconds);
+    std::ofstream(scratch / "Sounds" / "music.ogg", std::ios::binary)
+        << audio_test::ogg_vorbis(1, 8000, static_cast<uint64_t>(kMusicSeconds * 8000));
     resources = std::make_unique<engine::Resources>(world.log(), scratch);
 
     world.provide<engine::PrefStore>(prefs.get());

@@ -78,7 +78,7 @@ int run(std::span<const std::string_view> args, const std::string& default_out, 
   if (!dir) return 0;
   for (const Clip& clip : clips) {
     std::string error;
-    if (!write_wav(std::filesystem::path(*dir) / clip.file, clip, error)) {
+    if (!write_clip(std::filesystem::path(*dir) / clip.file, clip, error)) {
       err << "soundgen: " << error << '\n';
       return 1;
     }

@@ -1,11 +1,11 @@
 // The game's sound set: every clip the audio object plays, rendered from recipes in code.
 //
 //   for (const soundgen::Clip& clip : soundgen::render_all())
-//     soundgen::write_wav(dir / clip.file, clip, error);
+//     soundgen::write_clip(dir / clip.file, clip, error);
 //
 // File names are fixed because the game loads them by name: pop0.wav is the soft dimple press of
 // categories 5 and 6, pop1.wav to pop7.wav the ordinary pops, then the interface sounds, the side
-// completion and the music loop.
+// completion and the music loop, music.ogg (Ogg Vorbis: as WAV it would be most of the install).
 #pragma once
 
 #include <string>

@@ -171,7 +171,7 @@ Clip render_music() {
   process_looped(mix, [&](float x) { return top.lowpass(offset.highpass(x)); });
 
   normalize_peak(mix, kMusicPeak);
-  return Clip{"music.wav", kRate, std::move(mix)};
+  return Clip{"music.ogg", kRate, std::move(mix)};
 }
 
 }  // namespace soundgen

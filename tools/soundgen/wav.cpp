@@ -1,5 +1,7 @@
 #include "soundgen/wav.h"
 
+#include "soundgen/ogg.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -54,7 +56,7 @@ std::vector<uint8_t> encode_wav(const Clip& clip) {
   return out;
 }
 
-bool write_wav(const std::filesystem::path& path, const Clip& clip, std::string& error) {
+bool write_clip(const std::filesystem::path& path, const Clip& clip, std::string& error) {
   std::error_code ec;
   if (path.has_parent_path()) {
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -63,7 +65,13 @@ bool write_wav(const std::filesystem::path& path, const Clip& clip, std::string&
       return false;
     }
   }
-  auto bytes = encode_wav(clip);
+  std::vector<uint8_t> bytes;
+  if (path.extension() == ".ogg") {
+    bytes = encode_ogg(clip, error);
+    if (bytes.empty()) return false;
+  } else {
+    bytes = encode_wav(clip);
+  }
   auto temporary = path;
   temporary += ".part";
   {

@@ -16,6 +16,8 @@ namespace {
 // Larger files are not sounds of ours; refusing them keeps a wrong path from filling memory.
 constexpr uintmax_t kMaxFileBytes = 64u << 20;
 constexpr int kMinRate = 8000;
+// Hours of sound at any rate, and few enough that a length in nanoseconds fits 64 bits.
+constexpr uint64_t kMaxOggFrames = uint64_t{1} << 33;
 constexpr int kMaxRate = 192000;
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
@@ -60,10 +62,90 @@ bool parse_format(std::span<const uint8_t> body, Format& f) {
   return true;
 }
 
+
+// Reads an Ogg Vorbis stream's shape: rate and channels from its identification header (the
+// first packet, alone on the first page), frames from the granule position of its last page.
+// False, with the reason in `error`, for anything that is not one whole Vorbis stream.
+bool parse_ogg(std::span<const uint8_t> b, int& rate, int& channels, int64_t& frames, std::string& error) {
+  constexpr size_t kPageHeader = 27;
+  size_t at = 0;
+  uint32_t serial = 0;
+  bool first = true, ended = false;
+  int64_t last_granule = -1;
+  while (at < b.size()) {
+    if (b.size() - at < 4 || !tag_is(b, at, "OggS") || (b.size() - at >= kPageHeader && b[at + 4] != 0)) {
+      error = "its Ogg page at byte " + std::to_string(at) + " is broken";
+      return false;
+    }
+    if (b.size() - at < kPageHeader) {
+      error = "it is cut short in the Ogg page at byte " + std::to_string(at);
+      return false;
+    }
+    const uint8_t type = b[at + 5];
+    const uint64_t granule = static_cast<uint64_t>(read32(b, at + 6)) | (static_cast<uint64_t>(read32(b, at + 10)) << 32);
+    const uint32_t page_serial = read32(b, at + 14);
+    const size_t segments = b[at + 26];
+    if (b.size() - at - kPageHeader < segments) {
+      error = "it is cut short in the Ogg page at byte " + std::to_string(at);
+      return false;
+    }
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += b[at + kPageHeader + i];
+    const size_t start = at + kPageHeader + segments;
+    if (b.size() - start < body) {
+      error = "it is cut short in the Ogg page at byte " + std::to_string(at);
+      return false;
+    }
+    if (first) {
+      // The identification header: type 1, "vorbis", version 0, channels, rate.
+      if (!(type & 0x02) || body < 30 || b[start] != 1 || std::memcmp(b.data() + start + 1, "vorbis", 6) != 0) {
+        error = "its Ogg stream is not Vorbis";
+        return false;
+      }
+      if (read32(b, start + 7) != 0) {
+        error = "its Vorbis version " + std::to_string(read32(b, start + 7)) + " is unknown";
+        return false;
+      }
+      serial = page_serial;
+      channels = b[start + 11];
+      rate = static_cast<int>(std::min<uint32_t>(read32(b, start + 12), 1u << 30));
+      first = false;
+    } else if (page_serial != serial) {
+      error = "it holds more than one Ogg stream";
+      return false;
+    }
+    // A page on which no packet ends has no granule position (all ones).
+    if (granule != ~uint64_t{0}) last_granule = static_cast<int64_t>(std::min(granule, kMaxOggFrames + 1));
+    ended = (type & 0x04) != 0;
+    at = start + body;
+  }
+  if (first) {
+    error = "it is an empty Ogg file";
+    return false;
+  }
+  if (!ended) {
+    error = "it is cut short: its Ogg stream has no last page";
+    return false;
+  }
+  frames = last_granule;
+  return true;
+}
 }  // namespace
 
 AudioClip::AudioClip(Key, std::string name, int sample_rate, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), sample_rate_(sample_rate), channels_(channels), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      sample_rate_(sample_rate),
+      channels_(channels),
+      frames_(static_cast<int64_t>(samples.size()) / channels),
+      samples_(std::move(samples)) {}
+
+AudioClip::AudioClip(Key, std::string name, int sample_rate, int channels, int64_t frames,
+                     std::vector<uint8_t> encoded)
+    : name_(std::move(name)),
+      sample_rate_(sample_rate),
+      channels_(channels),
+      frames_(frames),
+      encoded_(std::move(encoded)) {}
 
 int64_t AudioClip::duration_nanos() const {
   return (frames() * 1'000'000'000 + sample_rate_ - 1) / sample_rate_;
@@ -78,8 +160,9 @@ std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int s
 
 std::shared_ptr<const AudioClip> AudioClip::decode(std::string name, std::span<const uint8_t> bytes,
                                                    std::string& error) {
+  if (bytes.size() >= 4 && tag_is(bytes, 0, "OggS")) return decode_ogg(std::move(name), bytes, error);
   if (bytes.size() < 12 || !tag_is(bytes, 0, "RIFF") || !tag_is(bytes, 8, "WAVE")) {
-    error = "not a WAV file (no RIFF/WAVE header)";
+    error = "not a WAV or Ogg Vorbis file (no RIFF/WAVE or OggS header)";
     return nullptr;
   }
 
@@ -156,6 +239,31 @@ std::shared_ptr<const AudioClip> AudioClip::decode(std::string name, std::span<c
   }
   return std::make_shared<const AudioClip>(Key{}, std::move(name), static_cast<int>(format.rate), format.channels,
                                            std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::decode_ogg(std::string name, std::span<const uint8_t> bytes,
+                                                       std::string& error) {
+  int rate = 0, channels = 0;
+  int64_t frames = 0;
+  if (!parse_ogg(bytes, rate, channels, frames, error)) return nullptr;
+  if (channels != 1 && channels != 2) {
+    error = "it has " + std::to_string(channels) + " channels; only mono and stereo are supported";
+    return nullptr;
+  }
+  if (rate < kMinRate || rate > kMaxRate) {
+    error = "its sample rate of " + std::to_string(rate) + " Hz is out of range";
+    return nullptr;
+  }
+  if (frames <= 0) {
+    error = "it holds no samples";
+    return nullptr;
+  }
+  if (frames > static_cast<int64_t>(kMaxOggFrames)) {
+    error = "its length of more than " + std::to_string(kMaxOggFrames) + " frames is out of range";
+    return nullptr;
+  }
+  return std::make_shared<const AudioClip>(Key{}, std::move(name), rate, channels, frames,
+                                           std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::shared_ptr<const AudioClip> AudioClip::load(const std::filesystem::path& path, Log& log) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/audio/clip_cache.h"
+#include "ogg_fixture.h"
 #include "wav_fixture.h"
 
 namespace audio_test {
@@ -59,6 +60,16 @@ TEST(AudioClip, KnowsItsNameAndDurationFromTheFile) {
   EXPECT_EQ(pop->duration_nanos(), 1'200'000'000);
   EXPECT_EQ(music->name(), "music");
   EXPECT_DOUBLE_EQ(music->duration(), 0.5);
+  // An Ogg Vorbis clip knows its shape from its headers and keeps its file for the device.
+  const std::string ogg = ogg_vorbis(2, 24000, 36000);
+  auto loop = AudioClip::load(dir.write("loop.ogg", ogg), log);
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->name(), "loop");
+  EXPECT_EQ(loop->channels(), 2);
+  EXPECT_EQ(loop->sample_rate(), 24000);
+  EXPECT_DOUBLE_EQ(loop->duration(), 1.5);
+  EXPECT_TRUE(loop->samples().empty());
+  EXPECT_EQ(loop->encoded().size(), ogg.size());
   // A duration that is not a whole number of nanoseconds rounds up, so the clip has ended by then.
   auto odd = AudioClip::from_samples("odd", 44100, 1, std::vector<int16_t>(1));
   EXPECT_EQ(odd->duration_nanos(), 22676);
@@ -75,9 +86,9 @@ TEST(AudioClip, RefusesBrokenFilesWithTheReasonInTheLog) {
     const char* reason;
   };
   const Case cases[] = {
-      {"empty.wav", "", "not a WAV file"},
-      {"text.wav", "this is not a sound at all", "not a WAV file"},
-      {"avi.wav", "RIFF\x04\0\0\0AVI "s, "not a WAV file"},
+      {"empty.wav", "", "not a WAV or Ogg Vorbis file"},
+      {"text.wav", "this is not a sound at all", "not a WAV or Ogg Vorbis file"},
+      {"avi.wav", "RIFF\x04\0\0\0AVI "s, "not a WAV or Ogg Vorbis file"},
       {"no_format.wav", riff({data}), "no format chunk"},
       {"no_data.wav", riff({chunk("fmt ", fmt_body(1, 1, 48000, 16))}), "no data chunk"},
       {"short_format.wav", riff({chunk("fmt ", "\x01\0\x01\0"s), data}), "format chunk is broken"},
@@ -91,6 +102,17 @@ TEST(AudioClip, RefusesBrokenFilesWithTheReasonInTheLog) {
       {"block.wav", riff({chunk("fmt ", fmt_body(1, 2, 48000, 16, 2)), data}), "frames are 2 bytes where 4"},
       {"truncated.wav", truncated, "cut short"},
       {"silent.wav", riff({chunk("fmt ", fmt_body(1, 1, 48000, 16)), chunk("data", "")}), "no samples"},
+      {"flac.ogg", ogg_page(0x02, 0, 1, 0, "\x7f" "FLAC" + std::string(40, '\0')) + ogg_page(0x04, 9, 1, 1, ""),
+       "not Vorbis"},
+      {"cut.ogg", ogg_vorbis(1, 24000, 100).substr(0, 75), "cut short in the Ogg page"},
+      {"unended.ogg", ogg_page(0x02, 0, 1, 0, vorbis_id_header(1, 24000)), "no last page"},
+      {"garbage.ogg", ogg_vorbis(1, 24000, 100) + "junk that is no page at all", "Ogg page at byte"},
+      {"two_streams.ogg", ogg_page(0x02, 0, 1, 0, vorbis_id_header(1, 24000)) + ogg_page(0x04, 9, 2, 0, ""),
+       "more than one Ogg stream"},
+      {"surround.ogg", ogg_vorbis(6, 48000, 100), "6 channels"},
+      {"rate.ogg", ogg_vorbis(1, 1000, 100), "sample rate of 1000 Hz"},
+      {"nothing.ogg", ogg_vorbis(1, 24000, 0), "no samples"},
+      {"endless.ogg", ogg_vorbis(1, 24000, ~uint64_t{0} - 1), "out of range"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {

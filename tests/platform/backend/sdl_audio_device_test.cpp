@@ -14,6 +14,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/audio/ogg_fixture.h"
 #include "platform/audio/wav_fixture.h"
 
 namespace audio_test {
@@ -163,6 +164,33 @@ TEST_F(SdlAudio, LongClipsStartWhenConvertedUnlessStoppedFirst) {
   // Closing with a conversion still under way waits for it and frees everything.
   device->play(b, {.clip = AudioClip::from_samples("music3", 32000, 1, tone(20.0, 32000))});
   device.reset();
+}
+
+// The music as the game ships it: SDL2_mixer decodes the Ogg Vorbis file on the device's thread,
+// and the loop sounds on the mixer's clock as a converted clip would.
+TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
+  auto music = AudioClip::load(std::filesystem::path(POPTOY_ASSET_DIR) / "Sounds" / "music.ogg", log);
+  ASSERT_TRUE(music);
+  EXPECT_FALSE(music->encoded().empty());
+  EXPECT_GT(music->duration(), 30.0);
+  engine::Voice v = device->open_voice();
+  device->play(v, {.clip = music, .loop = true});
+  EXPECT_TRUE(device->is_playing(v));
+  ASSERT_TRUE(wait_until([&] { return device->position(v) > 0.05; }));
+  EXPECT_TRUE(device->is_playing(v));
+  EXPECT_FALSE(log.contains("cannot"));
+
+  // A file that is Ogg Vorbis in its pages but holds no sound is refused on the device's
+  // thread: logged, and the voice stops waiting.
+  const std::string shape = audio_test::ogg_vorbis(1, 24000, 24000);
+  std::string error;
+  auto hollow = AudioClip::decode("hollow", {reinterpret_cast<const uint8_t*>(shape.data()), shape.size()}, error);
+  ASSERT_TRUE(hollow) << error;
+  engine::Voice w = device->open_voice();
+  device->play(w, {.clip = hollow});
+  ASSERT_TRUE(wait_until([&] { return !device->is_playing(w); }));
+  device->open_voice();  // hands the device thread's log lines on
+  EXPECT_TRUE(log.contains("cannot decode hollow"));
 }
 
 TEST_F(SdlAudio, SourcesGiveTheirVoicesBack) {

@@ -50,7 +50,7 @@ TEST(SoundSet, HasEveryClipTheGameLoadsWithinItsLengthAndPeak) {
       {"pop6.wav", 48000, 0.06, 0.15, 0.125f},  {"pop7.wav", 48000, 0.06, 0.15, 0.125f},
       {"click.wav", 48000, 0.02, 0.10, 0.18f},  {"panel.wav", 48000, 0.2, 0.6, 0.18f},
       {"wheel.wav", 48000, 2.5, 3.5, 0.18f},    {"coin.wav", 48000, 0.2, 0.7, 0.18f},
-      {"complete.wav", 48000, 1.0, 1.4, 0.18f}, {"music.wav", 24000, 30.0, 40.0, 0.27f},
+      {"complete.wav", 48000, 1.0, 1.4, 0.18f}, {"music.ogg", 24000, 30.0, 40.0, 0.27f},
   };
   ASSERT_EQ(clips().size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -70,7 +70,7 @@ TEST(SoundSet, HasEveryClipTheGameLoadsWithinItsLengthAndPeak) {
 
 TEST(SoundSet, EffectsStartAndEndInSilence) {
   for (const Clip& c : clips()) {
-    if (c.file == "music.wav") continue;
+    if (c.file == "music.ogg") continue;
     SCOPED_TRACE(c.file);
     // A clip that starts or stops on a non-zero sample clicks on every play.
     EXPECT_LT(std::abs(c.samples.front()), 0.002f);

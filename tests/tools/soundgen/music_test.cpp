@@ -12,7 +12,7 @@
 
 namespace {
 
-const soundgen::Clip& music() { return rendered("music.wav"); }
+const soundgen::Clip& music() { return rendered("music.ogg"); }
 
 // The loop as it plays repeated: sample i of the endless stream.
 float at(const std::vector<float>& loop, long i) {

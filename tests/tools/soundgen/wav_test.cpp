@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 const char* const kFiles[] = {"pop0.wav", "pop1.wav", "pop2.wav", "pop3.wav", "pop4.wav",
                               "pop5.wav", "pop6.wav", "pop7.wav", "click.wav", "panel.wav",
-                              "wheel.wav", "coin.wav", "complete.wav", "music.wav"};
+                              "wheel.wav", "coin.wav", "complete.wav", "music.ogg"};
 
 std::vector<uint8_t> read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -82,6 +82,16 @@ TEST(Wav, EveryFileHasAValidHeaderAndTwoRunsWriteTheSameBytes) {
     auto bytes = read_file(a / name);
     ASSERT_GE(bytes.size(), 44u);
     total += bytes.size();
+    EXPECT_TRUE(read_file(b / name) == bytes) << "second run differs";
+    EXPECT_FALSE(fs::exists(a / (std::string(name) + ".part")));
+    if (fs::path(name).extension() == ".ogg") {
+      // The first page holds the Vorbis identification header alone: mono at the music's rate.
+      EXPECT_EQ(tag(bytes, 0), "OggS");
+      EXPECT_EQ(std::string(bytes.begin() + 28, bytes.begin() + 35), "\x01vorbis");
+      EXPECT_EQ(bytes[39], 1u);
+      EXPECT_EQ(le(bytes, 40, 4), 24000u);
+      continue;
+    }
     EXPECT_EQ(tag(bytes, 0), "RIFF");
     EXPECT_EQ(le(bytes, 4, 4), bytes.size() - 8);
     EXPECT_EQ(tag(bytes, 8), "WAVE");
@@ -96,11 +106,9 @@ TEST(Wav, EveryFileHasAValidHeaderAndTwoRunsWriteTheSameBytes) {
     EXPECT_EQ(le(bytes, 34, 2), 16u);
     EXPECT_EQ(tag(bytes, 36), "data");
     EXPECT_EQ(le(bytes, 40, 4), bytes.size() - 44);
-    EXPECT_TRUE(read_file(b / name) == bytes) << "second run differs";
-    EXPECT_FALSE(fs::exists(a / (std::string(name) + ".part")));
   }
-  // The sounds' share of the 10 MB budget for the binary and every asset.
-  EXPECT_LT(total, 3u * 1024 * 1024);
+  // The sounds' share of the 8.5 MB budget for the binary and every asset.
+  EXPECT_LT(total, 1u * 1024 * 1024);
   fs::remove_all(a);
   fs::remove_all(b);
 }

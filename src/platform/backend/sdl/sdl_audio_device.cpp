@@ -27,7 +27,8 @@ namespace {
 
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
-// and their libraries, some sixty in all, which we never use, since we hand it samples.
+// and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music. The
+// other clips we hand it as samples.
 struct Mixer {
   decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
   decltype(&Mix_QuerySpec) QuerySpec = nullptr;
@@ -41,6 +42,7 @@ struct Mixer {
   decltype(&Mix_PlayChannel) PlayChannel = nullptr;
   decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
   std::string error;  // why there is none; empty when it is loaded
 };
 
@@ -60,6 +62,7 @@ const Mixer& load_mixer() {
     lib.take(m.PlayChannel, "Mix_PlayChannel");
     lib.take(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
     lib.take(m.FreeChunk, "Mix_FreeChunk");
+    lib.take(m.LoadWAV_RW, "Mix_LoadWAV_RW");
     m.error = lib.error();
     return m;
   }();
@@ -236,6 +239,17 @@ std::unique_ptr<SdlAudioDevice::Impl::Converted> SdlAudioDevice::Impl::convert(
     const std::shared_ptr<const AudioClip>& clip, std::string& error) const {
   auto entry = std::make_unique<Converted>();
   entry->clip = clip;
+  if (!clip->encoded().empty()) {
+    // The mixer decodes the whole file into a chunk of its own format, which it then owns.
+    const std::vector<uint8_t>& file = clip->encoded();
+    entry->mix = mix;
+    entry->chunk = mix->LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+    if (!entry->chunk || entry->chunk->alen < static_cast<Uint32>(frame_bytes)) {
+      error = "audio: cannot decode " + clip->name() + ": " + (entry->chunk ? "no frames in it" : Mix_GetError());
+      return nullptr;
+    }
+    return entry;
+  }
   SDL_AudioStream* stream =
       SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->sample_rate(), format,
                          static_cast<Uint8>(channels), rate);
@@ -492,7 +506,7 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
   v->clip = request.clip;
   v->volume = mixer_volume(request.volume, request.muted);
   Mix_Chunk* chunk = open ? impl_->cached(request.clip.get()) : nullptr;
-  if (!open || (!chunk && request.clip->duration() > kConvertAtOnceSeconds)) {
+  if (!open || (!chunk && (request.clip->duration() > kConvertAtOnceSeconds || !request.clip->encoded().empty()))) {
     v->pending = true;
     impl_->jobs.push_back({voice, v->ticket, request.clip});
     lock.unlock();

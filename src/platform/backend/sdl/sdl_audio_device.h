@@ -41,9 +41,9 @@ class SdlAudioDevice final : public AudioDevice {
   // Channels allocated at open; one per source, so this bounds the sources that can sound.
   static constexpr int kMaxVoices = 128;
   // Clips up to this long are converted to the mixer's format when first played, in the same
-  // call; longer ones (the music) on the device's own thread, starting a few milliseconds late
-  // rather than holding up the frame that asked. A voice reads as playing, at position 0, while
-  // it waits.
+  // call; longer ones and encoded ones (the music) are converted or decoded on the device's own
+  // thread, starting a few milliseconds late rather than holding up the frame that asked. A
+  // voice reads as playing, at position 0, while it waits.
   static constexpr double kConvertAtOnceSeconds = 1.0;
 
   // nullptr, with a log line, when neither the sound output nor the dummy driver opens, or when
