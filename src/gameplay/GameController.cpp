@@ -95,8 +95,14 @@ void GameController::update() {
     } else if (rating && rating->active_in_hierarchy()) {
       closepanel(rating);
     } else if (picker && picker->active_in_hierarchy()) {
-      if (engine::Object* model = currentModel.get()) model->set_active(true);
-      picker->set_active(false);
+      // The color panel closes as its own close button does, so that the coin bar's add button
+      // comes back with it.
+      if (ChangeColor* cc = ChangeColor::instance.get()) {
+        cc->offColorPanel();
+      } else {
+        if (engine::Object* model = currentModel.get()) model->set_active(true);
+        picker->set_active(false);
+      }
     } else {
       if (GlobalValues::removeAds() == 0) {
         if (Ads_Script* ads = Ads_Script::current.get()) ads->ShowInterstitialAd();

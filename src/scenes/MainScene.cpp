@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "coloring/ChangeColor.h"
 #include "gameplay/Appreciation.h"
 #include "gameplay/DestroyParticle.h"
 #include "gameplay/GameController.h"
@@ -19,6 +20,8 @@
 #include "platform/render/particles.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/color_picker.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "scenes/ReviewDialog.h"
@@ -49,6 +52,58 @@ engine::ParticleSystem& Confetti(engine::Object& o, bool burst_up) {
   ps.start_colors = {{1.0f, 0.55f, 0.68f, 1}, {0.55f, 0.86f, 0.74f, 1}, {1.0f, 0.82f, 0.35f, 1},
                      {0.62f, 0.6f, 0.98f, 1},  {0.5f, 0.8f, 1.0f, 1}};
   return ps;
+}
+
+// As many swatches as the most colorful toy has parts, and one more place for the badge.
+constexpr int kSwatches = 7;
+constexpr float kSwatchSize = 100.0f;
+constexpr float kSwatchPitch = 112.0f;
+
+void BuildSwatchBar(engine::Object& bar) {
+  const float left = -390.0f;
+  engine::Object& badge = ui::Element(bar, "Palette", {left, 0}, {116, 116});
+  auto& disc = badge.add_component<engine::Image>();
+  disc.shape = engine::ImageShape::Circle;
+  disc.color = ui::kCream;
+  disc.raycast_target = false;
+  disc.shadow = {.color = {0.3f, 0.15f, 0.4f, 0.22f}, .offset = {0.0f, -6.0f}, .softness = 14.0f};
+  // Three dabs of paint on the badge.
+  const glm::vec4 dabs[3] = {ui::kPink, ui::kMint, ui::kGold};
+  for (int i = 0; i < 3; ++i) {
+    const float a = 1.5708f + 2.0944f * static_cast<float>(i);
+    engine::Object& dab = ui::Element(badge, "Dab", {24.0f * std::cos(a), 24.0f * std::sin(a) - 2.0f}, {36, 36});
+    auto& img = dab.add_component<engine::Image>();
+    img.shape = engine::ImageShape::Circle;
+    img.color = dabs[i];
+    img.raycast_target = false;
+  }
+  for (int i = 0; i < kSwatches; ++i) {
+    engine::Object& swatch = ui::Element(bar, std::to_string(i), {left + kSwatchPitch * static_cast<float>(i + 1), 0},
+                                         glm::vec2(kSwatchSize));
+    auto& img = swatch.add_component<engine::Image>();
+    img.shape = engine::ImageShape::Circle;
+    img.outline = {.color = {1.0f, 1.0f, 1.0f, 1.0f}, .width = 8.0f};
+    img.shadow = {.color = {0.3f, 0.15f, 0.4f, 0.28f}, .offset = {0.0f, -6.0f}, .softness = 12.0f};
+    swatch.add_component<engine::Button>();
+    swatch.set_active(false);
+  }
+}
+
+// The color panel over the hidden toy: a title with a close button, the color picker dialog,
+// cancel and done under it, and a reset of every part below them. It stays clear of the
+// swatch bar at the bottom, where the part being colored changes with the picker.
+engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
+  engine::Object& panel = ui::Element(canvas, "ColorPanel", {0, 0}, engine::kCanvasReference);
+  ui::Label(panel, "Title", "Pick a color", 84, {0, 735}, {640, 120});
+  // The close button sits beside the title, clear of the coin bar in the top corner.
+  ui::IconButton(panel, "offColorPanel", Icon(world, "UI/close"), {420, 730}, 110);
+  engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 165}, {960, 1000});
+  dialog.add_component<engine::ColorPicker>();
+  ui::TextButton(panel, "CloseColorPanel", "Cancel", {-245, -440}, {420, 140}, ui::kLilac);
+  ui::TextButton(panel, "DoneColorPanel", "Done", {245, -440}, {420, 140}, ui::kPink);
+  ui::TextButton(panel, "setDefaultColor", "Reset all", {0, -600}, {420, 120}, ui::kMint);
+  panel.set_active(false);
+  return panel;
 }
 
 }  // namespace
@@ -103,10 +158,11 @@ void BuildMain(engine::World& world) {
   engine::Object& back =
       ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
 
-  // The swatch bar holds the color buttons of the coloring panel; it is an empty frame until
-  // they are made, so nothing of it shows by itself.
+  // The swatch bar: a little palette badge first (no swatch), then a round swatch per color part,
+  // named by its slot. The swatches wait hidden until the toy's colors show them.
   engine::Object& colorsBtns =
       ui::Anchored(ui::Element(canvas, "colorsBtns", {0, 140}, {900, 150}), engine::kAnchorBottom);
+  BuildSwatchBar(colorsBtns);
   engine::Object& onad = ui::Anchored(ui::Element(canvas, "Onadpos", {0, 280}, {10, 10}), engine::kAnchorBottom);
   engine::Object& offad = ui::Anchored(ui::Element(canvas, "OffAdPos", {0, 140}, {10, 10}), engine::kAnchorBottom);
 
@@ -134,6 +190,8 @@ void BuildMain(engine::World& world) {
   engine::Object& yes = ui::TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);
   rating.set_active(false);
 
+  engine::Object& colorPanel = BuildColorPanel(world, canvas);
+
   ui::BuildReviewDialog(world, canvas);
 
   // The camera carries the controller, which creates the toy when it wakes.
@@ -145,11 +203,29 @@ void BuildMain(engine::World& world) {
   // A soft wash from warm blush at the top to lilac at the bottom.
   camera.clear_color = {0.99f, 0.92f, 0.91f, 1.0f};
   camera.clear_color_bottom = {0.89f, 0.87f, 0.99f, 1.0f};
+  // The color panel first: it is ready when the controller, waking after it, hands it the toy.
+  auto& cc = cam.add_component<ChangeColor>();
+  cc.ColorButtons = &colorsBtns;
+  cc.ColorPanel = &colorPanel;
+  for (size_t i = 1; i < colorsBtns.child_count(); ++i) {
+    engine::Object* swatch = colorsBtns.child(i);
+    swatch->get_component<engine::Button>()->on_click.add(&cc, [&cc, swatch] { cc.ColorSelection(swatch); });
+  }
+  auto bind = [&](const char* name, void (ChangeColor::*op)()) {
+    engine::Object* control = colorPanel.find_path(name);
+    control->get_component<engine::Button>()->on_click.add(&cc, [&cc, op] { (cc.*op)(); });
+  };
+  bind("DoneColorPanel", &ChangeColor::DoneColorPanel);
+  bind("CloseColorPanel", &ChangeColor::CloseColorPanel);
+  bind("offColorPanel", &ChangeColor::offColorPanel);
+  bind("setDefaultColor", &ChangeColor::setDefaultColor);
+
   auto& gc = cam.add_component<GameController>();
   auto template_material = std::make_shared<engine::Material>();
   gc.material = template_material;
   gc.PSa = &PSa;
   gc.PSb = &PSb;
+  gc.colorPicker = colorPanel.find_child("colorPicker");
   gc.colorsBtns = &colorsBtns;
   gc.Onadpos = &onad;
   gc.OffAdPos = &offad;

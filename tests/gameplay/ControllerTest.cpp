@@ -146,8 +146,9 @@ TEST_F(Controller, TheBackKeyClosesTheShopThenThePromptThenTheColorDialogThenLea
   shop.set_active(false);
   coin().shopPanel = &shop;
   Play(3);
-  engine::Object& picker = world.create_object("colorPicker");
-  gc().colorPicker = &picker;
+  // The color panel open on the first part.
+  engine::Object& picker = *world.find("ColorPanel");
+  gc().object().get_component<ChangeColor>()->ColorSelection(world.find_path("Canvas/colorsBtns/0"));
 
   gc().openRatingPanel();
   coin().ShowShopPanel();
@@ -178,6 +179,7 @@ TEST_F(Controller, TheBackKeyClosesTheShopThenThePromptThenTheColorDialogThenLea
   step();
   EXPECT_FALSE(picker.active_self());
   EXPECT_TRUE(model()->active_self());
+  EXPECT_FALSE(GlobalValues::IsColorPanel) << "the coin bar's add button works again";
   EXPECT_EQ(world.active_scene(), "Main");
   EXPECT_EQ(ads->interstitials, 0);
 
@@ -229,17 +231,13 @@ class Coloring : public PlayWorld, public ::testing::WithParamInterface<ColorCas
 
 TEST_P(Coloring, ByCategory) {
   const ColorCase& c = GetParam();
-  // The color panel as the scene will carry it; it outlives the load here so it is there when
-  // the controller wakes.
-  engine::Object& panel = world.create_object("ColorPanel");
-  world.dont_destroy_on_load(&panel);
-  auto& change = panel.add_component<ChangeColor>();
-  change.colorBtns = &panel.create_child("colorBtns");
   Play(c.category);
+  // The color panel the scene carries beside the controller.
+  auto& change = *gc().object().get_component<ChangeColor>();
 
   auto* base = model()->get_component<engine::Renderer>();
-  EXPECT_EQ(change.colorBtns->active_self(), c.swatches_shown);
-  EXPECT_EQ(change.modelRenderer.get(), c.recolored ? base : nullptr);
+  EXPECT_EQ(change.ColorButtons->active_self(), c.swatches_shown);
+  EXPECT_EQ(change.Myrenderer.get(), c.recolored ? base : nullptr);
   if (!c.recolored) {
     EXPECT_EQ(base->materials, authored);
     EXPECT_TRUE(gc().materials.empty());
