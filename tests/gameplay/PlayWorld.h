@@ -195,7 +195,10 @@ class PlayWorld : public ::testing::Test {
   }
 
   ~PlayWorld() override {
-    world_.reset();
+    // The objects go while every service is there; the world itself outlives the services that
+    // are members below it (the input system lets go of it as it goes).
+    world_->destroy_all();
+    world_->withdraw_services();
     GlobalValues::UsePrefs(nullptr);
     std::error_code ec;
     fs::remove_all(scratch, ec);
