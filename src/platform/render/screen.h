@@ -45,10 +45,14 @@ struct ScreenMapping {
     return std::min(static_cast<float>(window.x) / kReferenceWidth, static_cast<float>(window.y) / kReferenceHeight);
   }
   // The canvas the window shows, in reference pixels: the reference or more (see above).
+  // Less than a window pixel more than the reference (a window a pixel off 9:16) shows the
+  // reference, with the sliver left as it is.
   glm::vec2 canvas_size() const {
     const float s = scale();
-    return {std::clamp(static_cast<float>(window.x) / s, kReferenceWidth, kMostWidth),
-            std::clamp(static_cast<float>(window.y) / s, kReferenceHeight, kMostHeight)};
+    const glm::vec2 w(window);
+    const glm::vec2 extra = w - glm::vec2(kReferenceWidth, kReferenceHeight) * s;
+    return {extra.x < 1.0f ? kReferenceWidth : std::min(w.x / s, kMostWidth),
+            extra.y < 1.0f ? kReferenceHeight : std::min(w.y / s, kMostHeight)};
   }
   // The part of the window the canvas and the 3D view cover, in window pixels: its size and
   // its top-left. The whole window, unless it is of a shape beyond the canvas's reach.
