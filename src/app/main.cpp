@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   }
   if (opt.scene == "Main" && !GlobalValues::IsInCatalog(*opt.category, *opt.model)) {
     if (*opt.category < 0 || *opt.category >= GlobalValues::kCategoryCount) {
-      std::fprintf(stderr, "poptoy: there is no category %d (the categories are 0 to 6)\n", *opt.category);
+      std::fprintf(stderr, "poptoy: there is no category %d (the categories are 0 to %d)\n", *opt.category,
+                   GlobalValues::kCategoryCount - 1);
     } else {
       std::fprintf(stderr, "poptoy: category %d (\"%s\") has models 0 to %d, not %d\n", *opt.category,
                    GlobalValues::categories[*opt.category].c_str(), GlobalValues::totalModels[*opt.category] - 1,

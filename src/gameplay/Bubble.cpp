@@ -9,6 +9,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/haptics.h"
 #include "platform/tween/tween.h"
+#include "state/Catalog.h"
 #include "state/GlobalValues.h"
 
 void Bubble::awake() {
@@ -35,10 +36,10 @@ void Bubble::Press() {
     }
   }
   if (MusicManager* music = MusicManager::controller.get()) {
-    if (GlobalValues::currentCategory < 5) {
-      music->popSound();
-    } else {
+    if (Catalog::PlaysSoftSound(GlobalValues::currentCategory)) {
       music->simpleDimpleSound();
+    } else {
+      music->popSound();
     }
   }
   weight = renderer ? renderer->get_blend_shape_weight(0) : 0.0f;

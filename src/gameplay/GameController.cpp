@@ -19,11 +19,12 @@
 #include "platform/tween/tween.h"
 #include "platform/tween/panel_pop.h"
 #include "social/MostUsedMethod.h"
+#include "state/Catalog.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 #include "platform/prefs/pref_store.h"
 
-bool GameController::TurnsOver() const { return GlobalValues::currentCategory >= 4; }
+bool GameController::TurnsOver() const { return Catalog::TurnsOver(GlobalValues::currentCategory); }
 
 void GameController::awake() {
   if (Coin* coin = Coin::Instance.get()) coin->ShowCoins();
@@ -39,13 +40,11 @@ void GameController::awake() {
 
   auto* base = model->get_component<engine::Renderer>();
   const int category = GlobalValues::currentCategory;
-  if (category == 6) {
-    // Themed toys keep the materials they were made with.
+  if (Catalog::HidesSwatches(category)) {
     if (ChangeColor* cc = ChangeColor::instance.get()) cc->HideColorBtns();
-  } else {
-    if (category == 5) {
-      if (ChangeColor* cc = ChangeColor::instance.get()) cc->HideColorBtns();
-    }
+  }
+  // Themed toys keep the materials they were made with.
+  if (!Catalog::KeepsOwnMaterials(category)) {
     AssignColors(*model);
     if (ChangeColor* cc = ChangeColor::instance.get()) cc->Initalize(base);
   }

@@ -5,6 +5,7 @@
 #include "gameplay/PopRotate.h"
 #include "platform/core/world.h"
 #include "platform/render/resources.h"
+#include "state/Catalog.h"
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
   engine::Object* root = nullptr;
@@ -22,7 +23,7 @@ engine::Object* InstantiateModel(engine::World& world, int category, int model) 
 
   ColorsFromExtras(*root, root->add_component<ColorList>().colors);
 
-  const bool turns_over = category >= 4;
+  const bool turns_over = Catalog::TurnsOver(category);
   for (const auto& group : root->children()) {
     for (const auto& bubble : group->children()) {
       if (turns_over) {

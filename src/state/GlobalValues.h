@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "state/Catalog.h"
+
 namespace engine {
 class PrefStore;
 struct Sprite;
@@ -25,9 +27,13 @@ class GlobalValues {
   static inline bool isAmazon = false;
   static inline bool isAdsOn = true;
   static inline int adsOffset = 6;
-  static inline const std::string categories[7] = {"Animals Case", "Cartoons Case", "Plain Case", "Other",
-                                                   "New Cases",    "Simple Dimple", "Squid"};
-  static inline const int totalModels[7] = {23, 17, 9, 10, 13, 15, 10};
+  // Made from the catalog's table (state/Catalog.h).
+  static inline const std::string categories[7] = {Catalog::Name(0), Catalog::Name(1), Catalog::Name(2),
+                                                   Catalog::Name(3), Catalog::Name(4), Catalog::Name(5),
+                                                   Catalog::Name(6)};
+  static inline const int totalModels[7] = {Catalog::Models(0), Catalog::Models(1), Catalog::Models(2),
+                                            Catalog::Models(3), Catalog::Models(4), Catalog::Models(5),
+                                            Catalog::Models(6)};
   static inline int selectedModelsIndex[11] = {};
   static inline int currentCategory = 0;
   static inline int adsCells = 0;
@@ -51,6 +57,8 @@ class GlobalValues {
   static inline std::string rewardedInterstitialID = "wm-unit/poptoy/rewarded-interstitial-1";
 
   static constexpr int kCategoryCount = 7;
+  static_assert(Catalog::kCategoryCount == kCategoryCount,
+                "the game's arrays hold 7 categories; assets/models.tsv lists another number");
 
   // Stored-preference accessors.
   static bool IsVibrationOn();

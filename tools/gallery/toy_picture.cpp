@@ -13,6 +13,7 @@
 #include "platform/render/model_loader.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
+#include "state/Catalog.h"
 
 namespace gallery {
 
@@ -197,7 +198,7 @@ bool ToyPainter::paint(const std::filesystem::path& glb, int category, icongen::
     return false;
   }
   // Themed toys keep the materials they were made with; every other toy wears its color list.
-  if (category != 6) apply_color_list(*model);
+  if (!Catalog::KeepsOwnMaterials(category)) apply_color_list(*model);
   model->set_local_euler(model->local_euler() + glm::vec3(options_.tilt, 0.0f));
 
   // The play scene's rig, with the ambient raised a touch: a thumbnail has no room for deep shade.

@@ -9,9 +9,6 @@
 
 namespace modelgen {
 
-const std::array<const char*, kCategoryCount> kCategoryNames = {
-    "Animals Case", "Cartoons Case", "Plain Case", "Other", "New Cases", "Simple Dimple", "Squid"};
-
 namespace {
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -51,6 +48,19 @@ double srgb_to_linear(double c) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
+// A category row as the table writes it, from the categories the game was built with.
+std::string category_row(int c) {
+  const CatalogCategory& row = ::Catalog::Row(c);
+  std::string rules;
+  for (auto [on, name] : {std::pair{row.turns_over, "turns-over"}, std::pair{row.soft_sound, "soft-sound"},
+                          std::pair{row.own_materials, "own-materials"}, std::pair{row.hides_swatches, "hides-swatches"}}) {
+    if (on) rules += (rules.empty() ? "" : ",") + std::string(name);
+  }
+  return std::to_string(c) + "\t" + row.name + "\t" + std::to_string(row.models) + "\t" +
+         std::to_string(row.bubbles_min) + "-" + std::to_string(row.bubbles_max) + "\t" +
+         (row.bold ? "bold" : "flat") + "\t" + (row.glossy ? "glossy" : "matte") + "\t" + (rules.empty() ? "-" : rules);
+}
+
 }  // namespace
 
 bool parse_colour(const std::string& hex, Rgba& out) {
@@ -87,12 +97,33 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
   };
   std::array<std::set<std::string>, kCategoryCount> names;
   std::array<int, kCategoryCount> next_index{};
+  // The category rows come first, as the build read them into the game (cmake/catalog.cmake).
+  const std::vector<std::string> category_columns = {"category", "name", "models", "bubbles",
+                                                     "style",    "finish", "rules"};
+  bool in_categories = false;
+  int category_rows = 0;
   while (std::getline(in, raw)) {
     ++line_no;
     std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> cells = split(line, '\t');
     for (auto& c : cells) c = trim(c);
+    if (!header && !in_categories && cells == category_columns) {
+      in_categories = true;
+      continue;
+    }
+    if (in_categories && !(cells.size() > 1 && cells[0] == "category")) {
+      if (category_rows >= kCategoryCount || line != category_row(category_rows)) {
+        return fail("the category rows differ from the ones the game was built with; build the game again "
+                    "after changing them");
+      }
+      ++category_rows;
+      continue;
+    }
+    if (in_categories) {
+      if (category_rows != kCategoryCount) return fail("the table lists fewer categories than the game was built with");
+      in_categories = false;
+    }
     if (!header) {
       if (cells != columns) {
         std::string want;
@@ -109,7 +140,7 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
     ToyRecipe t;
     t.line = line_no;
     if (!parse_int(cells[0], t.category) || t.category >= kCategoryCount)
-      return fail("category '" + cells[0] + "' is not a number from 0 to 6");
+      return fail("category '" + cells[0] + "' is not a number from 0 to " + std::to_string(kCategoryCount - 1));
     if (!parse_int(cells[1], t.index)) return fail("index '" + cells[1] + "' is not a number");
     if (t.index != next_index[t.category]) {
       return fail("model " + cells[1] + " of category " + cells[0] + " is out of order (expected " +
@@ -122,7 +153,7 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
     if (!names[t.category].insert(t.name).second)
       return fail("name '" + t.name + "' appears twice in category " + cells[0]);
     if (!parse_int(cells[3], t.bubbles)) return fail("bubbles '" + cells[3] + "' is not a number");
-    int lo = t.category == 5 ? 2 : 12, hi = t.category == 5 ? 12 : 60;
+    const int lo = ::Catalog::MinBubbles(t.category), hi = ::Catalog::MaxBubbles(t.category);
     if (t.bubbles < lo || t.bubbles > hi) {
       return fail(t.name + " asks for " + cells[3] + " bubbles; category " + cells[0] + " takes " +
                   std::to_string(lo) + " to " + std::to_string(hi));
@@ -158,9 +189,9 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
     return fail("no header line");
   }
   for (int c = 0; c < kCategoryCount; ++c) {
-    if (next_index[c] != kModelsPerCategory[c]) {
-      error = source + ": category " + std::to_string(c) + " (" + kCategoryNames[c] + ") has " +
-              std::to_string(next_index[c]) + " models, expected " + std::to_string(kModelsPerCategory[c]);
+    if (next_index[c] != ::Catalog::Models(c)) {
+      error = source + ": category " + std::to_string(c) + " (" + ::Catalog::Name(c) + ") has " +
+              std::to_string(next_index[c]) + " models, expected " + std::to_string(::Catalog::Models(c));
       return false;
     }
   }

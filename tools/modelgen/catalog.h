@@ -1,5 +1,5 @@
-// The toy table (assets/models.tsv): one row per toy of the catalog with its recipe, read and
-// checked before anything is generated.
+// The toy table (assets/models.tsv): its category rows, then one row per toy of the catalog with
+// its recipe, read and checked before anything is generated.
 //
 //   Catalog catalog;
 //   std::string error;
@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "state/Catalog.h"
+
 namespace modelgen {
 
-constexpr int kCategoryCount = 7;
-constexpr std::array<int, kCategoryCount> kModelsPerCategory = {23, 17, 9, 10, 13, 15, 10};
-extern const std::array<const char*, kCategoryCount> kCategoryNames;
+// The categories, their counts and rules are the game's (state/Catalog.h, from the table's
+// category rows); the reader checks that the table it reads has the same.
+constexpr int kCategoryCount = ::Catalog::kCategoryCount;
 
 struct Rgba {
   double r = 0, g = 0, b = 0, a = 1;
@@ -32,7 +34,7 @@ struct ToyRecipe {
   std::vector<Rgba> palette;  // linear colours, one per part
   int line = 0;  // line in the table, for messages
 
-  bool two_sided() const { return category >= 4; }
+  bool two_sided() const { return ::Catalog::TurnsOver(category); }
 };
 
 struct Catalog {

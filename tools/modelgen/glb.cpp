@@ -5,6 +5,8 @@
 
 #include "platform/render/gltf_buffers.h"
 
+#include "state/Catalog.h"
+
 namespace modelgen {
 
 namespace {
@@ -62,7 +64,7 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
     mat.pbrMetallicRoughness.baseColorFactor = {c.r, c.g, c.b, c.a};
     mat.pbrMetallicRoughness.metallicFactor = 0.0;
     // The themed toys keep their own moulded finish in play: a little glossier.
-    mat.pbrMetallicRoughness.roughnessFactor = toy.category == 6 ? 0.4 : 0.6;
+    mat.pbrMetallicRoughness.roughnessFactor = ::Catalog::IsGlossy(toy.category) ? 0.4 : 0.6;
     m.materials.push_back(mat);
   }
 
@@ -87,7 +89,7 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
     for (const Rgba& c : toy.colours) colours.push_back(number_array({c.r, c.g, c.b, c.a}));
     tinygltf::Value::Object extras;
     extras["colors"] = tinygltf::Value(std::move(colours));
-    extras["bubble"] = tinygltf::Value(std::string(toy.category >= 4 ? "PopRotate" : "Pop"));
+    extras["bubble"] = tinygltf::Value(std::string(::Catalog::TurnsOver(toy.category) ? "PopRotate" : "Pop"));
     extras["name"] = tinygltf::Value(toy.name);
     extras["category"] = tinygltf::Value(toy.category);
     extras["index"] = tinygltf::Value(toy.index);

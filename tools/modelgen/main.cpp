@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (view.size < 32 || view.size > 4096) return usage("--size must be from 32 to 4096");
 
   auto start = std::chrono::steady_clock::now();
-  Catalog catalog;
+  modelgen::Catalog catalog;
   std::string error;
   if (!read_catalog(table, catalog, error)) {
     std::fprintf(stderr, "modelgen: %s\n", error.c_str());

@@ -13,6 +13,7 @@
 #include "modelgen/preview.h"
 #include "modelgen/shapes.h"
 #include "modelgen/triangulate.h"
+#include "state/Catalog.h"
 
 namespace modelgen {
 
@@ -55,10 +56,10 @@ void add_round(std::vector<ProfilePoint>& p, double radius, double top, int step
 Style style_for(int category) {
   Style s;
   const double T = kHalfThickness;
-  if (category == 4 || category == 6) {
+  if (::Catalog::IsBold(category)) {
     // A raised, rounded bold rim around a thinner plate that holds the bubbles.
     const double rim = 0.085, step = 0.045, plate = 0.05;
-    s.two_sided = true;
+    s.two_sided = ::Catalog::TurnsOver(category);
     s.front.push_back({rim + step, plate, 0, 1});
     s.front.push_back({rim + step * 0.5, (T + plate) * 0.5, -0.64, 0.77});
     s.front.push_back({rim * 0.5, T, 0, 1});
@@ -67,7 +68,7 @@ Style style_for(int category) {
     s.bubble_to_spacing = 0.40;
   } else {
     const double bevel = 0.085;
-    s.two_sided = category == 5;
+    s.two_sided = ::Catalog::TurnsOver(category);
     add_round(s.front, bevel, T, 2);
     s.clearance = bevel + 0.012;
     s.bubble_to_spacing = s.two_sided ? 0.40 : 0.42;

@@ -82,7 +82,7 @@ TEST(ModelTable, RealTableHasEveryToyOfTheCatalog) {
   ASSERT_EQ(c.toys.size(), 97u);
   std::map<int, int> per_category;
   for (const auto& r : c.toys) ++per_category[r.category];
-  for (int k = 0; k < modelgen::kCategoryCount; ++k) EXPECT_EQ(per_category[k], modelgen::kModelsPerCategory[k]);
+  for (int k = 0; k < modelgen::kCategoryCount; ++k) EXPECT_EQ(per_category[k], Catalog::Models(k));
 }
 
 TEST(ModelTable, MalformedTablesAreRejectedWithTheLine) {
@@ -110,6 +110,11 @@ TEST(ModelTable, MalformedTablesAreRejectedWithTheLine) {
       {"bad colour", replace_cell(good, 2, 0, 8, "#ff0000 #00ff00 #zz0000 #0000ff #ffffff #000000"),
        "is not #rrggbb"},
       {"colours and parts differ", replace_cell(good, 2, 0, 8, "#ff0000 #00ff00"), "colours"},
+      {"a category row changed", [&] {
+         std::string t = good;
+         t.replace(t.find("Plain Case\t9"), 12, "Plain Case\t8");
+         return t;
+       }(), "differ from the ones the game was built with"},
       {"a cell missing", good + "6\t10\textra\t20\t2\tbold-circle\thex\trows:0-1\n", "tab-separated cells"},
   };
   for (const Case& c : cases) {
