@@ -1,9 +1,11 @@
 // The gallery's category cards: a pastel card, a drawn emblem of what the category holds, and
 // the category's name on a plate. Emblems are drawn in a frame where -1..1 spans the emblem.
+#include <iterator>
 #include <string>
 
 #include "icongen/motifs.h"
 #include "icongen/pictures.h"
+#include "state/Catalog.h"
 
 namespace icongen {
 
@@ -160,8 +162,8 @@ void squid(const Pen& pen, Fonts&) {
   sparkle(pen, {0.86f, -0.58f}, 0.08f, rgb(0xFFD23F));
 }
 
+// A card's look; its name is the catalog's.
 struct Category {
-  const char* name;
   Color top;
   Color bottom;
   Color ink;
@@ -170,21 +172,22 @@ struct Category {
 
 // Catalog order: the card of category k is Category/k.png.
 const Category kCategories[] = {
-    {"Animals Case", rgb(0xFFE9D2), rgb(0xFFC9A3), rgb(0xC2622E), animals},
-    {"Cartoons Case", rgb(0xEAE2FF), rgb(0xC8B6FF), rgb(0x6A4FC4), cartoons},
-    {"Plain Case", rgb(0xDDF0FF), rgb(0xA9D3FF), rgb(0x3A73B8), plain},
-    {"Other", rgb(0xE0F8E9), rgb(0xA6E5C3), rgb(0x2E8F5E), other},
-    {"New Cases", rgb(0xFFE3EF), rgb(0xFFB4D2), rgb(0xC23B74), new_cases},
-    {"Simple Dimple", rgb(0xFFF4CC), rgb(0xFFD98C), rgb(0xB27713), simple_dimple},
-    {"Squid", rgb(0x3A1D5C), rgb(0x7A2468), rgb(0x7A2468), squid},
+    {rgb(0xFFE9D2), rgb(0xFFC9A3), rgb(0xC2622E), animals},        // Animals Case
+    {rgb(0xEAE2FF), rgb(0xC8B6FF), rgb(0x6A4FC4), cartoons},       // Cartoons Case
+    {rgb(0xDDF0FF), rgb(0xA9D3FF), rgb(0x3A73B8), plain},          // Plain Case
+    {rgb(0xE0F8E9), rgb(0xA6E5C3), rgb(0x2E8F5E), other},          // Other
+    {rgb(0xFFE3EF), rgb(0xFFB4D2), rgb(0xC23B74), new_cases},      // New Cases
+    {rgb(0xFFF4CC), rgb(0xFFD98C), rgb(0xB27713), simple_dimple},  // Simple Dimple
+    {rgb(0x3A1D5C), rgb(0x7A2468), rgb(0x7A2468), squid},          // Squid
 };
+static_assert(std::size(kCategories) == Catalog::kCategoryCount, "a card for every category of assets/models.tsv");
 
-void draw_card(const Category& c, Canvas& canvas, Fonts& fonts) {
+void draw_card(const Category& c, const char* name, Canvas& canvas, Fonts& fonts) {
   Pen card = Pen(canvas).frame({kCardPixels * 0.5f, kCardPixels * 0.5f}, kCardPixels * 0.5f);
   Shape outline = Shape::box({0, 0}, {0.92f, 0.92f}, 0.26f);
   icongen::card(card, {0, 0}, {0.92f, 0.92f}, 0.26f, c.top, c.bottom);
   // Large faint bubbles in the corners, kept inside the card.
-  Scatter scatter(unsigned(c.name[0]) * 31u + unsigned(c.name[1]));
+  Scatter scatter(static_cast<unsigned>(name[0]) * 31u + static_cast<unsigned>(name[1]));
   for (int i = 0; i < 5; ++i) {
     // Alternate sides, away from the emblem in the middle and the plate below.
     Vec2 at{(i % 2 ? 1.f : -1.f) * scatter.next(0.66f, 0.9f), scatter.next(-0.88f, 0.4f)};
@@ -196,17 +199,18 @@ void draw_card(const Category& c, Canvas& canvas, Fonts& fonts) {
   Shape plate = Shape::box({0, 0.66f}, {0.74f, 0.165f}, 0.165f);
   card.shadow(plate, {0, 0.02f}, 0.025f, kShadow);
   card.fill(plate, Paint::linear({0, 0.5f}, {0, 0.82f}, {{0, kWhite}, {1, rgb(0xF6F1FA)}}));
-  card.fill(text_at(card, fonts, c.name, {0, 0.66f}, 0.15f, 1.3f), c.ink);
+  card.fill(text_at(card, fonts, name, {0, 0.66f}, 0.15f, 1.3f), c.ink);
 }
 
 }  // namespace
 
 std::vector<Picture> category_pictures() {
   std::vector<Picture> out;
-  int k = 0;
-  for (const Category& c : kCategories) {
-    out.push_back({"Category/" + std::to_string(k++) + ".png", kCardPixels, kCardPixels,
-                   [&c](Canvas& canvas, Fonts& fonts) { draw_card(c, canvas, fonts); }});
+  for (int k = 0; k < Catalog::kCategoryCount; ++k) {
+    const Category& c = kCategories[k];
+    const char* name = Catalog::Name(k);
+    out.push_back({"Category/" + std::to_string(k) + ".png", kCardPixels, kCardPixels,
+                   [&c, name](Canvas& canvas, Fonts& fonts) { draw_card(c, name, canvas, fonts); }});
   }
   return out;
 }
