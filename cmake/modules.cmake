@@ -19,10 +19,29 @@ function(poptoy_module name)
   endif()
 endfunction()
 
-# poptoy_test(NAME DIRS dir... LIBS target...)
+# poptoy_subfolders(OUT PARENT [EXCEPT name...])
+# The folders under PARENT (relative to the source root, "src/gameplay"), but those named.
+function(poptoy_subfolders out parent)
+  cmake_parse_arguments(S "" "" "EXCEPT" ${ARGN})
+  file(GLOB found LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${parent}/*)
+  set(dirs)
+  foreach(dir IN LISTS found)
+    get_filename_component(leaf ${dir} NAME)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir} AND NOT leaf IN_LIST S_EXCEPT)
+      list(APPEND dirs ${dir})
+    endif()
+  endforeach()
+  list(SORT dirs)
+  set(${out} ${dirs} PARENT_SCOPE)
+endfunction()
+
+# poptoy_test(NAME DIRS dir... LIBS target... [ONE_PROCESS])
 # One GoogleTest executable per group of test folders; skipped while the folders are empty.
+# Each test is a test entry of its own, run in a process of its own; with ONE_PROCESS the binary
+# is one entry instead, so that expensive work its tests share (a generator's whole output, kept
+# in a function-local static) is done once per run and not once per test.
 function(poptoy_test name)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ONE_PROCESS" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS T_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -37,9 +56,14 @@ function(poptoy_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE POPTOY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              POPTOY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES ENVIRONMENT "POPTOY_TEST=1")
+  if(T_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "POPTOY_TEST=1")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         PROPERTIES ENVIRONMENT "POPTOY_TEST=1")
+  endif()
 endfunction()
 
 # poptoy_tool(NAME SOURCES... LIBS target...)

@@ -123,10 +123,18 @@ TEST_F(SdlAudio, PlayCutsOffAndStopHalts) {
   engine::Voice v = device->open_voice();
   device->play(v, {.clip = long_clip});
   ASSERT_TRUE(wait_until([&] { return device->position(v) > 0.05; }));
-  // Starting again numbers the new sound after the cut-off one, so it reads as playing from near 0.
+  // Starting again numbers the new sound after the cut-off one, so it reads as playing from near
+  // 0: no further in than the time since the restart, give or take the mixer's buffers (it
+  // mixes ahead in whole buffers), however long a busy machine keeps this thread waiting.
+  const double before = device->position(v);
+  const auto restart = Clock::now();
   device->play(v, {.clip = long_clip});
   EXPECT_TRUE(device->is_playing(v));
-  EXPECT_LT(device->position(v), 0.05);
+  const double at = device->position(v);
+  const double since = std::chrono::duration<double>(Clock::now() - restart).count();
+  const double buffers = 2.0 * SdlAudioDevice::kBufferFrames / SdlAudioDevice::kRate;
+  EXPECT_LE(at, since + buffers);
+  EXPECT_LT(at, before + since) << "the position went back to the start";
   device->stop(v);
   EXPECT_FALSE(device->is_playing(v));
   // A different clip on the same voice replaces the first.

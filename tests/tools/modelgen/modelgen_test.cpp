@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -161,8 +162,15 @@ TEST(ModelTable, RecipesTheShapeCannotHoldFailWithAReason) {
   }
 }
 
+// The whole catalog generated once for the binary's tests (one process, see tests/CMakeLists.txt),
+// on as many threads as there are cores.
+const std::vector<modelgen::GeneratedToy>& all_toys() {
+  static const std::vector<modelgen::GeneratedToy> toys = modelgen::generate(real_catalog(), {}, 0);
+  return toys;
+}
+
 TEST(ModelGeneration, EveryToyBuildsWithinItsBudget) {
-  const auto toys = modelgen::generate(real_catalog(), {}, 0);
+  const auto& toys = all_toys();
   ASSERT_EQ(toys.size(), 97u);
   for (const auto& g : toys) {
     const auto& r = *g.recipe;
@@ -181,10 +189,38 @@ TEST(ModelGeneration, EveryToyBuildsWithinItsBudget) {
 }
 
 TEST(ModelGeneration, SameTableGivesTheSameBytesWhateverTheThreads) {
+  // A few toys on one thread against the same toys of the whole catalog on every core (at
+  // least two threads, whatever the machine).
   std::vector<const modelgen::ToyRecipe*> some = {&recipe(2, 2), &recipe(4, 0), &recipe(5, 4)};
   const auto one = modelgen::generate(real_catalog(), some, 1);
-  const auto many = modelgen::generate(real_catalog(), some, 3);
-  for (size_t i = 0; i < some.size(); ++i) EXPECT_EQ(one[i].glb, many[i].glb) << some[i]->name;
+  const bool one_core = std::thread::hardware_concurrency() < 2;
+  const auto many = one_core ? modelgen::generate(real_catalog(), some, 3) : std::vector<modelgen::GeneratedToy>{};
+  for (size_t i = 0; i < some.size(); ++i) {
+    const modelgen::GeneratedToy* other = one_core ? &many[i] : nullptr;
+    for (const auto& g : all_toys())
+      if (!other && g.recipe == some[i]) other = &g;
+    ASSERT_NE(other, nullptr) << some[i]->name;
+    EXPECT_EQ(one[i].glb, other->glb) << some[i]->name;
+  }
+}
+
+// A toy of the catalog as the generator builds it and its file's bytes, built once for every
+// test of the toy.
+struct BuiltToy {
+  modelgen::ToyModel model;
+  std::vector<unsigned char> glb;
+  std::string error;  // empty when built
+};
+
+const BuiltToy& built_toy(const modelgen::ToyRecipe& r) {
+  static std::map<const modelgen::ToyRecipe*, BuiltToy> built;
+  auto [it, fresh] = built.try_emplace(&r);
+  BuiltToy& b = it->second;
+  if (fresh && (!modelgen::build_toy(r, b.model, b.error) || !modelgen::write_glb(b.model, b.glb, b.error)) &&
+      b.error.empty()) {
+    b.error = "not built";
+  }
+  return b;
 }
 
 // A toy written to a file and loaded by the engine, as the play scene does.
@@ -193,10 +229,10 @@ class LoadedToy : public ::testing::TestWithParam<std::pair<int, int>> {
   void SetUp() override {
     const auto [c, m] = GetParam();
     r_ = &recipe(c, m);
-    std::string error;
-    ASSERT_TRUE(modelgen::build_toy(*r_, toy_, error)) << error;
-    std::vector<unsigned char> bytes;
-    ASSERT_TRUE(modelgen::write_glb(toy_, bytes, error)) << error;
+    const BuiltToy& built = built_toy(*r_);
+    ASSERT_TRUE(built.error.empty()) << built.error;
+    toy_ = &built.model;
+    const std::vector<unsigned char>& bytes = built.glb;
     dir_ = std::filesystem::path(::testing::TempDir()) /
            ("modelgen_" + std::to_string(c) + "_" + std::to_string(m) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "Prefabs" / std::to_string(c));
@@ -209,7 +245,7 @@ class LoadedToy : public ::testing::TestWithParam<std::pair<int, int>> {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   const modelgen::ToyRecipe* r_ = nullptr;
-  modelgen::ToyModel toy_;
+  const modelgen::ToyModel* toy_ = nullptr;
   std::filesystem::path dir_, file_;
   engine::World world_;
   engine::Object* root_ = nullptr;
@@ -251,7 +287,7 @@ TEST_P(LoadedToy, HasTheLayoutThePlaySceneRelies) {
       EXPECT_EQ(skin->material(0)->color, base->material(g)->color);
       auto* collider = bubble->get_component<engine::SphereCollider>();
       ASSERT_NE(collider, nullptr);
-      EXPECT_GE(collider->radius, static_cast<float>(toy_.bubble_radius));
+      EXPECT_GE(collider->radius, static_cast<float>(toy_->bubble_radius));
       ASSERT_FALSE(bubble->children().empty());
       EXPECT_EQ(bubble->children()[0]->name(), "Ring");
       EXPECT_NE(bubble->children()[0]->get_component<engine::MeshRenderer>(), nullptr) << "the ring";
