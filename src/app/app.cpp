@@ -293,7 +293,7 @@ int App::run() {
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   auto last = next;
-  while (!g_stop && !(sdl_ && sdl_->quit_requested())) {
+  while (!g_stop && !world_->quit_requested() && !(sdl_ && sdl_->quit_requested())) {
     if (!sdl_) {
       // Headless: a fixed step at real-time pace.
       frame(step_ns_);

@@ -4,12 +4,14 @@
 #include "platform/services/analytics.h"
 #include "state/GlobalValues.h"
 
-void SetUpRun(engine::World& world) {
+void SetUpRun(engine::World& world, std::string_view musicPrefab, std::string_view CoinPrefab) {
   if (auto* analytics = world.service<engine::Analytics>()) analytics->initialize();
   if (GlobalValues::isScriptPrefabInstantiated) return;
   // Marked at once: a scene may load before their start() makes them persistent themselves.
-  world.dont_destroy_on_load(world.instantiate("Music"));
-  world.dont_destroy_on_load(world.instantiate("Coin"));
+  engine::Object* music = world.instantiate(musicPrefab);
+  if (music) music->set_name("Music");
+  world.dont_destroy_on_load(music);
   GlobalValues::initializeListOfList();
   GlobalValues::isScriptPrefabInstantiated = true;
+  world.dont_destroy_on_load(world.instantiate(CoinPrefab));
 }

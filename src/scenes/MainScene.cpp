@@ -25,6 +25,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "scenes/ReviewDialog.h"
+#include "scenes/SettingsMenu.h"
 #include "scenes/UiKit.h"
 
 namespace {
@@ -157,6 +158,7 @@ void BuildMain(engine::World& world) {
   // they move between (above the banner, or in its place) to the bottom edge.
   engine::Object& back =
       ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
+  BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);
 
   // The swatch bar: a little palette badge first (no swatch), then a round swatch per color part,
   // named by its slot. The swatches wait hidden until the toy's colors show them.

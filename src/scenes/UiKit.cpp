@@ -5,6 +5,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace ui {
 
@@ -87,6 +88,43 @@ engine::Object& IconButton(engine::Object& parent, const std::string& name, std:
   o.add_component<engine::Button>();
   Picture(o, "Icon", std::move(icon), {0, 0}, glm::vec2(diameter * 0.55f), kInk);
   return o;
+}
+
+engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color) {
+  constexpr glm::vec2 kTrack{180, 96};
+  constexpr float kKnob = 76.0f;
+  engine::Object& o = Element(parent, name, pos, kTrack);
+  auto& track = o.add_component<engine::Image>();
+  track.color = {0.86f, 0.84f, 0.9f, 1.0f};
+  track.shape = engine::ImageShape::Pill;
+  auto& toggle = o.add_component<engine::Toggle>();
+  toggle.graphic = "On";
+  auto knob = [](engine::Object& under, float x) {
+    engine::Object& k = Element(under, "Knob", {x, 0}, glm::vec2(kKnob));
+    auto& img = k.add_component<engine::Image>();
+    img.shape = engine::ImageShape::Circle;
+    img.raycast_target = false;
+    img.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0.0f, -4.0f}, .softness = 8.0f};
+  };
+  knob(o, -(kTrack.x - kTrack.y) * 0.5f);
+  engine::Object& on = Element(o, "On", {0, 0}, kTrack);
+  auto& fill = on.add_component<engine::Image>();
+  fill.color = on_color;
+  fill.shape = engine::ImageShape::Pill;
+  fill.raycast_target = false;
+  knob(on, (kTrack.x - kTrack.y) * 0.5f);
+  on.set_active(false);
+  return o;
+}
+
+engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size) {
+  engine::Object& panel = Backdrop(parent, name);
+  engine::Object& body = Panel(panel, "Body", {0, 0}, size);
+  // A colored header band with the title, like a card's label.
+  engine::Object& head = Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, kPink, 65);
+  Label(head, "Title", title, 64, {0, 0}, {size.x * 0.7f, 120}, glm::vec4(1.0f));
+  panel.set_active(false);
+  return panel;
 }
 
 }  // namespace ui

@@ -48,4 +48,11 @@ engine::Object& TextButton(engine::Object& parent, const std::string& name, cons
 engine::Object& IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
                            glm::vec2 pos, float diameter, glm::vec4 color = kCream);
 
+// An on/off switch: a pill track with its knob on the left, and over it the "On" graphic (a
+// colored track with the knob on the right) that the toggle shows while it is on.
+engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color = kPink);
+// A modal panel: a dimmed backdrop (the panel, switched on and off) whose first child is the
+// body that pops in, with a title along its top; it starts hidden.
+engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size);
+
 }  // namespace ui

@@ -16,7 +16,8 @@ std::vector<Picture> all_pictures(const std::vector<Game>& games, std::string& e
   std::vector<Picture> out = category_pictures();
   std::vector<Picture> praise = praise_pictures();
   std::vector<Picture> ui = ui_pictures();
-  for (const std::vector<Picture>* group : {&promo, &praise, &ui}) out.insert(out.end(), group->begin(), group->end());
+  std::vector<Picture> title = title_pictures();
+  for (const std::vector<Picture>* group : {&promo, &praise, &ui, &title}) out.insert(out.end(), group->begin(), group->end());
   return out;
 }
 

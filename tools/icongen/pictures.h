@@ -32,6 +32,8 @@ std::vector<Picture> promo_pictures(const std::vector<Game>& games, std::string&
 bool has_emblem(std::string_view identifier);
 // Praise/0.png onward.
 std::vector<Picture> praise_pictures();
+// The menu's title art, UI/title.png.
+std::vector<Picture> title_pictures();
 // UI/<name>.png.
 std::vector<Picture> ui_pictures();
 

@@ -70,9 +70,10 @@ Mask stacked(const Mask& mask, int from, int to) {
   return Mask::united(layers);
 }
 
-void draw_praise(const Praise& p, Canvas& canvas, Fonts& fonts) {
+void draw_praise(const Praise& p, Canvas& canvas, Fonts& fonts, int width = kWidth, int height = kHeight,
+                 int size = 150) {
   TextStyle style;
-  style.size = fonts.fit(p.word, {150, 0, Face::Bold}, kWidth - 2 * (kRim + 40));
+  style.size = fonts.fit(p.word, {size, 0, Face::Bold}, width - 2 * (kRim + 40));
   style.outline = kBold;
   Mask face = arched(fonts, p.word, style);
   style.outline = kOutline;
@@ -82,8 +83,8 @@ void draw_praise(const Praise& p, Canvas& canvas, Fonts& fonts) {
 
   // Centre the lettering with its pressed-out depth, a little above the middle for the shadow.
   PixelRect ink = face.ink();
-  int dx = int(std::lround(kWidth * 0.5f - (float(ink.x) + float(ink.w) * 0.5f)));
-  int dy = int(std::lround(kHeight * 0.5f - 6.f - (float(ink.y) + float(ink.h + kDepth) * 0.5f)));
+  int dx = int(std::lround(width * 0.5f - (float(ink.x) + float(ink.w) * 0.5f)));
+  int dy = int(std::lround(height * 0.5f - 6.f - (float(ink.y) + float(ink.h + kDepth) * 0.5f)));
   face = face.moved(dx, dy);
   outline = outline.moved(dx, dy);
   rim = rim.moved(dx, dy);
@@ -108,7 +109,26 @@ void draw_praise(const Praise& p, Canvas& canvas, Fonts& fonts) {
   sparkle(pen, {right - 14, float(ink.y) - 28}, 16, p.face_top);
 }
 
+// The menu's title: the game's name in the same candy lettering, larger, with pop-it bubbles
+// scattered around it.
+constexpr int kTitleWidth = 960;
+constexpr int kTitleHeight = 380;
+const Praise kTitle{"Poptoy", rgb(0xFFC2E4), rgb(0xF0509A), rgb(0x8E2A8C)};
+
+void draw_title(Canvas& canvas, Fonts& fonts) {
+  Pen pen(canvas);
+  const Color dots[] = {palette::kSky, palette::kLemon, palette::kMint, palette::kLavender, palette::kOrange, palette::kPink};
+  const Vec2 at[] = {{70, 90}, {890, 110}, {120, 300}, {860, 300}, {40, 200}, {930, 210}};
+  const float r[] = {34, 30, 24, 36, 18, 20};
+  for (int i = 0; i < 6; ++i) bubble(pen, at[i], r[i], dots[i]);
+  draw_praise(kTitle, canvas, fonts, kTitleWidth, kTitleHeight, 220);
+}
+
 }  // namespace
+
+std::vector<Picture> title_pictures() {
+  return {{"UI/title.png", kTitleWidth, kTitleHeight, [](Canvas& canvas, Fonts& fonts) { draw_title(canvas, fonts); }}};
+}
 
 std::vector<Picture> praise_pictures() {
   std::vector<Picture> out;

@@ -2,6 +2,7 @@
 // that the renderer can tint it any color; the coin, the "new" badge and the colored star are
 // drawn in their own colors, and the game's own app icon is a full picture.
 // Glyphs are drawn in a frame where -1..1 spans the glyph, inside a small margin.
+#include <cmath>
 #include <string>
 
 #include "icongen/motifs.h"
@@ -124,6 +125,65 @@ Shape video() {
 
 Shape badge() { return Shape::box({0, 0}, {0.92f, 0.6f}, 0.24f); }
 
+Shape heart_glyph() { return Shape::heart({0, 0.04f}, 1.7f); }
+
+Shape calendar() {
+  Shape page = Shape::box({0, 0.12f}, {0.78f, 0.7f}, 0.16f);
+  Shape band = Shape::box({0, -0.36f}, {0.78f, 0.22f}, 0.0f) & page;
+  Shape rings = Shape::capsule({-0.38f, -0.74f}, {-0.38f, -0.44f}, 0.09f) | Shape::capsule({0.38f, -0.74f}, {0.38f, -0.44f}, 0.09f);
+  Shape cells;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) cells = cells | Shape::box({-0.4f + 0.4f * float(c), 0.14f + 0.34f * float(r)}, {0.11f, 0.1f}, 0.04f);
+  return (page - cells - Shape::box({0, -0.1f}, {0.78f, 0.03f})) | band | rings;
+}
+
+// The wheel's face: eight wedges in alternating pastels, the first centred at the top and the
+// others following clockwise, inside a rim of little lights, around a hub.
+void wheel_face(const Pen& pen) {
+  const Color wedges[] = {kPink, kSky, kLemon, kMint, kLavender, kPeach, kTeal, kOrange};
+  Shape disc = Shape::circle({0, 0}, 0.98f);
+  pen.shadow(disc, {0, 0.03f}, 0.04f, kShadow);
+  pen.fill(disc, Paint::linear({0, -1}, {0, 1}, {{0, rgb(0xB07CF0)}, {1, rgb(0x7A4FD0)}}));
+  for (int i = 0; i < 8; ++i) {
+    Shape wedge = Shape::pie({0, 0}, 0.84f, radians(-90.f + 45.f * float(i)), radians(22.5f)).grown(-0.012f);
+    pen.fill(wedge, Paint::radial({0, 0}, 0.84f, {{0, lighter(wedges[i], 0.45f)}, {1, wedges[i]}}));
+  }
+  for (int i = 0; i < 16; ++i) {
+    const float a = radians(-90.f + 22.5f * float(i));
+    const Vec2 at{0.91f * std::cos(a), 0.91f * std::sin(a)};
+    pen.fill(Shape::circle(at, 0.035f), i % 2 ? rgb(0xFFF4C2) : kWhite);
+  }
+  Shape hub = Shape::circle({0, 0}, 0.16f);
+  pen.shadow(hub, {0, 0.02f}, 0.03f, kShadow);
+  pen.fill(hub, Paint::radial({-0.05f, -0.05f}, 0.2f, {{0, rgb(0xFFF6D0)}, {1, kGold}}));
+}
+
+// The pointer over the wheel's top: a rounded pin pointing down.
+void pointer(const Pen& pen) {
+  Shape pin = Shape::tapered({0, -0.42f}, 0.42f, {0, 0.78f}, 0.06f);
+  pen.shadow(pin, {0, 0.05f}, 0.05f, kShadow);
+  pen.fill(pin.grown(0.06f), kWhite);
+  pen.fill(pin, Paint::linear({0, -0.84f}, {0, 0.84f}, {{0, rgb(0xFF8FB8)}, {1, rgb(0xE83C78)}}));
+  pen.fill(Shape::circle({0, -0.42f}, 0.14f), kWhite);
+}
+
+// The day cards of the reward calendar and the ribbons of their titles.
+void day_card(const Pen& pen, Color top, Color bottom) { card(pen, {0, 0}, {0.96f, 0.96f}, 0.2f, top, bottom); }
+// A ribbon a third as tall as it is wide, filling its picture: drawn in a frame where x runs
+// -1..1 across and y -0.33..0.33 down.
+void ribbon(const Pen& pen, Color top, Color bottom) {
+  Shape band = Shape::polygon({{-0.97f, -0.3f}, {0.97f, -0.3f}, {0.82f, 0}, {0.97f, 0.3f}, {-0.97f, 0.3f}, {-0.82f, 0}});
+  pen.fill(band, Paint::linear({0, -0.3f}, {0, 0.3f}, {{0, top}, {1, bottom}}));
+  pen.fill(band & Shape::box({0, -0.2f}, {1, 0.1f}), with_alpha(kWhite, 0.22f));
+}
+
+Picture ribbon_picture(const std::string& name, Color top, Color bottom) {
+  constexpr int kWide = 240, kTall = 80;
+  return {"UI/" + name + ".png", kWide, kTall, [top, bottom](Canvas& canvas, Fonts&) {
+            ribbon(Pen(canvas).frame({kWide * 0.5f, kTall * 0.5f}, kWide * 0.5f), top, bottom);
+          }};
+}
+
 void white(const Pen& pen, const Shape& glyph) { pen.fill(glyph, kWhite); }
 
 void wheel(const Pen& pen) {
@@ -236,6 +296,14 @@ std::vector<Picture> ui_pictures() {
       icon("shop", glyph(bag)),
       icon("check", glyph(check)),
       icon("video", glyph(video)),
+      icon("heart", glyph(heart_glyph)),
+      icon("calendar", glyph(calendar)),
+      icon("wheel_face", [](const Pen& pen, Fonts&) { wheel_face(pen); }, 512),
+      icon("pointer", [](const Pen& pen, Fonts&) { pointer(pen); }),
+      icon("day_current", [](const Pen& pen, Fonts&) { day_card(pen, rgb(0xFFE9A0), rgb(0xFFC24A)); }),
+      icon("day_coming", [](const Pen& pen, Fonts&) { day_card(pen, rgb(0xFFFFFF), rgb(0xEDE4FF)); }),
+      ribbon_picture("ribbon_current", rgb(0xFF8FB8), rgb(0xE8507E)),
+      ribbon_picture("ribbon_coming", rgb(0xC9B6FF), rgb(0x9C82EC)),
       icon("poptoy", [](const Pen& pen, Fonts& fonts) { app_icon(pen.frame({0, 0}, 1.f / 0.82f), fonts); }, kAppIconPixels),
   };
 }

@@ -108,6 +108,11 @@ class World {
   // Raised after every scene load with the scene's name.
   Event<const std::string&> scene_loaded;
 
+  // The game asks to end (a quit button); the application's loop stops after the frame, or
+  // after answering the command that caused it, and closes its services on the way out.
+  void request_quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
   // While a build scope is open, new components wait to be woken until it closes, so that a
   // builder can set their fields first. Scene builders and templates run inside one.
   class BuildScope {
@@ -196,6 +201,7 @@ class World {
   std::map<std::string, TemplateBuilder, std::less<>> templates_;
   std::string active_scene_;
   std::string pending_scene_;
+  bool quit_requested_ = false;
   std::vector<std::shared_ptr<AsyncLoad>> async_loads_;
   std::vector<std::shared_ptr<AsyncLoad>> pending_async_;
   std::unordered_map<std::type_index, void*> services_;

@@ -205,6 +205,8 @@ void Drive::run(std::istream& in, std::ostream& out) {
     if (std::all_of(line.begin(), line.end(), is_blank)) continue;
     out << execute(line) << '\n';
     out.flush();
+    // A control that quits the game is answered first, then the session ends.
+    if (world_.quit_requested()) quit_ = true;
   }
 }
 

@@ -57,7 +57,8 @@ class Drive {
   Drive(World& world, DriveHost host);
 
   std::string execute(std::string_view line);
-  // Reads commands until `quit` or the end of input; answers each on its own line.
+  // Reads commands until `quit`, the game's own quit request or the end of input; answers each
+  // on its own line.
   void run(std::istream& in, std::ostream& out);
   bool quit_requested() const { return quit_; }
 

@@ -1,0 +1,330 @@
+#include "home/Home.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "economy/Coin.h"
+#include "gameplay/MusicManager.h"
+#include "home/RunSetup.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/prefs/stored_date.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_info.h"
+#include "platform/services/links.h"
+#include "platform/tween/panel_pop.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "social/MostUsedMethod.h"
+#include "state/GlobalValues.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+constexpr int64_t kDay = 86400;
+constexpr int64_t kSpinCooldown = 6 * 3600;
+constexpr int kDailyCoins = 20;
+
+// The studio's other games, in the order of their icons "ads/<k>Ad"; the first is repeated at
+// position 1 so that the list holds GlobalValues::linkLimit entries.
+constexpr const char* kAppList[] = {
+    "com.wendlemoor.pebblestack",   "com.wendlemoor.pebblestack", "com.wendlemoor.cloudnap",
+    "com.wendlemoor.teacuptumble",  "com.wendlemoor.snailpost",   "com.wendlemoor.lanternloft",
+    "com.wendlemoor.hexhoney",      "com.wendlemoor.yarnwhirl",   "com.wendlemoor.kitewhistle",
+    "com.wendlemoor.donutdoodle",   "com.wendlemoor.jellybob",    "com.wendlemoor.sockmatch",
+    "com.wendlemoor.petalpuff",     "com.wendlemoor.pinewick",    "com.wendlemoor.cometcurl",
+    "com.wendlemoor.moonmilk",      "com.wendlemoor.nestwarm",    "com.wendlemoor.twirltop",
+    "com.wendlemoor.sugarkeep",     "com.wendlemoor.fishbowlflick", "com.wendlemoor.mushmellow",
+    "com.wendlemoor.buttonbramble", "com.wendlemoor.ribbonreel",  "com.wendlemoor.acornamble",
+    "com.wendlemoor.puddlehop",
+};
+
+MusicManager* Music() { return MusicManager::controller.get(); }
+void Click() {
+  if (MusicManager* m = Music()) m->click();
+}
+void PanelSound() {
+  if (MusicManager* m = Music()) m->panelSound();
+}
+
+void SetShown(engine::Object* o, bool shown) {
+  if (o) o->set_active(shown);
+}
+engine::Object* FirstChild(engine::Button* b) { return b ? b->object().child(0) : nullptr; }
+bool Shown(const engine::Ref<engine::Object>& o) { return o && o->active_in_hierarchy(); }
+
+}  // namespace
+
+void Home::adsInitlization() {
+  for (const char* id : kAppList) GlobalValues::appUrls->push_back(id);
+}
+
+std::string Home::CountdownText(int64_t seconds) {
+  // The span's standard text form: [-][d.]hh:mm:ss, whole seconds carry no fraction.
+  const bool negative = seconds < 0;
+  const uint64_t s = negative ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
+  const uint64_t days = s / kDay;
+  char buf[48];
+  const int h = static_cast<int>(s % kDay / 3600), m = static_cast<int>(s % 3600 / 60), sec = static_cast<int>(s % 60);
+  if (days > 0) {
+    std::snprintf(buf, sizeof buf, "%s%llu.%02d:%02d:%02d", negative ? "-" : "", static_cast<unsigned long long>(days),
+                  h, m, sec);
+  } else {
+    std::snprintf(buf, sizeof buf, "%s%02d:%02d:%02d", negative ? "-" : "", h, m, sec);
+  }
+  return std::string(buf).substr(0, 8);
+}
+
+int Home::PrizeIndex(int angle, int prizeAngle, int prizes) {
+  const int a = angle / prizeAngle;
+  return a > prizes ? a % prizes : a - 1;
+}
+
+void Home::DesignEvent(const std::string& what) {
+  auto* analytics = world().service<engine::Analytics>();
+  if (!analytics) return;
+  const auto* app = world().service<engine::AppInfo>();
+  analytics->design_event((app ? app->product_name : "Poptoy") + ":" + (app ? app->version : "1.0") + what);
+}
+
+void Home::awake() {
+  if (auto* analytics = world().service<engine::Analytics>()) analytics->initialize();
+  GlobalValues::appUrls.emplace();
+  adsInitlization();
+
+  engine::PrefStore& prefs = GlobalValues::Prefs();
+  const auto* app = world().service<engine::AppInfo>();
+  const std::string version = app ? app->version : "1.0";
+  if (prefs.get_text(PrefKeys::GameVersion, "1.0") != version) {
+    for (int k = 0; k < GlobalValues::totalModels[6]; ++k) prefs.set_int(PrefKeys::NewModel(6, k), 1);
+    prefs.set_text(PrefKeys::GameVersion, version);
+  }
+}
+
+void Home::start() {
+  SetUpRun(world(), musicPrefab, CoinPrefab);
+
+  // The switches take their stored state before anyone listens, so setting them plays and
+  // writes nothing.
+  engine::PrefStore& prefs = GlobalValues::Prefs();
+  if (engine::Toggle* t = music.get()) t->set_is_on(prefs.get_int(PrefKeys::IsMusicOn, 0) == 1);
+  if (engine::Toggle* t = sound.get()) t->set_is_on(prefs.get_int(PrefKeys::IsSoundOn, 1) == 1);
+  if (engine::Toggle* t = vibration.get()) t->set_is_on(GlobalValues::IsVibrationOn());
+  if (engine::Toggle* t = music.get()) t->on_value_changed.add(this, [this](bool) { musicController(); });
+  if (engine::Toggle* t = sound.get()) t->on_value_changed.add(this, [this](bool) { soundController(); });
+  if (engine::Toggle* t = vibration.get()) t->on_value_changed.add(this, [this](bool) { vibrationController(); });
+
+  if (auto* input = engine::InputSystem::of(world())) input->set_multi_touch(false);
+
+  const engine::DateTime now = world().now();
+  nextRewardTime = engine::get_date(prefs, prefLasRewardTime, now.add_days(-2)).add_seconds(kDay);
+  currentRewardTime = now;
+  nextSpinTime = engine::get_date(prefs, prefLasSpinDate, now.add_days(-2)).add_seconds(kSpinCooldown);
+  currentSpinTime = now;
+
+  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+  if (GlobalValues::removeAds() == 1) {
+    if (engine::Button* b = removeAdBtn.get()) b->interactable = false;
+  }
+}
+
+void Home::update() {
+  Tick();
+  auto* input = engine::InputSystem::of(world());
+  if (!input || !input->back_pressed_this_frame()) return;
+  if (Shown(shopPanel)) {
+    if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
+  } else if (Shown(settingPanel)) {
+    closepanel(settingPanel.get());
+  } else if (Shown(spinWheelPanel)) {
+    closeSpinWheelPanel();
+  } else if (Shown(claimRewardPanel)) {
+    closepanel(claimRewardPanel.get());
+  } else if (Shown(calendarPanel)) {
+    closepanel(calendarPanel.get());
+  } else if (!Shown(exitPanel)) {
+    openepanel(exitPanel.get());
+  }
+}
+
+void Home::Tick() {
+  const engine::DateTime now = world().now();
+  if (currentRewardTime < nextRewardTime) {
+    currentRewardTime = now;
+    if (engine::Text* t = rewardTimeTxt.get()) t->text = CountdownText(nextRewardTime.seconds() - now.seconds());
+    if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
+    SetShown(FirstChild(dailyRewardBtn.get()), false);
+  } else if (rewardTimeTxt && !rewardTimeTxt->text.empty()) {
+    // The countdown has run out while the menu is open: the reward is there again, as it would
+    // be after a restart.
+    rewardTimeTxt->text.clear();
+    if (engine::Button* b = dailyRewardBtn.get()) b->interactable = true;
+    SetShown(FirstChild(dailyRewardBtn.get()), true);
+  }
+
+  if (currentSpinTime < nextSpinTime) {
+    currentSpinTime = now;
+    if (engine::Text* t = spinTimeTxt.get()) t->text = CountdownText(nextSpinTime.seconds() - now.seconds());
+    if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = false;
+    SetShown(FirstChild(spinWheelPanelBtn.get()), false);
+  } else {
+    if (engine::Text* t = spinTimeTxt.get()) t->text.clear();
+    if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = true;
+    SetShown(FirstChild(spinWheelPanelBtn.get()), true);
+  }
+}
+
+void Home::Play() {
+  Click();
+  GlobalValues::setIsCategoryScene(true);
+  world().load_scene("Gallery");
+}
+
+void Home::likeUs() {
+  Click();
+  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getlikeUsLink());
+}
+
+void Home::rateUs() {
+  Click();
+  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
+}
+
+void Home::shareUs() {
+  Click();
+  world().log().debug("home: sharing is not in this build yet");
+}
+
+void Home::setting() {
+  PanelSound();
+  openepanel(settingPanel.get());
+}
+
+void Home::closeSettingPanel() {
+  Click();
+  closepanel(settingPanel.get());
+}
+
+void Home::Exityes() {
+  Click();
+  world().request_quit();
+}
+
+void Home::Exitno() {
+  Click();
+  closepanel(exitPanel.get());
+}
+
+void Home::RemoveAd() {
+  GlobalValues::Prefs().set_int(PrefKeys::RemoveAds, 1);
+}
+
+void Home::ShowRewardPanel() {
+  PanelSound();
+  openepanel(claimRewardPanel.get());
+}
+
+void Home::closeRewardPanel() { closepanel(claimRewardPanel.get()); }
+
+void Home::ClaimDailyReward() {
+  DesignEvent(":DailyRewardClaimed ");
+  closepanel(claimRewardPanel.get());
+  if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
+  SetShown(FirstChild(dailyRewardBtn.get()), false);
+  const engine::DateTime now = world().now();
+  engine::set_date(GlobalValues::Prefs(), prefLasRewardTime, now);
+  nextRewardTime = now.add_seconds(kDay);
+  if (Coin* coin = Coin::Instance.get()) coin->AddCoins(kDailyCoins, false);
+}
+
+void Home::ShowCalendarPanel() {
+  PanelSound();
+  openepanel(calendarPanel.get());
+}
+
+void Home::closeCalendarPanel() {
+  Click();
+  closepanel(calendarPanel.get());
+}
+
+void Home::ShowSpinnerPanel() {
+  if (engine::Button* b = spinWheelBackButton.get()) b->interactable = true;
+  Click();
+  openepanel(spinWheelPanel.get());
+}
+
+void Home::SpinWheel() {
+  if (MusicManager* m = Music()) m->spinWheelSound();
+  if (engine::Button* b = spinWheelBackButton.get()) b->interactable = false;
+  if (engine::Button* b = spinWheelBtn.get()) b->interactable = false;
+  wheelAngle = 45 * world().random().range(50, 100);
+  engine::Object* wheel = spinWheel.get();
+  if (!wheel) return;
+  // The turn adds to whatever rotation the wheel already has.
+  world().tweens().rotate(*wheel, wheel->euler() + glm::vec3(0.0f, 0.0f, static_cast<float>(wheelAngle)),
+                          {.duration = 9.0f,
+                           .ease = engine::Ease::OutCubic,
+                           .on_complete = engine::TweenCall::to<&Home::OnWheelStop>(this)});
+}
+
+void Home::OnWheelStop() {
+  const int n = static_cast<int>(wheelRewardList.size());
+  const int index = n > 0 && prizeAngle > 0 ? PrizeIndex(wheelAngle, prizeAngle, n) : -1;
+  if (index >= 0) {
+    const int prize = wheelRewardList[static_cast<size_t>(index)];
+    if (Coin* coin = Coin::Instance.get()) coin->AddCoins(prize, false);
+    // The message says what was won.
+    engine::Object* amount = spinPanelText ? spinPanelText->find_child("Amount") : nullptr;
+    if (engine::Text* t = amount ? amount->get_component<engine::Text>() : nullptr) t->text = "+" + std::to_string(prize);
+  }
+  const engine::DateTime now = world().now();
+  engine::set_date(GlobalValues::Prefs(), prefLasSpinDate, now);
+  nextSpinTime = now.add_seconds(kSpinCooldown);
+  if (engine::Object* text = spinPanelText.get()) {
+    world().tweens().scale(*text, glm::vec3(1.0f), {.duration = 1.0f, .ease = engine::Ease::OutExpo, .delay = 0.5f});
+  }
+  invoke(&Home::CloseSpinWheel, 1.5);
+}
+
+void Home::CloseSpinWheel() {
+  if (engine::Button* b = spinWheelBtn.get()) b->interactable = true;
+  if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = false;
+  if (engine::Object* text = spinPanelText.get()) text->set_local_scale(glm::vec3(0.0f));
+  invoke(&Home::closeSpinWheelPanel, 0.6);
+}
+
+void Home::closeSpinWheelPanel() {
+  Click();
+  SetShown(spinWheelPanel.get(), false);
+}
+
+void Home::musicController() {
+  const bool on = music && music->is_on();
+  if (MusicManager* m = Music()) m->music(!on);
+  GlobalValues::Prefs().set_int(PrefKeys::IsMusicOn, on ? 1 : 0);
+}
+
+void Home::soundController() {
+  const bool on = sound && sound->is_on();
+  if (MusicManager* m = Music()) m->sound(!on);
+  GlobalValues::Prefs().set_int(PrefKeys::IsSoundOn, on ? 1 : 0);
+}
+
+void Home::vibrationController() { GlobalValues::SetIsVibrationOn(vibration && vibration->is_on()); }
+
+void Home::openepanel(engine::Object* panel) {
+  if (panel) engine::pop_in(world(), *panel, {.reset_panel_scale = true});
+}
+
+void Home::closepanel(engine::Object* panel) {
+  if (!panel) return;
+  engine::pop_out(world(), *panel, {.to = 0.5f, .on_complete = engine::TweenCall::to<&Home::deactivePanel>(this, panel)});
+}
+
+void Home::deactivePanel(engine::Object* panel) {
+  SetShown(panel, false);
+  SetShown(homePanel.get(), true);
+}

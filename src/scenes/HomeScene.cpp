@@ -1,0 +1,341 @@
+// The menu scene "Home": a soft background, the title, the big Play button, the reward buttons
+// with their countdowns, a row of round buttons (like, rate, share, settings, remove ads), and
+// the panels the menu opens: settings, exit, daily reward, the seven-day calendar and the wheel.
+#include "scenes/HomeScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "economy/DailyReward.h"
+#include "home/Home.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+// The wheel's prizes, clockwise from the top; 45 degrees to a segment.
+constexpr int kPrizes[] = {10, 25, 15, 50, 20, 30, 5, 100};
+constexpr int kPrizeAngle = 45;
+// The calendar's days: coins of each day's claim.
+constexpr int kDayCoins[] = {10, 15, 20, 25, 30, 40, 100};
+
+constexpr glm::vec4 kWhite{1.0f};
+constexpr glm::vec4 kBadge{0.96f, 0.27f, 0.42f, 1.0f};
+
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
+  auto* res = world.service<engine::Resources>();
+  return res ? res->sprite(name) : nullptr;
+}
+
+engine::Button& ButtonOf(engine::Object& o) { return *o.get_component<engine::Button>(); }
+
+// A round button with a colored disc and a white glyph.
+engine::Object& RoundButton(engine::World& world, engine::Object& parent, const std::string& name, const char* icon,
+                            glm::vec2 pos, float diameter, glm::vec4 color) {
+  engine::Object& o = ui::IconButton(parent, name, Icon(world, icon), pos, diameter, color);
+  if (auto* img = o.find_child("Icon")->get_component<engine::Image>()) img->color = kWhite;
+  return o;
+}
+
+// A small red dot with "!" at a button's upper right, shown while something waits there.
+void Mark(engine::Object& button, float diameter) {
+  engine::Object& mark = ui::Element(button, "mark", glm::vec2(diameter * 0.36f), {56, 56});
+  auto& img = mark.add_component<engine::Image>();
+  img.color = kBadge;
+  img.shape = engine::ImageShape::Circle;
+  img.raycast_target = false;
+  img.outline = {.color = kWhite, .width = 6.0f};
+  ui::Label(mark, "Label", "!", 40, {0, 0}, {56, 56}, kWhite);
+}
+
+engine::Object& CloseButton(engine::World& world, engine::Object& body, const std::string& name, glm::vec2 size) {
+  return RoundButton(world, body, name, "UI/close", {size.x * 0.5f - 40.0f, size.y * 0.5f - 40.0f}, 110, ui::kLilac);
+}
+
+void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
+  const glm::vec2 size{860, 860};
+  engine::Object& panel = ui::ModalPanel(canvas, "settingPanel", "Settings", size);
+  engine::Object& body = *panel.child(0);
+  struct Row {
+    const char* name;
+    const char* label;
+    const char* icon;
+    glm::vec4 color;
+  };
+  const Row rows[] = {{"music", "Music", "UI/music", ui::kPink},
+                      {"sound", "Sound", "UI/sound", ui::kLilac},
+                      {"vibration", "Vibration", "UI/vibration", ui::kMint}};
+  engine::Ref<engine::Toggle>* fields[] = {&home.music, &home.sound, &home.vibration};
+  for (int i = 0; i < 3; ++i) {
+    const float y = 170.0f - 190.0f * static_cast<float>(i);
+    engine::Object& row = ui::Panel(body, std::string(rows[i].label) + "Row", {0, y}, {720, 160}, {0.97f, 0.94f, 1.0f, 1.0f}, 48);
+    engine::Object& disc = ui::Element(row, "Badge", {-270, 0}, {112, 112});
+    auto& img = disc.add_component<engine::Image>();
+    img.color = rows[i].color;
+    img.shape = engine::ImageShape::Circle;
+    img.raycast_target = false;
+    ui::Picture(disc, "Icon", Icon(world, rows[i].icon), {0, 0}, {64, 64});
+    auto* label = ui::Label(row, "Label", rows[i].label, 56, {-30, 0}, {300, 100}).get_component<engine::Text>();
+    label->align = engine::TextAlign::Left;
+    *fields[i] = ui::Switch(row, rows[i].name, {230, 0}, rows[i].color).get_component<engine::Toggle>();
+  }
+  ButtonOf(CloseButton(world, body, "closeSettingPanel", size)).on_click.add<&Home::closeSettingPanel>(&home);
+  home.settingPanel = &panel;
+}
+
+void BuildExit(engine::World& world, engine::Object& canvas, Home& home) {
+  const glm::vec2 size{840, 620};
+  engine::Object& panel = ui::ModalPanel(canvas, "exitPanel", "Leaving?", size);
+  engine::Object& body = *panel.child(0);
+  ui::Picture(body, "Heart", Icon(world, "UI/heart"), {0, 110}, {130, 130}, ui::kPink);
+  ui::Label(body, "Message", "Your toys will miss you!", 52, {0, -20}, {740, 90}, ui::kInk, false);
+  ButtonOf(ui::TextButton(body, "Exitno", "Stay", {-190, -190}, {330, 130}, ui::kMint)).on_click.add<&Home::Exitno>(&home);
+  ButtonOf(ui::TextButton(body, "Exityes", "Quit", {190, -190}, {330, 130}, ui::kPink)).on_click.add<&Home::Exityes>(&home);
+  home.exitPanel = &panel;
+}
+
+void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) {
+  const glm::vec2 size{820, 900};
+  engine::Object& panel = ui::ModalPanel(canvas, "claimRewardPanel", "Daily Gift", size);
+  engine::Object& body = *panel.child(0);
+  engine::Object& glow = ui::Element(body, "Glow", {0, 150}, {360, 360});
+  auto& g = glow.add_component<engine::Image>();
+  g.color = {1.0f, 0.9f, 0.55f, 0.55f};
+  g.shape = engine::ImageShape::Circle;
+  g.raycast_target = false;
+  ui::Picture(body, "Gift", Icon(world, "UI/gift"), {0, 150}, {250, 250}, ui::kPink);
+  engine::Object& amount = ui::Panel(body, "Amount", {0, -110}, {330, 120}, {1.0f, 0.95f, 0.8f, 1.0f}, 60);
+  ui::Picture(amount, "Coin", Icon(world, "UI/coin"), {-90, 0}, {90, 90});
+  ui::Label(amount, "Label", "20", 64, {40, 0}, {160, 100}, ui::kInk);
+  ui::Label(body, "Message", "Come back every day for more!", 40, {0, -220}, {740, 70}, ui::kInk, false);
+  ButtonOf(ui::TextButton(body, "ClaimDailyReward", "Claim", {0, -340}, {440, 140}, ui::kPink))
+      .on_click.add<&Home::ClaimDailyReward>(&home);
+  ButtonOf(CloseButton(world, body, "closeRewardPanel", size)).on_click.add<&Home::closeRewardPanel>(&home);
+  home.claimRewardPanel = &panel;
+}
+
+// One day of the calendar: the button's background is its card; its first child holds the
+// title ribbon (first), the coin and the amount; its second child is the claimed mark.
+void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar, int day, glm::vec2 pos, glm::vec2 size) {
+  engine::Object& o = ui::Element(days, "Day" + std::to_string(day + 1), pos, size);
+  auto& card = o.add_component<engine::Image>();
+  card.sprite = Icon(world, "UI/day_coming");
+  card.shape = engine::ImageShape::RoundedRect;
+  card.corner_radius = 36.0f;
+  card.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.22f}, .offset = {0.0f, -8.0f}, .softness = 14.0f};
+  const int coins = kDayCoins[day];
+  auto& button = o.add_component<engine::Button>();
+  button.on_click.add(&calendar, [&calendar, coins] { calendar.OnClaimReward(coins); });
+  // Days that can't be claimed today stay readable, a little paler.
+  button.disabled_tint = {0.93f, 0.92f, 0.96f, 1.0f};
+
+  const std::string title = "Day " + std::to_string(day + 1);
+  engine::Object& open = ui::Element(o, "Open", {0, 0}, size);
+  engine::Object& ribbon = ui::Picture(open, "Ribbon", Icon(world, "UI/ribbon_coming"), {0, size.y * 0.5f - 46.0f}, {size.x - 20.0f, 74});
+  ribbon.get_component<engine::Image>()->preserve_aspect = false;
+  ui::Label(ribbon, "Title", title, 38, {0, 0}, {size.x, 70}, kWhite);
+  const bool wide = size.x > size.y * 1.5f;
+  ui::Picture(open, "Coin", Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0), glm::vec2(wide ? 110 : 96));
+  ui::Label(open, "Amount", "+" + std::to_string(coins), wide ? 64 : 50, wide ? glm::vec2(60, -24) : glm::vec2(0, -size.y * 0.5f + 40.0f),
+            {size.x, 70}, ui::kInk);
+
+  engine::Object& claimed = ui::Element(o, "Claimed", {0, 0}, size);
+  ui::Label(claimed, "Title", title, 38, {0, size.y * 0.5f - 46.0f}, {size.x, 70}, {0.55f, 0.5f, 0.62f, 1.0f});
+  engine::Object& tick = ui::Element(claimed, "Check", {0, -12}, {110, 110});
+  auto& disc = tick.add_component<engine::Image>();
+  disc.color = ui::kMint;
+  disc.shape = engine::ImageShape::Circle;
+  disc.raycast_target = false;
+  ui::Picture(tick, "Icon", Icon(world, "UI/check"), {0, 0}, {70, 70});
+  claimed.set_active(false);
+}
+
+void BuildCalendar(engine::World& world, engine::Object& canvas, Home& home) {
+  const glm::vec2 size{960, 1240};
+  engine::Object& panel = ui::ModalPanel(canvas, "calendarPanel", "7-Day Rewards", size);
+  engine::Object& body = *panel.child(0);
+  auto& calendar = panel.add_component<DailyReward>();
+  calendar.currentDaySprite = Icon(world, "UI/day_current");
+  calendar.currentDaySpriteTitle = Icon(world, "UI/ribbon_current");
+  calendar.comingDaySprite = Icon(world, "UI/day_coming");
+  calendar.comingDaySpriteTitle = Icon(world, "UI/ribbon_coming");
+  ui::Label(body, "Message", "Claim a gift each day in a row!", 40, {0, 430}, {860, 70}, ui::kInk, false);
+  engine::Object& days = ui::Element(body, "rewardBtns", {0, -40}, {880, 900});
+  const glm::vec2 card{260, 280};
+  for (int d = 0; d < 6; ++d) {
+    const glm::vec2 at{-290.0f + 290.0f * static_cast<float>(d % 3), 300.0f - 310.0f * static_cast<float>(d / 3)};
+    DayButton(world, days, calendar, d, at, card);
+  }
+  DayButton(world, days, calendar, 6, {0, -320}, {840, 240});
+  calendar.rewardBtns = &days;
+  ButtonOf(CloseButton(world, body, "closeCalendarPanel", size)).on_click.add<&Home::closeCalendarPanel>(&home);
+  home.calendarPanel = &panel;
+}
+
+void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
+  const glm::vec2 size{980, 1360};
+  engine::Object& panel = ui::ModalPanel(canvas, "spinWheelPanel", "Lucky Wheel", size);
+  engine::Object& body = *panel.child(0);
+  ui::Label(body, "Message", "Spin for free coins every 6 hours!", 40, {0, 500}, {880, 70}, ui::kInk, false);
+
+  constexpr float kWheel = 820.0f;
+  engine::Object& wheel = ui::Element(body, "spinWheel", {0, 40}, glm::vec2(kWheel));
+  auto& face = wheel.add_component<engine::Image>();
+  face.sprite = Icon(world, "UI/wheel_face");
+  face.raycast_target = false;
+  if (!face.sprite) {
+    face.shape = engine::ImageShape::Circle;
+    face.color = ui::kLilac;
+  }
+  // Segment i sits i steps clockwise from the top, so that a turn of i steps (counterclockwise,
+  // as the rotation runs) brings it under the pointer.
+  for (int i = 0; i < 8; ++i) {
+    const float deg = 90.0f - static_cast<float>(kPrizeAngle * i);
+    engine::Object& seg = ui::Element(wheel, "Segment", {0, 0}, {10, 10});
+    seg.set_local_euler({0, 0, deg - 90.0f});
+    ui::Picture(seg, "Coin", Icon(world, "UI/coin"), {0, 268}, {78, 78});
+    auto* t = ui::Label(seg, "Prize", std::to_string(kPrizes[i]), 58, {0, 180}, {200, 80}, kWhite).get_component<engine::Text>();
+    t->outline = true;
+    t->outline_color = {0.45f, 0.3f, 0.65f, 1.0f};
+    t->outline_width = 5.0f;
+  }
+  ui::Picture(body, "Pointer", Icon(world, "UI/pointer"), {0, 40 + kWheel * 0.5f - 10.0f}, {120, 120});
+
+  engine::Object& spin = ui::TextButton(body, "spinWheelBtn", "SPIN", {0, -540}, {440, 150}, ui::kPink);
+  ButtonOf(spin).on_click.add<&Home::SpinWheel>(&home);
+  engine::Object& back = CloseButton(world, body, "spinWheelBackButton", size);
+  ButtonOf(back).on_click.add<&Home::closeSpinWheelPanel>(&home);
+
+  // The prize message over the wheel, grown in when the wheel stops.
+  engine::Object& message = ui::Panel(body, "spinPanelText", {0, 40}, {640, 260}, ui::kGold, 70);
+  engine::Object& won = ui::Label(message, "Label", "You won!", 72, {0, 40}, {600, 100}, kWhite);
+  won.get_component<engine::Text>()->outline = true;
+  won.get_component<engine::Text>()->outline_color = {0.85f, 0.45f, 0.1f, 1.0f};
+  ui::Picture(message, "Coin", Icon(world, "UI/coin"), {-90, -60}, {90, 90});
+  ui::Label(message, "Amount", "", 68, {50, -60}, {220, 100}, kWhite);
+  message.set_local_scale(glm::vec3(0.0f));
+
+  home.spinWheelPanel = &panel;
+  home.spinWheel = &wheel;
+  home.spinPanelText = &message;
+  home.spinWheelBtn = &ButtonOf(spin);
+  home.spinWheelBackButton = &ButtonOf(back);
+  home.prizeAngle = kPrizeAngle;
+  home.wheelRewardList.assign(std::begin(kPrizes), std::end(kPrizes));
+}
+
+// A reward button at the side of the menu: a big round button whose first child is its waiting
+// mark (at the rim, clear of the glyph that follows it), a caption and the countdown beneath it.
+engine::Object& RewardButton(engine::World& world, engine::Object& parent, const std::string& name, const char* icon,
+                             const char* caption, glm::vec2 pos, glm::vec4 color, engine::Ref<engine::Text>* countdown) {
+  constexpr float kSize = 170.0f;
+  engine::Object& b = ui::Element(parent, name, pos, glm::vec2(kSize));
+  auto& disc = b.add_component<engine::Image>();
+  disc.color = color;
+  disc.shape = engine::ImageShape::Circle;
+  disc.outline = {.color = kWhite, .width = 8.0f};
+  disc.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -8.0f}, .softness = 16.0f};
+  b.add_component<engine::Button>();
+  Mark(b, kSize);
+  ui::Picture(b, "Icon", Icon(world, icon), {0, 0}, glm::vec2(kSize * 0.55f), kWhite);
+  ui::Label(parent, std::string(caption) + "Caption", caption, 40, pos - glm::vec2(0, 120), {260, 60}, ui::kInk);
+  if (countdown) {
+    auto* t = ui::Label(parent, name == "dailyRewardBtn" ? "rewardTimeTxt" : "spinTimeTxt", "", 40, pos - glm::vec2(0, 172),
+                        {260, 60}, {0.9f, 0.3f, 0.5f, 1.0f})
+                  .get_component<engine::Text>();
+    t->outline = true;
+    t->outline_color = kWhite;
+    t->outline_width = 5.0f;
+    *countdown = t;
+  }
+  return b;
+}
+
+}  // namespace
+
+void BuildHome(engine::World& world) {
+  // A camera for the soft backdrop; the menu itself is all UI.
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  auto& camera = cam.add_component<engine::Camera>();
+  camera.clear_color = {1.0f, 0.88f, 0.93f, 1.0f};
+  camera.clear_color_bottom = {0.82f, 0.84f, 1.0f, 1.0f};
+
+  engine::Object& holder = world.create_object("Home");
+  Home& home = holder.add_component<Home>();
+  home.icon = Icon(world, "UI/poptoy");
+
+  engine::Object& canvas = ui::Canvas(world, "Canvas");
+  // Soft bubbles drifting in the background.
+  struct Blob {
+    glm::vec2 at;
+    float size;
+    glm::vec4 color;
+  };
+  const Blob blobs[] = {{{-430, 640}, 300, {1, 1, 1, 0.35f}},   {{470, 330}, 240, {1, 0.8f, 0.9f, 0.5f}},
+                        {{-470, -300}, 360, {0.9f, 0.88f, 1, 0.55f}}, {{430, -760}, 320, {1, 1, 1, 0.3f}},
+                        {{-80, -930}, 260, {1, 0.85f, 0.92f, 0.5f}}, {{120, 860}, 160, {1, 1, 1, 0.3f}}};
+  engine::Object& backdrop = ui::Element(canvas, "Background", {0, 0}, engine::kCanvasReference);
+  for (const Blob& b : blobs) {
+    engine::Object& o = ui::Element(backdrop, "Bubble", b.at, glm::vec2(b.size));
+    auto& img = o.add_component<engine::Image>();
+    img.color = b.color;
+    img.shape = engine::ImageShape::Circle;
+    img.raycast_target = false;
+  }
+
+  engine::Object& menu = ui::Element(canvas, "homePanel", {0, 0}, engine::kCanvasReference);
+  home.homePanel = &menu;
+  ui::Picture(menu, "Title", Icon(world, "UI/title"), {0, 560}, {960, 380});
+  ui::Picture(menu, "Toy", Icon(world, "UI/poptoy"), {0, 90}, {520, 520});
+
+  engine::Object& play = ui::TextButton(menu, "Play", "PLAY", {0, -330}, {640, 210}, ui::kPink);
+  play.get_component<engine::Image>()->outline = {.color = kWhite, .width = 10.0f};
+  play.find_child("Label")->set_local_position({40, 0, 0});
+  ui::Picture(play, "Icon", Icon(world, "UI/play"), {-150, 0}, {96, 96}, kWhite);
+  ButtonOf(play).on_click.add<&Home::Play>(&home);
+
+  engine::Object& daily = RewardButton(world, menu, "dailyRewardBtn", "UI/gift", "Gift", {-390, 210}, ui::kGold, &home.rewardTimeTxt);
+  ButtonOf(daily).on_click.add<&Home::ShowRewardPanel>(&home);
+  home.dailyRewardBtn = &ButtonOf(daily);
+  engine::Object& days = RewardButton(world, menu, "ShowCalendarPanel", "UI/calendar", "Calendar", {-390, -60}, ui::kMint, nullptr);
+  ButtonOf(days).on_click.add<&Home::ShowCalendarPanel>(&home);
+  days.child(0)->set_active(false);
+  engine::Object& wheel = RewardButton(world, menu, "spinWheelPanelBtn", "UI/wheel", "Wheel", {390, 210}, ui::kLilac, &home.spinTimeTxt);
+  ButtonOf(wheel).on_click.add<&Home::ShowSpinnerPanel>(&home);
+  home.spinWheelPanelBtn = &ButtonOf(wheel);
+
+  // The row of round buttons along the bottom.
+  struct Small {
+    const char* name;
+    const char* icon;
+    glm::vec4 color;
+    void (Home::*op)();
+  };
+  const Small row[] = {{"likeUs", "UI/heart", ui::kPink, &Home::likeUs},
+                       {"rateUs", "UI/star_white", ui::kGold, &Home::rateUs},
+                       {"shareUs", "UI/share", ui::kMint, &Home::shareUs},
+                       {"setting", "UI/settings", ui::kLilac, &Home::setting},
+                       {"removeAdBtn", "UI/remove_ads", {0.55f, 0.72f, 0.98f, 1.0f}, &Home::RemoveAd}};
+  for (int i = 0; i < 5; ++i) {
+    engine::Object& b = RoundButton(world, menu, row[i].name, row[i].icon, {-400.0f + 200.0f * static_cast<float>(i), -640}, 150,
+                                    row[i].color);
+    b.get_component<engine::Image>()->outline = {.color = kWhite, .width = 7.0f};
+    const auto op = row[i].op;
+    ButtonOf(b).on_click.add(&home, [&home, op] { (home.*op)(); });
+    if (i == 4) home.removeAdBtn = &ButtonOf(b);
+  }
+
+  BuildSettings(world, canvas, home);
+  BuildDailyReward(world, canvas, home);
+  BuildCalendar(world, canvas, home);
+  BuildWheel(world, canvas, home);
+  BuildExit(world, canvas, home);
+}

@@ -1,0 +1,65 @@
+#include "scenes/SettingsMenu.h"
+
+#include "home/Main.h"
+#include "platform/core/world.h"
+#include "platform/render/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+constexpr float kGear = 132.0f;
+constexpr float kIcon = 116.0f;
+
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
+  auto* res = world.service<engine::Resources>();
+  return res ? res->sprite(name) : nullptr;
+}
+
+// A round toggle whose first child is its icon; the component swaps the icon's sprite.
+engine::Toggle& IconToggle(engine::Object& list, const std::string& name, float y, glm::vec4 color) {
+  engine::Object& o = ui::Element(list, name, {0, y}, glm::vec2(kIcon));
+  auto& img = o.add_component<engine::Image>();
+  img.color = color;
+  img.shape = engine::ImageShape::Circle;
+  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -6.0f}, .softness = 12.0f};
+  ui::Picture(o, "Icon", nullptr, {0, 0}, glm::vec2(kIcon * 0.56f));
+  o.set_local_scale(glm::vec3(0.0f));
+  return o.add_component<engine::Toggle>();
+}
+
+}  // namespace
+
+engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, glm::vec2 gear_pos, glm::vec2 anchor) {
+  // The root sits where the gear does; the list hangs below it.
+  engine::Object& root = ui::Anchored(ui::Element(canvas, "SettingsMenu", gear_pos, glm::vec2(kGear)), anchor);
+  auto& menu = root.add_component<Main>();
+  menu.musicOn = Icon(world, "UI/music");
+  menu.musicOff = Icon(world, "UI/music_off");
+  menu.soundOn = Icon(world, "UI/sound");
+  menu.soundOff = Icon(world, "UI/sound_off");
+  menu.VibrationOn = Icon(world, "UI/vibration");
+  menu.VibrationOff = Icon(world, "UI/vibration_off");
+
+  // Behind the list, over the whole screen from wherever the gear is, and clear: a tap beside
+  // the list folds it.
+  engine::Object& beside = ui::Element(root, "backgroundSettingButton", {0, 0}, engine::kCanvasReference * 3.0f);
+  beside.add_component<engine::Image>().color = glm::vec4(0.0f);
+  beside.add_component<engine::Button>().on_click.add<&Main::closeSettingPanel>(&menu);
+  beside.set_active(false);
+  menu.backgroundSettingButton = &beside;
+
+  engine::Object& gear = ui::IconButton(root, "toggleDropDownIcons", Icon(world, "UI/settings"), {0, 0}, kGear);
+  engine::Object& list =
+      ui::Element(root, "iconList", {0, -(kGear * 0.5f + 40.0f + kIcon * 1.5f)}, {kIcon, kIcon * 3.5f});
+  menu.musicBtn = &IconToggle(list, "musicBtn", kIcon * 1.15f, ui::kPink);
+  menu.soundBtn = &IconToggle(list, "soundBtn", 0.0f, ui::kLilac);
+  menu.vibrationBtn = &IconToggle(list, "vibrationBtn", -kIcon * 1.15f, ui::kMint);
+  list.set_active(false);
+  menu.iconList = &list;
+  gear.get_component<engine::Button>()->on_click.add(&menu, [&menu, &list] { menu.toggleDropDownIcons(&list); });
+  return root;
+}
