@@ -151,30 +151,26 @@ void Home::update() {
 }
 
 void Home::Tick() {
+  // A countdown that reaches its end in this frame shows the reward as due at once, rather
+  // than a last "00:00:00" or, after a jump of the clock, a negative span.
   const engine::DateTime now = world().now();
   if (currentRewardTime < nextRewardTime) {
     currentRewardTime = now;
-    if (engine::Text* t = rewardTimeTxt.get()) t->text = CountdownText(nextRewardTime.seconds() - now.seconds());
-    if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
-    SetShown(FirstChild(dailyRewardBtn.get()), false);
-  } else if (rewardTimeTxt && !rewardTimeTxt->text.empty()) {
-    // The countdown has run out while the menu is open: the reward is there again, as it would
-    // be after a restart.
-    rewardTimeTxt->text.clear();
-    if (engine::Button* b = dailyRewardBtn.get()) b->interactable = true;
-    SetShown(FirstChild(dailyRewardBtn.get()), true);
+    const bool waiting = now < nextRewardTime;
+    if (engine::Text* t = rewardTimeTxt.get()) t->text = waiting ? CountdownText(nextRewardTime.seconds() - now.seconds()) : "";
+    // The end of the countdown on an open menu makes the reward available, as a restart would.
+    if (engine::Button* b = dailyRewardBtn.get()) b->interactable = !waiting;
+    SetShown(FirstChild(dailyRewardBtn.get()), !waiting);
   }
 
+  bool waiting = false;
   if (currentSpinTime < nextSpinTime) {
     currentSpinTime = now;
-    if (engine::Text* t = spinTimeTxt.get()) t->text = CountdownText(nextSpinTime.seconds() - now.seconds());
-    if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = false;
-    SetShown(FirstChild(spinWheelPanelBtn.get()), false);
-  } else {
-    if (engine::Text* t = spinTimeTxt.get()) t->text.clear();
-    if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = true;
-    SetShown(FirstChild(spinWheelPanelBtn.get()), true);
+    waiting = now < nextSpinTime;
   }
+  if (engine::Text* t = spinTimeTxt.get()) t->text = waiting ? CountdownText(nextSpinTime.seconds() - now.seconds()) : "";
+  if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = !waiting;
+  SetShown(FirstChild(spinWheelPanelBtn.get()), !waiting);
 }
 
 void Home::Play() {

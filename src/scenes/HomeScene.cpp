@@ -60,7 +60,7 @@ engine::Object& CloseButton(engine::World& world, engine::Object& body, const st
 }
 
 void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
-  const glm::vec2 size{860, 860};
+  const glm::vec2 size{860, 760};
   engine::Object& panel = ui::ModalPanel(canvas, "settingPanel", "Settings", size);
   engine::Object& body = *panel.child(0);
   struct Row {
@@ -74,7 +74,7 @@ void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
                       {"vibration", "Vibration", "UI/vibration", ui::kMint}};
   engine::Ref<engine::Toggle>* fields[] = {&home.music, &home.sound, &home.vibration};
   for (int i = 0; i < 3; ++i) {
-    const float y = 170.0f - 190.0f * static_cast<float>(i);
+    const float y = 130.0f - 190.0f * static_cast<float>(i);
     engine::Object& row = ui::Panel(body, std::string(rows[i].label) + "Row", {0, y}, {720, 160}, {0.97f, 0.94f, 1.0f, 1.0f}, 48);
     engine::Object& disc = ui::Element(row, "Badge", {-270, 0}, {112, 112});
     auto& img = disc.add_component<engine::Image>();

@@ -286,6 +286,9 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   // The music plays from the start, silent until the player switches it on.
   EXPECT_EQ(game->run("find Music/backgroundSource")["object"]["audio"],
             Json::parse(R"([{"clip":"music","volume":0.5,"muted":true,"playing":true}])"));
+  EXPECT_TRUE(game->run("tap Canvas/homePanel/Play")["ok"]);
+  game->run("step 2");
+  ASSERT_EQ(game->run("scene")["scene"], "Gallery");
   EXPECT_TRUE(game->run("tap Canvas/Category#5")["ok"]);
   game->run("step 2");
   ASSERT_EQ(game->run("scene")["scene"], "Main");

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -25,6 +26,9 @@ extern char** environ;
 class GameProcess {
  public:
   GameProcess(const std::vector<std::string>& args, const std::filesystem::path& data_dir) {
+    // A game that ended itself (a quit button) closes its end of the pipe: writing to it then
+    // must fail, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -48,19 +52,29 @@ class GameProcess {
     in_ = fdopen(to_child[1], "w");
     out_ = fdopen(from_child[0], "r");
   }
-  ~GameProcess() {
-    if (in_) {
-      std::fputs("quit\n", in_);
-      std::fclose(in_);
-    }
-    if (out_) std::fclose(out_);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  ~GameProcess() { wait(); }
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
   static std::filesystem::path binary() { return std::filesystem::path(POPTOY_BINARY_DIR) / "poptoy"; }
+
+  // Ends the session (a `quit` unless the game ended itself) and answers how the process
+  // ended: its exit status, or -1 when a signal ended it.
+  int wait() {
+    if (pid_ < 0) return status_;
+    if (in_) {
+      std::fputs("quit\n", in_);
+      std::fclose(in_);
+      in_ = nullptr;
+    }
+    if (out_) std::fclose(out_);
+    out_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
 
   // One command and its answer; an ended game answers {"ok":false,"error":"the game ended"}.
   nlohmann::json run(const std::string& command) {
@@ -74,6 +88,7 @@ class GameProcess {
 
  private:
   pid_t pid_ = -1;
+  int status_ = -1;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
 };
