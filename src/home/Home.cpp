@@ -19,6 +19,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "social/MostUsedMethod.h"
+#include "social/Sharing.h"
+#include "state/CrossPromotion.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -27,20 +29,6 @@ namespace {
 constexpr int64_t kDay = 86400;
 constexpr int64_t kSpinCooldown = 6 * 3600;
 constexpr int kDailyCoins = 20;
-
-// The studio's other games, in the order of their icons "ads/<k>Ad"; the first is repeated at
-// position 1 so that the list holds GlobalValues::linkLimit entries.
-constexpr const char* kAppList[] = {
-    "com.wendlemoor.pebblestack",   "com.wendlemoor.pebblestack", "com.wendlemoor.cloudnap",
-    "com.wendlemoor.teacuptumble",  "com.wendlemoor.snailpost",   "com.wendlemoor.lanternloft",
-    "com.wendlemoor.hexhoney",      "com.wendlemoor.yarnwhirl",   "com.wendlemoor.kitewhistle",
-    "com.wendlemoor.donutdoodle",   "com.wendlemoor.jellybob",    "com.wendlemoor.sockmatch",
-    "com.wendlemoor.petalpuff",     "com.wendlemoor.pinewick",    "com.wendlemoor.cometcurl",
-    "com.wendlemoor.moonmilk",      "com.wendlemoor.nestwarm",    "com.wendlemoor.twirltop",
-    "com.wendlemoor.sugarkeep",     "com.wendlemoor.fishbowlflick", "com.wendlemoor.mushmellow",
-    "com.wendlemoor.buttonbramble", "com.wendlemoor.ribbonreel",  "com.wendlemoor.acornamble",
-    "com.wendlemoor.puddlehop",
-};
 
 MusicManager* Music() { return MusicManager::controller.get(); }
 void Click() {
@@ -58,9 +46,7 @@ bool Shown(const engine::Ref<engine::Object>& o) { return o && o->active_in_hier
 
 }  // namespace
 
-void Home::adsInitlization() {
-  for (const char* id : kAppList) GlobalValues::appUrls->push_back(id);
-}
+void Home::adsInitlization() { CrossPromotion::adsInitlization(); }
 
 std::string Home::CountdownText(int64_t seconds) {
   // The span's standard text form: [-][d.]hh:mm:ss, whole seconds carry no fraction.
@@ -191,7 +177,8 @@ void Home::rateUs() {
 
 void Home::shareUs() {
   Click();
-  world().log().debug("home: sharing is not in this build yet");
+  // No reward waits on this share: AppShared is left as it is.
+  if (Sharing* s = Sharing::sharing.get()) s->ShareScreenshotWithText(icon, false);
 }
 
 void Home::setting() {

@@ -190,6 +190,9 @@ engine::Object& BuildMusic(engine::World& world, engine::Object* parent) {
 engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   // Its own canvas above every screen's, so the bar shows on all of them.
   engine::Object& root = parent ? parent->create_child("Coin") : ui::Canvas(world, "Coin", 10);
+  // The screens find the shop as the first child of the object tagged "ShopPanel" (their back
+  // key closes it before anything else).
+  root.set_tag("ShopPanel");
   root.add_component<engine::CanvasGroup>();
   auto& coin = root.add_component<Coin>();
   coin.icon = Icon(world, "UI/poptoy");

@@ -151,6 +151,19 @@ TEST_F(HomeScene, TheSwitchesPersistAndTheBackKeyWalksToTheExitWhichEndsTheGame)
   EXPECT_EQ(object("exitPanel")["active"], true);
   EXPECT_EQ(game->run("scene")["scene"], "Home");
 
+  // Sharing the game's icon (the exit panel is answered first, so the sheet can be seen).
+  tap("Exitno");
+  game->run("wait 0.4");
+  tap("shareUs");
+  game->run("wait 1");
+  const Json shares = game->run("shares")["shares"];
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_NE(shares[0]["text"].get<std::string>().find("com.wendlemoor.poptoy"), std::string::npos);
+  game->run("share reply cancelled");
+  game->run("key back");
+  game->run("wait 0.4");
+  ASSERT_EQ(object("exitPanel")["active"], true);
+
   const Json answer = game->run("tap Exityes");
   EXPECT_EQ(answer["ok"], true) << "the tap is answered before the game ends";
   EXPECT_EQ(game->run("scene")["error"], "the game ended");

@@ -138,14 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ReviewRoutine,
 TEST_F(Controller, TheBackKeyClosesTheShopThenThePromptThenTheColorDialogThenLeaves) {
   StartRun();
   // The shop of the wallet, found through its tag when the controller starts.
-  engine::Object& holder = world.create_object("ShopHolder");
-  holder.set_tag("ShopPanel");
-  world.dont_destroy_on_load(&holder);
-  engine::Object& shop = holder.create_child("shopPanel");
-  shop.create_child("Body");
-  shop.set_active(false);
-  coin().shopPanel = &shop;
   Play(3);
+  ASSERT_EQ(gc().shopPanel.get(), coin().shopPanel.get());
+  engine::Object& shop = *coin().shopPanel;
   // The color panel open on the first part.
   engine::Object& picker = *world.find("ColorPanel");
   gc().object().get_component<ChangeColor>()->ColorSelection(world.find_path("Canvas/colorsBtns/0"));

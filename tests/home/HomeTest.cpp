@@ -161,24 +161,18 @@ TEST(HomeWheel, ThePrizeIndexFollowsTheAngleAlone) {
 }
 
 TEST_F(HomeScreen, TheBackKeyClosesTheTopmostPanelFirstAndThenOpensTheExitPanel) {
-  // A shop panel as the coin shop's scene would carry it.
-  StartRun();
-  world.load_scene_now("Home");
-  engine::Object& holder = world.create_object("Shop");
-  holder.set_tag("ShopPanel");
-  engine::Object& shop = holder.create_child("shopPanel");
-  shop.create_child("Body");
-  shop.set_active(false);
-  coin().shopPanel = &shop;
-  step();
+  LoadHome();
   Home& h = home();
-  ASSERT_EQ(h.shopPanel.get(), &shop);
+  ASSERT_NE(h.shopPanel.get(), nullptr) << "the wallet's shop";
+  engine::Object& shop = *h.shopPanel;
 
   // Everything open at once, the shop over all of it.
   for (engine::Object* p : {h.calendarPanel.get(), h.claimRewardPanel.get(), h.spinWheelPanel.get(),
-                            h.settingPanel.get(), &shop}) {
+                            h.settingPanel.get()}) {
     p->set_active(true);
   }
+  coin().ShowShopPanel();
+  wait(0.4);
   const std::vector<engine::Object*> order = {&shop, h.settingPanel.get(), h.spinWheelPanel.get(),
                                               h.claimRewardPanel.get(), h.calendarPanel.get()};
   for (engine::Object* p : order) {
