@@ -293,7 +293,10 @@ void BuildHome(engine::World& world) {
 
   engine::Object& menu = ui::Element(canvas, "homePanel", {0, 0}, engine::kCanvasReference);
   home.homePanel = &menu;
-  ui::Picture(menu, "Title", Icon(world, "UI/title"), {0, 560}, {960, 380});
+  // The title keeps to the top edge and the row of small buttons to the bottom of whatever the
+  // window shows (they sit on the canvas itself, whose box is the visible one); the rest of the
+  // menu stays about the middle.
+  ui::Anchored(ui::Picture(canvas, "Title", Icon(world, "UI/title"), {0, -400}, {960, 380}), engine::kAnchorTop);
   ui::Picture(menu, "Toy", Icon(world, "UI/poptoy"), {0, 90}, {520, 520});
 
   engine::Object& play = ui::TextButton(menu, "Play", "PLAY", {0, -330}, {640, 210}, ui::kPink);
@@ -325,8 +328,9 @@ void BuildHome(engine::World& world) {
                        {"setting", "UI/settings", ui::kLilac, &Home::setting},
                        {"removeAdBtn", "UI/remove_ads", {0.55f, 0.72f, 0.98f, 1.0f}, &Home::RemoveAd}};
   for (int i = 0; i < 5; ++i) {
-    engine::Object& b = RoundButton(world, menu, row[i].name, row[i].icon, {-400.0f + 200.0f * static_cast<float>(i), -640}, 150,
-                                    row[i].color);
+    engine::Object& b = ui::Anchored(
+        RoundButton(world, canvas, row[i].name, row[i].icon, {-400.0f + 200.0f * static_cast<float>(i), 320}, 150, row[i].color),
+        engine::kAnchorBottom);
     b.get_component<engine::Image>()->outline = {.color = kWhite, .width = 7.0f};
     const auto op = row[i].op;
     ButtonOf(b).on_click.add(&home, [&home, op] { (home.*op)(); });

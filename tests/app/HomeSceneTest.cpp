@@ -124,6 +124,7 @@ TEST_F(HomeScene, TheSwitchesPersistAndTheBackKeyWalksToTheExitWhichEndsTheGame)
   tap("vibration");
   shot("home-settings");
   EXPECT_EQ(game->run("prefs get IsMusicOn")["value"], 1);
+  EXPECT_EQ(game->run("find Music/backgroundSource")["object"]["audio"][0]["muted"], false) << "the music plays aloud";
   EXPECT_EQ(game->run("prefs get IsVibrationOn")["value"], 1);
 
   // The back key closes whichever panel is open, and with none open it opens the exit panel,

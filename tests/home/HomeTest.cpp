@@ -208,7 +208,7 @@ TEST_F(HomeScreen, PanelsPopInFromHalfSizeWithTheirOwnScaleResetAndShrinkToHalf)
   Home& h = home();
   engine::Object& panel = *h.settingPanel;
   panel.set_local_scale(glm::vec3(0.3f));
-  tap("Canvas/homePanel/setting");
+  tap("Canvas/setting");
   EXPECT_EQ(panel.local_scale(), glm::vec3(1.0f));
   wait(0.4);
   EXPECT_EQ(panel.child(0)->local_scale(), glm::vec3(1.0f));
