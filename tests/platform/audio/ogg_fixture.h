@@ -9,8 +9,9 @@
 
 namespace audio_test {
 
+// Bytes past the eighth are zero (a shift of 64 bits or more would be undefined).
 inline void put_le(std::string& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 8 ? (v >> (8 * i)) & 0xff : 0);
 }
 
 // One Ogg page with `body` as one packet (or a part of one, lacing values of 255 saying so).
