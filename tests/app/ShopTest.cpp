@@ -149,6 +149,23 @@ TEST_F(ShopApp, TheInstallOfferOverAToyPaysFiftyOnceAndHidesForTheRun) {
   EXPECT_FALSE(find("downloadOffer")["active"]) << "one claim a run";
 }
 
+TEST_F(ShopApp, TheMenusShareButtonWritesThePictureAndOpensTheSheetWithTheStoreLink) {
+  start({});
+  tap("shareUs");
+  game->run("wait 0.2");
+  const Json shares = game->run("shares")["shares"];
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0]["file"], (dir / "screenshot.png").string());
+  EXPECT_TRUE(fs::exists(dir / "screenshot.png"));
+  const std::string text = shares[0]["text"];
+  const std::string link = "\nhttps://play.google.com/store/apps/details?id=com.wendlemoor.poptoy\n";
+  ASSERT_GE(text.size(), link.size());
+  EXPECT_EQ(text.substr(text.size() - link.size()), link);
+  EXPECT_TRUE(game->run("share reply shared copy-link")["ok"]);
+  game->run("wait 1.8");
+  EXPECT_EQ(game->run("prefs get coinsValue")["kind"], "absent") << "the menu's share pays nothing of its own";
+}
+
 TEST_F(ShopApp, BadShareCommandsAnswerAnErrorAndChangeNothing) {
   start({"--headless"});
   for (const char* line : {"share", "share reply", "share reply maybe", "share reply shared", "share answer shared",
