@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "gallery/egl_context.h"
+#include "platform/backend/sdl/egl_context.h"
 #include "gallery/sheet.h"
 #include "gallery/toy_picture.h"
 #include "icongen/image.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   if (missing_count > 0) return fail("no model to draw at " + missing + " (are the models generated?)");
 
   std::string error;
-  auto display = gallery::EglDisplay::open(error);
+  auto display = engine::sdl::EglDisplay::open(error);
   if (!display) return fail(error);
 
   // Large toys first, so that no thread is left with a big one at the end.

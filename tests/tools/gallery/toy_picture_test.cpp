@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "gallery/egl_context.h"
+#include "platform/backend/sdl/egl_context.h"
 #include "gallery/toy_picture.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -124,14 +124,14 @@ class Painting : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    display_ = gallery::EglDisplay::open(error);
+    display_ = engine::sdl::EglDisplay::open(error);
     if (display_) context_ = display_->make_context(error);
     if (!context_ || !context_->make_current(error)) GTEST_SKIP() << "no EGL context here: " << error;
     painter_ = std::make_unique<gallery::ToyPainter>(log_, gallery::PictureOptions{.size = 96});
     ASSERT_TRUE(painter_->init(error)) << error;
   }
-  std::unique_ptr<gallery::EglDisplay> display_;
-  std::unique_ptr<gallery::EglContext> context_;
+  std::unique_ptr<engine::sdl::EglDisplay> display_;
+  std::unique_ptr<engine::sdl::EglContext> context_;
   engine::Log log_;
   std::unique_ptr<gallery::ToyPainter> painter_;
 };

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <thread>
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "platform/backend/sdl/egl_context.h"
 #include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/render/screen.h"
@@ -28,8 +27,9 @@ std::string sdl_error() {
 
 // The surfaceless EGL context of the fallback path.
 struct SdlBackend::Egl {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
+  // The display outlives its context.
+  std::unique_ptr<EglDisplay> display;
+  std::unique_ptr<EglContext> context;
 };
 
 SdlBackend::SdlBackend(World& world, InputSystem& input) : world_(world), input_(input), painter_(world.log()) {}
@@ -99,7 +99,12 @@ bool SdlBackend::open_now() {
 
 void SdlBackend::make_current(bool here) {
   if (egl_) {
-    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, here ? egl_->context : EGL_NO_CONTEXT);
+    std::string error;
+    if (!here) {
+      egl_->context->release();
+    } else if (!egl_->context->make_current(error)) {
+      world_.log().error("sdl: " + error);
+    }
   } else if (window_) {
     SDL_GL_MakeCurrent(window_, here ? static_cast<SDL_GLContext>(context_) : nullptr);
   }
@@ -180,42 +185,19 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
 
 bool SdlBackend::open_egl_surfaceless() {
   Log& log = world_.log();
-  auto get_platform_display =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!get_platform_display) {
-    log.error("sdl: EGL has no eglGetPlatformDisplayEXT; no offscreen context can be made");
-    return false;
-  }
   auto egl = std::make_unique<Egl>();
-  egl->display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  EGLint major = 0, minor = 0;
-  if (egl->display == EGL_NO_DISPLAY || !eglInitialize(egl->display, &major, &minor)) {
-    log.error("sdl: no surfaceless EGL display (EGL error " + std::to_string(eglGetError()) + ")");
-    return false;
-  }
-  const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                   EGL_RED_SIZE,        8,                   EGL_GREEN_SIZE,   8,
-                                   EGL_BLUE_SIZE,       8,                   EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint configs = 0;
-  const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-  if (eglBindAPI(EGL_OPENGL_ES_API) && eglChooseConfig(egl->display, config_attribs, &config, 1, &configs) &&
-      configs > 0) {
-    egl->context = eglCreateContext(egl->display, config, EGL_NO_CONTEXT, context_attribs);
-  }
-  if (egl->context == EGL_NO_CONTEXT ||
-      !eglMakeCurrent(egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl->context)) {
-    log.error("sdl: cannot make a surfaceless OpenGL ES 3.0 context (EGL error " + std::to_string(eglGetError()) +
-              ")");
-    if (egl->context != EGL_NO_CONTEXT) eglDestroyContext(egl->display, egl->context);
-    eglTerminate(egl->display);
+  std::string error;
+  egl->display = EglDisplay::open(error);
+  if (egl->display) egl->context = egl->display->make_context(error);
+  if (!egl->context || !egl->context->make_current(error)) {
+    log.error("sdl: cannot make a surfaceless OpenGL ES 3.0 context: " + error);
     return false;
   }
   // Without video, SDL still queues events (tests push them), so the pump keeps working.
   holds_events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-  context_ = egl->context;
+  context_ = egl->context.get();
+  driver_ = std::string("egl-") + egl->display->kind();
   egl_ = std::move(egl);
-  driver_ = "egl-surfaceless";
   size_ = {options_.width, options_.height};
   return true;
 }
@@ -237,9 +219,6 @@ void SdlBackend::close_now() {
   // The renderer frees its GL objects, so it goes while its context is still current.
   renderer_.reset();
   if (egl_) {
-    eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(egl_->display, egl_->context);
-    eglTerminate(egl_->display);
     egl_.reset();
   } else if (context_) {
     SDL_GL_MakeCurrent(window_, nullptr);

@@ -1,4 +1,4 @@
-#include "gallery/egl_context.h"
+#include "platform/backend/sdl/egl_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace gallery {
+namespace engine::sdl {
 
 namespace {
 
@@ -118,6 +118,12 @@ EglContext::~EglContext() {
   if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
 }
 
+void EglContext::release() {
+  if (eglGetCurrentContext() == static_cast<EGLContext>(context_)) {
+    eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+}
+
 bool EglContext::make_current(std::string& error) {
   auto surface = surface_ ? static_cast<EGLSurface>(surface_) : EGL_NO_SURFACE;
   if (!eglMakeCurrent(static_cast<EGLDisplay>(display_), surface, surface, static_cast<EGLContext>(context_))) {
@@ -127,4 +133,4 @@ bool EglContext::make_current(std::string& error) {
   return true;
 }
 
-}  // namespace gallery
+}  // namespace engine::sdl

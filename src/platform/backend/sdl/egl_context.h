@@ -3,7 +3,7 @@
 // into framebuffers of its own, so the context needs no surface of any size.
 //
 //   std::string error;
-//   auto display = gallery::EglDisplay::open(error);      // once per process
+//   auto display = engine::sdl::EglDisplay::open(error);  // once per process
 //   auto context = display->make_context(error);          // one per thread
 //   if (!context || !context->make_current(error)) return fail(error);
 #pragma once
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace gallery {
+namespace engine::sdl {
 
 class EglContext;
 
@@ -40,8 +40,9 @@ class EglContext {
   EglContext(const EglContext&) = delete;
   EglContext& operator=(const EglContext&) = delete;
 
-  // Binds the context to the calling thread.
+  // Binds the context to the calling thread; release() unbinds it, so another thread may take it.
   bool make_current(std::string& error);
+  void release();
 
  private:
   friend class EglDisplay;
@@ -51,4 +52,4 @@ class EglContext {
   void* surface_ = nullptr;  // EGL_NO_SURFACE on the surfaceless path
 };
 
-}  // namespace gallery
+}  // namespace engine::sdl
