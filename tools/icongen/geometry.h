@@ -1,4 +1,4 @@
-// Small 2D vector, rectangle and similarity-transform types the rasterizer works in.
+// The 2D vector (glm's), rectangle and similarity-transform types the rasterizer works in.
 //
 //   Transform frame{{256, 200}, 150};      // local (0, 0) sits at pixel (256, 200), 1 unit = 150 px
 //   Vec2 px = frame.apply({0.5f, -1});     // pixel position of a local point
@@ -8,21 +8,15 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <glm/vec2.hpp>
+
 namespace icongen {
 
 inline constexpr float kPi = 3.14159265358979f;
 
-struct Vec2 {
-  float x = 0;
-  float y = 0;
-};
+// Declare with a value: glm leaves a default-made vector as it finds it.
+using Vec2 = glm::vec2;
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline Vec2 operator*(float s, Vec2 a) { return {a.x * s, a.y * s}; }
-inline Vec2 operator/(Vec2 a, float s) { return {a.x / s, a.y / s}; }
 inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 inline float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }

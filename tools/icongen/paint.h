@@ -66,8 +66,8 @@ class Paint {
 
   Kind kind_ = Kind::Solid;
   Premul solid_;
-  Vec2 a_;
-  Vec2 axis_;  // for a linear gradient, (to - from) / |to - from|^2
+  Vec2 a_{0.0f};
+  Vec2 axis_{0.0f};  // for a linear gradient, (to - from) / |to - from|^2
   float radius_ = 1;
   std::vector<Stop> stops_;
 };
