@@ -17,7 +17,7 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel, no padding
 };
 
-// PNG bytes, written by stb_image_write and deflated again by zlib; empty when encoding fails.
+// PNG bytes, by the engine's writer (platform/render/png.h); empty when encoding fails.
 std::vector<std::uint8_t> encode_png(const Image& image);
 // The same picture reduced to at most 256 colors with alpha (an indexed PNG with a transparency
 // table), lightly dithered: about a third of the size for shaded pictures that are only ever

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
-#include <stb_image_write.h>
 #include <tiny_gltf.h>
 
 #pragma GCC diagnostic push
@@ -16,6 +17,7 @@
 #pragma GCC diagnostic pop
 
 #include "modelgen/geom.h"
+#include "platform/render/png.h"
 
 namespace modelgen {
 
@@ -230,7 +232,11 @@ Image contact_sheet(const std::vector<Image>& tiles, const std::vector<std::stri
 }
 
 bool write_png(const Image& image, const std::string& path, std::string& error) {
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3)) {
+  const std::vector<std::uint8_t> bytes = engine::encode_png(image.rgb.data(), image.width, image.height, 3);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (bytes.empty() || !out) {
     error = path + ": cannot write the PNG";
     return false;
   }

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include "platform/core/log.h"
+#include "platform/render/png.h"
 #include "platform/render/sprite.h"
 
 namespace engine {
@@ -276,12 +276,7 @@ std::vector<uint8_t> Texture::encode_png() const {
   std::vector<uint8_t> out;
   if (width_ <= 0 || height_ <= 0) return out;
   ensure_pixels();
-  auto append = [](void* ctx, void* data, int size) {
-    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  };
-  if (!stbi_write_png_to_func(append, &out, width_, height_, 4, pixels_.data(), width_ * 4)) out.clear();
-  return out;
+  return engine::encode_png(pixels_.data(), width_, height_, 4);
 }
 
 bool Texture::write_png(const std::filesystem::path& path, Log* log) const {
