@@ -15,6 +15,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "app/identity.h"
 #include "icongen/geometry.h"
 #include "icongen/mask.h"
 
@@ -22,10 +23,11 @@ struct _TTF_Font;
 
 namespace icongen {
 
+// The game's own faces (app/identity.h), as its text shows them.
 struct FontFiles {
-  std::string bold = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
-  std::string regular = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf";
-  std::string symbols = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  std::string bold = GameFonts().bold;
+  std::string regular = GameFonts().regular;
+  std::string symbols = GameFonts().fallback_bold;
 };
 
 enum class Face { Bold, Regular };
