@@ -129,6 +129,7 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
   card.sprite = Icon(world, "UI/day_coming");
   card.shape = engine::ImageShape::RoundedRect;
   card.corner_radius = 36.0f;
+  card.outline = {.color = {1.0f, 1.0f, 1.0f, 0.9f}, .width = 5.0f};
   card.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.22f}, .offset = {0.0f, -8.0f}, .softness = 14.0f};
   const int coins = kDayCoins[day];
   auto& button = o.add_component<engine::Button>();

@@ -168,7 +168,20 @@ void pointer(const Pen& pen) {
 }
 
 // The day cards of the reward calendar and the ribbons of their titles.
-void day_card(const Pen& pen, Color top, Color bottom) { card(pen, {0, 0}, {0.96f, 0.96f}, 0.2f, top, bottom); }
+// A day card fills its whole picture, so that it fills the button it is drawn in; the button
+// draws the rounded corners and the shadow itself.
+void day_card(const Pen& pen, Color top, Color bottom) {
+  Shape body = Shape::box({0, 0}, {1, 1});
+  pen.fill(body, Paint::linear({0, -1}, {0, 1}, {{0, top}, {1, bottom}}));
+  pen.fill(body, Paint::linear({0, -1}, {0, 0}, {{0, with_alpha(kWhite, 0.3f)}, {1, with_alpha(kWhite, 0)}}));
+}
+
+Picture day_picture(const std::string& name, Color top, Color bottom) {
+  constexpr int kPixels = 128;
+  return {"UI/" + name + ".png", kPixels, kPixels, [top, bottom](Canvas& canvas, Fonts&) {
+            day_card(Pen(canvas).frame({kPixels * 0.5f, kPixels * 0.5f}, kPixels * 0.5f), top, bottom);
+          }};
+}
 // A ribbon a third as tall as it is wide, filling its picture: drawn in a frame where x runs
 // -1..1 across and y -0.33..0.33 down.
 void ribbon(const Pen& pen, Color top, Color bottom) {
@@ -300,8 +313,8 @@ std::vector<Picture> ui_pictures() {
       icon("calendar", glyph(calendar)),
       icon("wheel_face", [](const Pen& pen, Fonts&) { wheel_face(pen); }, 512),
       icon("pointer", [](const Pen& pen, Fonts&) { pointer(pen); }),
-      icon("day_current", [](const Pen& pen, Fonts&) { day_card(pen, rgb(0xFFE9A0), rgb(0xFFC24A)); }),
-      icon("day_coming", [](const Pen& pen, Fonts&) { day_card(pen, rgb(0xFFFFFF), rgb(0xEDE4FF)); }),
+      day_picture("day_current", rgb(0xFFE9A0), rgb(0xFFC24A)),
+      day_picture("day_coming", rgb(0xFFFFFF), rgb(0xEDE4FF)),
       ribbon_picture("ribbon_current", rgb(0xFF8FB8), rgb(0xE8507E)),
       ribbon_picture("ribbon_coming", rgb(0xC9B6FF), rgb(0x9C82EC)),
       icon("poptoy", [](const Pen& pen, Fonts& fonts) { app_icon(pen.frame({0, 0}, 1.f / 0.82f), fonts); }, kAppIconPixels),
