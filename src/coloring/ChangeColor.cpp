@@ -28,11 +28,19 @@ void ChangeColor::Initalize(engine::Renderer* renderer) {
   if (const auto* list = renderer->object().get_component<ColorList>()) defaultBaseColor = list->colors;
   engine::Object* bar = ColorButtons.get();
   if (!bar) return;
+  size_t shown = 0;
   for (size_t i = 0; i < defaultBaseColor.size(); ++i) {
     engine::Object* swatch = bar->child(i + 1);
     if (!swatch) break;
     Paint(swatch, defaultBaseColor[i]);
     swatch->set_active(true);
+    shown = i + 1;
+  }
+  // The row from the first child to the last swatch shown sits in the middle of the bar,
+  // whatever the number of parts.
+  if (engine::Object* first = bar->child(0); first && shown > 0) {
+    const float middle = (first->local_position().x + bar->child(shown)->local_position().x) * 0.5f;
+    for (const auto& child : bar->children()) child->set_local_position(child->local_position() - glm::vec3(middle, 0, 0));
   }
 }
 

@@ -1,6 +1,6 @@
 // poptoy-author as a user runs it: a toy exported the way a modelling program writes it goes
 // through colors, replace-bubbles, add-rings and check, passes the Khronos glTF validator and
-// plays to a completed side in the game; every catalog model passes check; bad inputs each get
+// plays to a completed side in the game (a screenshot of it stays in build/screenshots/); every catalog model passes check; bad inputs each get
 // one line and exit status 1, and nothing half-done is written.
 #include <gtest/gtest.h>
 
@@ -136,10 +136,13 @@ TEST_F(AuthorTool, AnExportedToyBecomesAPlayableToyThatTheValidatorPasses) {
   }
 
   // The game plays it as a flat toy of category 2: every bubble pressed completes the side.
-  GameProcess game({"--headless", "--scene", "Main", "--model-file", (dir / "toy.glb").string(), "--category", "2"},
+  GameProcess game({"--offscreen", "--scene", "Main", "--model-file", (dir / "toy.glb").string(), "--category", "2"},
                    dir);
   ASSERT_EQ(game.run("scene")["scene"], "Main") << Read(dir / "stderr.txt");
   game.run("step");
+  const fs::path shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  fs::create_directories(shots);
+  EXPECT_TRUE(game.run("screenshot " + (shots / "authored-toy.png").string())["ok"]);
   const Json tree = game.run("tree Model 3");
   ASSERT_TRUE(tree["ok"]) << tree.dump();
   std::vector<Json> bubbles;
