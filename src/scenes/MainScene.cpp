@@ -95,10 +95,10 @@ void BuildSwatchBar(engine::Object& bar) {
 // swatch bar at the bottom, where the part being colored changes with the picker.
 engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
   engine::Object& panel = ui::Element(canvas, "ColorPanel", {0, 0}, engine::kCanvasReference);
-  ui::Label(panel, "Title", "Pick a color", 84, {0, 735}, {640, 120});
+  ui::Label(panel, "Title", "Pick a color", 84, {0, 712}, {640, 120});
   // The close button sits beside the title, clear of the coin bar in the top corner.
-  ui::IconButton(panel, "offColorPanel", Icon(world, "UI/close"), {420, 730}, 110);
-  engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 165}, {960, 1000});
+  ui::IconButton(panel, "offColorPanel", Icon(world, "UI/close"), {420, 712}, 110);
+  engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 155}, {960, 1000});
   dialog.add_component<engine::ColorPicker>();
   ui::TextButton(panel, "CloseColorPanel", "Cancel", {-245, -440}, {420, 140}, ui::kLilac);
   ui::TextButton(panel, "DoneColorPanel", "Done", {245, -440}, {420, 140}, ui::kPink);
