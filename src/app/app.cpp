@@ -12,12 +12,14 @@
 #include "app/data_dir.h"
 #include "app/identity.h"
 #include "app/inspectors.h"
+#include "app/promo_games.h"
 #include "home/RunSetup.h"
 #include "platform/audio/headless_audio_device.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/controller_rumble.h"
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/drive/ad_commands.h"
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
 #include "platform/drive/share_commands.h"
@@ -25,6 +27,7 @@
 #include "platform/render/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/share_sheet_view.h"
+#include "scenes/AdsObjects.h"
 #include "scenes/Scenes.h"
 #include "state/CrossPromotion.h"
 #include "state/GlobalValues.h"
@@ -101,6 +104,23 @@ void App::provide_services() {
       device_, log, options_.drive ? data_dir_ / "Pictures" : engine::LocalShareSheet::default_pictures_dir());
   w.provide<engine::ShareSheet>(share_.get());
   w.provide<engine::LocalShareSheet>(share_.get());
+
+  // Ad loads take their latency in game time when a run is deterministic (automation, headless),
+  // so a script sees the same frames every time; a player's window counts real time.
+  std::function<int64_t()> ad_clock;
+  if (options_.drive || options_.backend == Options::Backend::Headless) {
+    ad_clock = [&w] { return w.time().nanos(); };
+  } else {
+    ad_clock = [] {
+      return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  ads_ = std::make_unique<engine::LocalAdNetwork>(log, settings_, std::move(ad_clock));
+  ads_->set_creatives(LoadPromoGames(*resources_, log));
+  ads_->set_url_opener([this](const std::string& url) { links_->open(url); });
+  w.provide<engine::AdNetwork>(ads_.get());
+  w.add_event_pump(ads_.get());
 }
 
 void App::make_share_sheet_view() {
@@ -182,6 +202,7 @@ bool App::start() {
     GlobalValues::appUrls.emplace();
     CrossPromotion::adsInitlization();
     SetUpRun(w);
+    AddAdsObject(w);
     w.frame(step_ns_);
   }
   if (!options_.model_file.empty() && !use_model_file()) return false;
@@ -250,6 +271,7 @@ void App::wire_drive(engine::Drive& drive) {
   services.settings = &settings_;
   engine::add_service_commands(drive, services);
   engine::add_share_commands(drive, share_.get());
+  engine::add_ad_commands(drive, ads_.get(), &settings_);
   drive.add_command("sounds", [this](const auto& args, std::string_view) {
     if (!args.empty()) throw engine::Drive::Error{"usage: sounds"};
     engine::Drive::Json list = engine::Drive::Json::array();

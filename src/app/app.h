@@ -24,6 +24,7 @@
 #include "platform/prefs/pref_store.h"
 #include "platform/render/resources.h"
 #include "platform/services/analytics.h"
+#include "platform/services/local_ad_network.h"
 #include "platform/services/app_info.h"
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
@@ -96,6 +97,7 @@ class App {
   std::unique_ptr<engine::WebClient> web_;
   std::unique_ptr<engine::ScreenCapture> capture_;
   std::unique_ptr<engine::LocalShareSheet> share_;
+  std::unique_ptr<engine::LocalAdNetwork> ads_;
   std::unique_ptr<engine::FrameHooks> headless_;
   std::unique_ptr<engine::sdl::SdlBackend> sdl_;
 };

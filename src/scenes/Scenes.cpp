@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "scenes/AdsObjects.h"
 #include "scenes/HomeScene.h"
 #include "scenes/LearningScene.h"
 #include "scenes/MainScene.h"
@@ -44,6 +45,7 @@ std::shared_ptr<engine::Sprite> res_icon(engine::World& world, const std::string
 }
 
 void BuildPicker(engine::World& world) {
+  AddAdsObject(world);
   engine::Object& holder = world.create_object("ToyPicker");
   ToyPicker& picker = holder.add_component<ToyPicker>();
   engine::Object& canvas = ui::Canvas(world, "Canvas");
@@ -97,5 +99,6 @@ bool IsSceneName(const std::string& name) {
 
 void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
+  RegisterAdsTemplate(world);
   for (const SceneEntry& e : SceneTable()) world.register_scene(e.name, e.build);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/ref.h"
 
@@ -58,6 +59,12 @@ class Component : public Tracked {
     schedule_call([self, op] { (self->*op)(); }, seconds);
   }
   void cancel_invokes();
+
+  // An operation called by its name (Object::send_message); true when this component has it.
+  virtual bool receive_message(std::string_view operation) {
+    (void)operation;
+    return false;
+  }
 
  protected:
   virtual void awake() {}

@@ -226,4 +226,14 @@ void Object::attach(std::unique_ptr<Component> component) {
   world_->on_component_attached(c);
 }
 
+bool Object::send_message(std::string_view operation) {
+  bool answered = false;
+  // By index: a receiver may add components while it runs.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (!c->destroying_ && c->receive_message(operation)) answered = true;
+  }
+  return answered;
+}
+
 }  // namespace engine

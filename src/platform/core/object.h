@@ -111,6 +111,8 @@ class Object : public Tracked {
     for (const auto& child : children_) child->get_components_in_children<T>(out, include_inactive);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // A message by operation name to every component of this object; false when none answers it.
+  bool send_message(std::string_view operation);
 
   // True from the end of the frame in which destroy was asked until the object is gone.
   bool destroying() const { return destroying_; }

@@ -30,6 +30,7 @@ void World::destroy_all() {
 void World::frame(int64_t delta_ns) {
   time_.advance(delta_ns);
   if (hooks_) hooks_->input(*this);
+  for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->pump();
   run_starts();
   run_updates();
   routines_->resume_timed();

@@ -3,14 +3,17 @@
 //
 // Frame order (World::frame), the contract the game relies on:
 //   1. input events        the input hook delivers touch-down, pointer-enter, clicks, the back key
-//   2. awake/start         components not yet started get start(), in creation order
-//   3. update              update() of every active, enabled component, in creation order
-//   4. routines            routines waiting for seconds, a next frame or a condition resume
-//   5. tweens              every running tween steps; finished ones call their completion
-//   6. delayed calls       calls whose delay has passed run
-//   7. render              the render hook draws the frame
-//   8. end of frame        routines waiting for the end of the frame resume
-//   9. destroys and scene  objects destroyed this frame go (on_disable, on_destroy, then freed);
+//   2. service events      the services' queued events that are due (the ad network's loads,
+//                          shows, rewards and closes, whichever thread worked on them) reach
+//                          their handlers, pump by pump in the order the pumps were added
+//   3. awake/start         components not yet started get start(), in creation order
+//   4. update              update() of every active, enabled component, in creation order
+//   5. routines            routines waiting for seconds, a next frame or a condition resume
+//   6. tweens              every running tween steps; finished ones call their completion
+//   7. delayed calls       calls whose delay has passed run
+//   8. render              the render hook draws the frame
+//   9. end of frame        routines waiting for the end of the frame resume
+//  10. destroys and scene  objects destroyed this frame go (on_disable, on_destroy, then freed);
 //                          a requested scene change happens, then the scene-loaded notification
 //
 //   engine::World world;
@@ -42,6 +45,13 @@ namespace engine {
 class TweenService;
 class DelayedCalls;
 
+// A service whose events are delivered on the frame-loop thread at step 2 of the frame.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual void pump() = 0;
+};
+
 // Hooks through which a backend joins the loop.
 class FrameHooks {
  public:
@@ -69,6 +79,9 @@ class World {
   // The loop: one frame of `delta_ns` nanoseconds, in the order written above.
   void frame(int64_t delta_ns);
   void set_hooks(FrameHooks* hooks) { hooks_ = hooks; }
+  // Pumps run at step 2, in the order they were added; a pump is removed before it goes.
+  void add_event_pump(EventPump* pump) { pumps_.push_back(pump); }
+  void remove_event_pump(EventPump* pump) { std::erase(pumps_, pump); }
 
   // Objects.
   Object& create_object(std::string name);
@@ -147,7 +160,10 @@ class World {
     services_[std::type_index(typeid(T))] = service;
   }
   // Forgets every service, for an application about to destroy them.
-  void withdraw_services() { services_.clear(); }
+  void withdraw_services() {
+    services_.clear();
+    pumps_.clear();
+  }
   template <class T>
   T* service() const {
     auto it = services_.find(std::type_index(typeid(T)));
@@ -182,6 +198,7 @@ class World {
   std::unique_ptr<TweenService> tweens_;
   std::unique_ptr<DelayedCalls> delayed_;
   FrameHooks* hooks_ = nullptr;
+  std::vector<EventPump*> pumps_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> components_;

@@ -12,6 +12,16 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+class RecordingPump : public engine::EventPump {
+ public:
+  explicit RecordingPump(engine::World& world, Journal& journal) : world_(world), journal_(journal) {}
+  void pump() override { journal_.push_back(std::to_string(world_.time().frame()) + ":pump"); }
+
+ private:
+  engine::World& world_;
+  Journal& journal_;
+};
+
 class RecordingHooks : public engine::FrameHooks {
  public:
   explicit RecordingHooks(Journal& journal) : journal_(journal) {}
@@ -74,17 +84,20 @@ class LifecycleTest : public WorldTest {};
 TEST_F(LifecycleTest, OneFrameRunsEveryStageInTheWrittenOrder) {
   RecordingHooks hooks(journal);
   world.set_hooks(&hooks);
+  RecordingPump pump(world, journal);
+  world.add_event_pump(&pump);
   world.register_scene("Next", [this](engine::World& w) { journal.push_back(RecordingHooks::stamp(w, "scene.build")); });
   world.scene_loaded.add([this](const std::string& name) { journal.push_back(at("scene_loaded " + name)); });
   world.create_object("Sequencer").add_component<Sequencer>(journal);
   frames(3);
   EXPECT_THAT(journal,
               ElementsAre("0:awake", "0:on_enable",
-                          "1:input", "1:start", "1:update", "1:routine.begin", "1:tween 0", "1:render",
-                          "2:input", "2:update", "2:routine.next_frame", "2:tween 1", "2:tween.done", "2:delayed",
+                          "1:input", "1:pump", "1:start", "1:update", "1:routine.begin", "1:tween 0", "1:render",
+                          "2:input", "2:pump", "2:update", "2:routine.next_frame", "2:tween 1", "2:tween.done", "2:delayed",
                           "2:render", "2:routine.end_of_frame", "2:on_disable", "2:on_destroy", "2:scene.build",
                           "2:scene_loaded Next",
-                          "3:input", "3:render"));
+                          "3:input", "3:pump", "3:render"));
+  world.remove_event_pump(&pump);
 }
 
 // A builder sets fields after add_component; awake must see them.
