@@ -83,7 +83,9 @@ class PlayScene : public ::testing::Test {
                                                                   std::to_string(model)},
                                          dir);
     ASSERT_EQ(game->run("scene")["scene"], "Main") << "the game did not start; see " << (dir / "stderr.txt");
-    game->run("step");
+    // The banner loads in a second and the swatches move clear of it in half a second more:
+    // the toy is looked at as the player sees it once the screen has settled.
+    game->run("wait 1.6");
   }
 
   // The bubbles of the side in play, with their screen centres, in the order of the tree.
