@@ -20,8 +20,9 @@ class Pacing : public PlayWorld {
     world.add_event_pump(&net);
   }
   ~Pacing() override {
-    // The world goes before the network it pumps.
-    world_.reset();
+    // The objects go before the network they hold ads of.
+    world.destroy_all();
+    world.withdraw_services();
     Ads_Script::current.reset();
   }
 
