@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/Ads_Script.h"
 #include "economy/Coin.h"
 #include "gameplay/MusicManager.h"
 #include "home/RunSetup.h"
@@ -203,6 +204,7 @@ void Home::Exitno() {
 
 void Home::RemoveAd() {
   GlobalValues::Prefs().set_int(PrefKeys::RemoveAds, 1);
+  if (Ads_Script* ads = Ads_Script::current.get()) ads->HideBanner();
 }
 
 void Home::ShowRewardPanel() {

@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "scenes/AdsObjects.h"
 #include "scenes/UiKit.h"
 
 namespace {
@@ -262,6 +263,8 @@ engine::Object& RewardButton(engine::World& world, engine::Object& parent, const
 }  // namespace
 
 void BuildHome(engine::World& world) {
+  // The scene that starts the game makes the persistent ad object.
+  AddAdsObject(world);
   // A camera for the soft backdrop; the menu itself is all UI.
   engine::Object& cam = world.create_object("Main Camera");
   cam.set_tag("MainCamera");
