@@ -133,6 +133,22 @@ void App::make_share_sheet_view() {
   canvas.add_component<engine::ShareSheetView>();
 }
 
+void App::make_ad_view() {
+  // The ads' canvas is above everything, the share sheet included.
+  engine::World& w = *world_;
+  engine::Object& canvas = w.create_object("AdCanvas");
+  canvas.add_component<engine::Canvas>().sort_order = 1000;
+  canvas.add_component<engine::UiRect>(engine::kCanvasReference);
+  w.dont_destroy_on_load(&canvas);
+  auto& view = canvas.add_component<engine::AdView>();
+  view.attach(ads_.get());
+  ad_view_ = &view;
+  input_->set_back_handler([this] {
+    engine::AdView* v = ad_view_.get();
+    return v && v->back_key();
+  });
+}
+
 bool App::start() {
   engine::World& w = *world_;
   if (options_.drive || options_.backend == Options::Backend::Headless) {
@@ -192,6 +208,7 @@ bool App::start() {
     share_->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
   }
   make_share_sheet_view();
+  make_ad_view();
 
   RegisterScenes(w);
   if (options_.scene == "Main") {

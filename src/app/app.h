@@ -25,6 +25,7 @@
 #include "platform/render/resources.h"
 #include "platform/services/analytics.h"
 #include "platform/services/local_ad_network.h"
+#include "platform/ui/ad_view.h"
 #include "platform/services/app_info.h"
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
@@ -67,6 +68,7 @@ class App {
   void provide_services();
   void make_share_sheet_view();
   void wire_drive(engine::Drive& drive);
+  void make_ad_view();
   // Tells whoever waits for the first frame (--ready-fd) that it is on screen.
   void signal_ready();
   bool use_model_file();
@@ -98,6 +100,7 @@ class App {
   std::unique_ptr<engine::ScreenCapture> capture_;
   std::unique_ptr<engine::LocalShareSheet> share_;
   std::unique_ptr<engine::LocalAdNetwork> ads_;
+  engine::Ref<engine::AdView> ad_view_;
   std::unique_ptr<engine::FrameHooks> headless_;
   std::unique_ptr<engine::sdl::SdlBackend> sdl_;
 };

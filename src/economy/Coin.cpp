@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "ads/Ads_Script.h"
+#include "ads/GoogleMobileAdsDemoScript.h"
 #include "gameplay/ModelFactory.h"
 #include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
@@ -182,12 +184,19 @@ void Coin::DesignEvent(const std::string& what) {
 }
 
 void Coin::WatchAd() {
-  // Until a video can be shown the offer says so; the ad client's answer decides the rest.
-  ShowAlert("Ad Not Available");
+  // The shop asks the ad client itself; without an ad object there is no video.
+  Ads_Script* facade = Ads_Script::current.get();
+  GoogleMobileAdsDemoScript* client = facade ? facade->ads.get() : nullptr;
+  if (client && client->ShowRewardedVideoAd()) {
+    GoogleMobileAdsDemoScript::VideoDone.add<&Coin::RewardEarned>(this);
+  } else {
+    ShowAlert("Ad Not Available");
+  }
 }
 
 void Coin::RewardEarned(bool isdone) {
   if (isdone) AddCoins(20, true);
+  GoogleMobileAdsDemoScript::VideoDone.remove<&Coin::RewardEarned>(this);
 }
 
 void Coin::Invite() {

@@ -149,4 +149,42 @@ TEST_F(AdsRun, TheSteeringCommandsChangeLaterLoadsAndBadOnesAnswerAnError) {
   EXPECT_EQ(game->run("scene")["scene"], "Main");
 }
 
+TEST_F(AdsRun, TheCreativesLookLikeAdsTakeTheTouchesAndPayAtTheEndOfTheVideo) {
+  start("--offscreen");
+  const fs::path shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  fs::create_directories(shots);
+  game->run("wait 1.7");
+  EXPECT_TRUE(game->run("find AdCanvas/Banner")["ok"]);
+  EXPECT_TRUE(game->run("screenshot " + (shots / "ads-banner.png").string())["ok"]);
+
+  // The back key asks for an interstitial over the way back; it is closed only after its wait.
+  game->run("key back");
+  game->run("step 2");
+  EXPECT_EQ(game->run("ads status")["interstitial"]["state"], "showing");
+  game->run("tap AdCanvas/FullScreen/Close");
+  EXPECT_EQ(game->run("ads status")["interstitial"]["state"], "showing") << "not closable yet";
+  game->run("wait 3.1");
+  EXPECT_TRUE(game->run("screenshot " + (shots / "ads-interstitial.png").string())["ok"]);
+  game->run("tap AdCanvas/FullScreen/Card/Install");
+  const Json opened = game->run("opened");
+  ASSERT_EQ(opened["urls"].size(), 1u);
+  EXPECT_TRUE(opened["urls"][0].get<std::string>().starts_with("market://details?id=com.wendlemoor."));
+  game->run("key back");
+  game->run("step");
+  EXPECT_EQ(game->run("ads status")["interstitial"]["state"], "loading");
+
+  // A video from the shop, half way, then to its end: the reward is paid once it has played.
+  game->run("tap CoinAddBtn");
+  game->run("wait 1.5");
+  game->run("tap WatchAd");
+  game->run("wait 3");
+  EXPECT_EQ(game->run("ads status")["rewarded"]["state"], "showing");
+  EXPECT_TRUE(game->run("screenshot " + (shots / "ads-rewarded-half-way.png").string())["ok"]);
+  game->run("wait 3.2");
+  game->run("tap AdCanvas/FullScreen/Close");
+  game->run("wait 1.8");
+  EXPECT_EQ(game->run("prefs get coinsValue")["value"], 220);
+  EXPECT_EQ(game->run("ads status")["rewarded"]["state"], "loaded") << "the next video is already there";
+}
+
 }  // namespace

@@ -184,7 +184,9 @@ void InputSystem::process() {
       case Kind::Cancel:
         while (!pointers_.empty()) handle_up({Kind::Up, pointers_.front().id, pointers_.front().window}, true);
         break;
-      case Kind::Back: back_this_frame_ = true; break;
+      case Kind::Back:
+        if (!(back_handler_ && back_handler_())) back_this_frame_ = true;
+        break;
     }
   }
   // The world may have moved under a finger that stands still.

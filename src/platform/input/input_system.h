@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -64,6 +65,9 @@ class InputSystem {
   // Every pointer comes up where it is (the window lost focus).
   void cancel_all();
   void back_key();
+  // Asked first when the back key comes: true when it took the key (a full-screen ad or dialog
+  // over the game), so the game does not see it this frame.
+  void set_back_handler(std::function<bool()> handler) { back_handler_ = std::move(handler); }
 
   void set_window_size(glm::vec2 size);
   glm::vec2 window_size() const { return window_; }
@@ -134,6 +138,7 @@ class InputSystem {
   glm::vec2 window_;
   bool multi_touch_ = false;
   bool back_this_frame_ = false;
+  std::function<bool()> back_handler_;
   std::vector<RawEvent> queue_;
   std::vector<Pointer> pointers_;
   // The 3D object the pointer was over when the last finger lifted.

@@ -261,7 +261,6 @@ void AdNetwork::destroyed(AdObject& ad) {
 }
 
 void AdNetwork::set_presenter(AdPresenter* presenter) {
-  if (presenter_) presenter_->show_banner(nullptr);
   presenter_ = presenter;
   banner_changed();
 }
