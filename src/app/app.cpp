@@ -84,9 +84,13 @@ void App::provide_services() {
   w.provide<engine::Analytics>(analytics_.get());
   if (options_.backend == Options::Backend::Window) haptics_.set_rumble(engine::sdl::rumble_controller);
   w.provide<engine::Haptics>(&haptics_);
+  // What the services record is for the drive's commands; a player's run keeps none of it.
+  analytics_->keep_records(options_.drive);
+  haptics_.keep_records(options_.drive);
   links_ = std::make_unique<engine::Links>(log);
   // Only a player's own window hands links to the desktop; automation records them.
   links_->set_launch(options_.backend == Options::Backend::Window && !options_.drive);
+  links_->keep_records(options_.drive);
   w.provide<engine::Links>(links_.get());
   w.provide<engine::DeviceProfile>(&device_);
   review_ = std::make_unique<engine::ReviewFlow>(log);

@@ -105,5 +105,31 @@ TEST_F(SideCycle, ATurningToyTurnsHalfARoundInOneSecondAndOnlyThenChangesSide) {
   EXPECT_TRUE(gc().canPop);
 }
 
+// Hundreds of sides with nobody reading the pulses: the record keeps the latest ones and no
+// more, and a run that keeps none (a player's) records nothing.
+TEST_F(SideCycle, ALongPlayKeepsTheHapticRecordBounded) {
+  GlobalValues::SetIsVibrationOn(true);
+  Play(4, 2);
+  auto play_side = [&] {
+    CompleteSide();
+    // The rating prompt comes now and then over the toy: "no" puts it away.
+    if (world.find("ratingPanel")->active_self()) {
+      gc().noRating();
+      wait(0.35);
+    }
+  };
+  play_side();
+  const size_t per_side = haptics.records_kept();
+  ASSERT_GT(per_side, 0u) << "a press pulses";
+  const size_t sides = engine::Records<engine::HapticPulse>::kMaxRecords / per_side + 20;
+  for (size_t i = 0; i < sides; ++i) play_side();
+  EXPECT_EQ(haptics.records_kept(), engine::Records<engine::HapticPulse>::kMaxRecords);
+  EXPECT_EQ(haptics.take().size(), engine::Records<engine::HapticPulse>::kMaxRecords);
+  EXPECT_EQ(haptics.records_kept(), 0u) << "what was read is dropped";
+  haptics.keep_records(false);
+  for (int i = 0; i < 4; ++i) play_side();
+  EXPECT_EQ(haptics.records_kept(), 0u);
+}
+
 }  // namespace
 }  // namespace play_test

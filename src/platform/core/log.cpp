@@ -11,10 +11,11 @@ void Log::add(LogLevel level, std::string_view text) {
                  static_cast<int>(text.size()), text.data());
   }
   all_.push_back({level, std::string(text)});
-  // Keep memory bounded in a long session: lines already taken and far behind are dropped.
-  if (all_.size() > 20000 && taken_ > 10000) {
-    all_.erase(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(taken_));
-    taken_ = 0;
+  // Memory stays bounded in a long session, read or not: past kMaxLines the oldest half goes.
+  if (all_.size() > kMaxLines) {
+    const size_t drop = kMaxLines / 2;
+    all_.erase(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(drop));
+    taken_ = taken_ > drop ? taken_ - drop : 0;
   }
 }
 

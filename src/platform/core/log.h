@@ -29,9 +29,12 @@ class Log {
   void debug(std::string_view text) { add(LogLevel::Debug, text); }
   void error(std::string_view text) { add(LogLevel::Error, text); }
 
+  // The lines kept: a long session keeps the latest ones.
+  static constexpr size_t kMaxLines = 20000;
+
   // Every line since the previous call, oldest first.
   std::vector<LogLine> take();
-  // Every line ever logged (tests look for a line without consuming it).
+  // Every line kept (tests look for a line without consuming it).
   const std::vector<LogLine>& all() const { return all_; }
   bool contains(std::string_view fragment) const;
 

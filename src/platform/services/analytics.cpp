@@ -42,16 +42,10 @@ void FileAnalytics::record(AnalyticsEvent e) {
     out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out) {
       write_failed_ = true;
-      log_.error("analytics: cannot write " + file_.string() + "; events are kept in memory only");
+      log_.error("analytics: cannot write " + file_.string() + "; events are not saved from now on");
     }
   }
-  events_.push_back(std::move(e));
-}
-
-std::vector<AnalyticsEvent> FileAnalytics::take() {
-  std::vector<AnalyticsEvent> out(events_.begin() + static_cast<std::ptrdiff_t>(taken_), events_.end());
-  taken_ = events_.size();
-  return out;
+  events_.add(std::move(e));
 }
 
 }  // namespace engine

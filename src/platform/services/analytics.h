@@ -1,5 +1,5 @@
 // Analytics: design events (a text identifier) and ad events, appended as JSON lines to a file
-// in the data folder, and kept for the drive command `analytics`.
+// in the data folder, and recorded for the drive command `analytics` (see Records).
 //
 //   analytics.initialize();
 //   analytics.design_event("Poptoy:1.0:ModelCompleted:Animals Case:3");
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/records.h"
 
 namespace engine {
 
@@ -34,7 +36,7 @@ class Analytics {
   virtual std::vector<AnalyticsEvent> take() = 0;
 };
 
-// Writes one JSON object per line to `file`; keeps working in memory when the file cannot be written.
+// Writes one JSON object per line to `file`; goes on without the file when it cannot be written.
 class FileAnalytics final : public Analytics {
  public:
   FileAnalytics(std::filesystem::path file, Log& log, const WallClock& clock);
@@ -43,8 +45,10 @@ class FileAnalytics final : public Analytics {
   void design_event(std::string_view id) override;
   void ad_event(std::string_view action, std::string_view ad_type, std::string_view network,
                 std::string_view placement) override;
-  std::vector<AnalyticsEvent> take() override;
-  const std::vector<AnalyticsEvent>& all() const { return events_; }
+  std::vector<AnalyticsEvent> take() override { return events_.take(); }
+  // Off in a player's run: nobody reads the events there (the file has them).
+  void keep_records(bool keep) { events_.set_keeping(keep); }
+  size_t records_kept() const { return events_.size(); }
 
  private:
   void record(AnalyticsEvent e);
@@ -52,8 +56,7 @@ class FileAnalytics final : public Analytics {
   std::filesystem::path file_;
   Log& log_;
   const WallClock& clock_;
-  std::vector<AnalyticsEvent> events_;
-  size_t taken_ = 0;
+  Records<AnalyticsEvent> events_;
   bool initialized_ = false;
   bool write_failed_ = false;
 };

@@ -1,5 +1,5 @@
-// Haptics: the soft-impact pulse of a bubble press. Every pulse is recorded; a connected game
-// controller gets a short, light rumble when asked for.
+// Haptics: the soft-impact pulse of a bubble press. Pulses are recorded for automation (see
+// Records); a connected game controller gets a short, light rumble when asked for.
 //
 //   engine::HapticOptions o{.vibrate_fallback = false, .controller_rumble = true};
 //   haptics.soft_impact(o);
@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/core/records.h"
 
 namespace engine {
 
@@ -31,13 +33,14 @@ class Haptics {
   // answers whether one did; the window backend provides it.
   void set_rumble(std::function<bool(float, float, int)> rumble) { rumble_ = std::move(rumble); }
   void soft_impact(const HapticOptions& options);
-  std::vector<HapticPulse> take();
-  const std::vector<HapticPulse>& all() const { return pulses_; }
+  std::vector<HapticPulse> take() { return pulses_.take(); }
+  // Off in a player's run: nobody reads the pulses there.
+  void keep_records(bool keep) { pulses_.set_keeping(keep); }
+  size_t records_kept() const { return pulses_.size(); }
 
  private:
   std::function<bool(float, float, int)> rumble_;
-  std::vector<HapticPulse> pulses_;
-  size_t taken_ = 0;
+  Records<HapticPulse> pulses_;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ bool desktop_can_open(std::string_view url) {
 }  // namespace
 
 void Links::open(std::string_view url) {
-  opened_.emplace_back(url);
+  opened_.add(std::string(url));
   log_.debug("links: open " + std::string(url));
   if (!launch_ || !desktop_can_open(url)) return;
   // The URL goes to xdg-open as one argument: no shell ever reads it.
@@ -34,12 +34,6 @@ void Links::open(std::string_view url) {
   // Reap it in the background; it returns at once after handing over to the browser.
   int status = 0;
   waitpid(pid, &status, WNOHANG);
-}
-
-std::vector<std::string> Links::take() {
-  std::vector<std::string> out(opened_.begin() + static_cast<std::ptrdiff_t>(taken_), opened_.end());
-  taken_ = opened_.size();
-  return out;
 }
 
 bool DeviceProfile::is_installed(std::string_view package) const {

@@ -1,5 +1,6 @@
 // Opening URLs with the desktop's browser, and the device profile: which applications the
-// device reports as installed. Every URL opened is recorded for the drive command `opened`.
+// device reports as installed. URLs opened are recorded for the drive command `opened` (see
+// Records).
 //
 //   links.open("market://details?id=com.wendlemoor.poptoy");
 //   bool has_store = device.is_installed("com.android.vending");
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/records.h"
 
 namespace engine {
 
@@ -21,14 +24,14 @@ class Links {
   // Records the URL and, when launching, hands it to xdg-open without a shell. A URL the
   // desktop cannot handle (a store deep link on a desktop) is simply not opened.
   void open(std::string_view url);
-  std::vector<std::string> take();
-  const std::vector<std::string>& all() const { return opened_; }
+  std::vector<std::string> take() { return opened_.take(); }
+  // Off in a player's run: nobody reads the URLs there.
+  void keep_records(bool keep) { opened_.set_keeping(keep); }
 
  private:
   Log& log_;
   bool launch_ = false;
-  std::vector<std::string> opened_;
-  size_t taken_ = 0;
+  Records<std::string> opened_;
 };
 
 // The installed applications of the device, a list in the settings.

@@ -64,6 +64,43 @@ TEST(Analytics, AnUnwritableFileKeepsEventsInMemoryAndSaysSoOnce) {
   EXPECT_EQ(errors, 1);
 }
 
+// Records unread wait up to a bound, the oldest going first; a run that keeps none still writes
+// its file.
+TEST(Analytics, UnreadEventsStayBoundedAndAPlayersRunKeepsNone) {
+  engine::Log log;
+  log.set_echo(false);
+  engine::ManualClock clock;
+  auto file = scratch("bounded.jsonl");
+  std::filesystem::remove(file);
+  engine::FileAnalytics analytics(file, log, clock);
+  analytics.initialize();
+  const size_t max = engine::Records<engine::AnalyticsEvent>::kMaxRecords;
+  for (size_t i = 0; i < max + 10; ++i) analytics.design_event("e" + std::to_string(i));
+  EXPECT_EQ(analytics.records_kept(), max);
+  auto events = analytics.take();
+  ASSERT_EQ(events.size(), max);
+  EXPECT_EQ(events.front().id, "e10") << "the oldest went first";
+  EXPECT_EQ(analytics.records_kept(), 0u);
+  analytics.keep_records(false);
+  analytics.design_event("unread");
+  EXPECT_EQ(analytics.records_kept(), 0u);
+  std::ifstream in(file);
+  size_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, max + 11) << "the file has every event";
+}
+
+TEST(Log, ALongSessionKeepsTheLatestLines) {
+  engine::Log log;
+  log.set_echo(false);
+  for (size_t i = 0; i < 3 * engine::Log::kMaxLines; ++i) log.debug("line " + std::to_string(i));
+  EXPECT_LE(log.all().size(), engine::Log::kMaxLines);
+  EXPECT_EQ(log.all().back().text, "line " + std::to_string(3 * engine::Log::kMaxLines - 1));
+  EXPECT_LE(log.take().size(), engine::Log::kMaxLines);
+  log.error("after");
+  ASSERT_EQ(log.take().size(), 1u);
+}
+
 TEST(Haptics, RecordsEveryPulseAndRumblesOnlyWhenAsked) {
   engine::Haptics haptics;
   int rumbles = 0;
