@@ -206,6 +206,7 @@ def main():
     sides_done = 0
     if opt.sides:
         game.run(b"prefs set remindLater int 1", opt.timeout)  # no rating prompt over the toy
+        game.run(b"prefs set IsVibrationOn int 1", opt.timeout)  # every press pulses
     print(f"soak: {opt.binary}, data in {data_dir}, " +
           (f"{opt.sides} sides" if opt.sides else f"{opt.seconds:.0f} s at random, seed {opt.seed}"), flush=True)
 
