@@ -51,6 +51,7 @@ class Game:
         self.proc = subprocess.Popen([binary, "--headless", "--drive", "--data-dir", data_dir] + args,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.stderr_file)
         self.lines = []
+        self.sent = []  # the last commands, for the report of a problem
         self.cond = threading.Condition()
         threading.Thread(target=self._reader, daemon=True).start()
 
@@ -65,6 +66,7 @@ class Game:
 
     def run(self, command, timeout):
         """The answer as a dict; None when the game ended; raises TimeoutError when it hangs."""
+        self.sent = (self.sent + [command])[-12:]
         try:
             self.proc.stdin.write(command + b"\n")
             self.proc.stdin.flush()
@@ -77,7 +79,8 @@ class Game:
                 if left <= 0:
                     raise TimeoutError(command)
                 self.cond.wait(left)
-            raw = self.lines.pop(0)
+            # The end of the output stays, for every later command too.
+            raw = self.lines[0] if self.lines[0] is None else self.lines.pop(0)
         if raw is None:
             return None
         try:
@@ -133,6 +136,9 @@ def random_command(rng, game, timeout):
         if answer is None or not answer.get("ok"):
             return answer
         nodes = [n for n in walk(answer["tree"]) if n.get("screen") and n.get("visible")]
+        # The menu's "Quit" ends the game on purpose: pressed now and then, or the soak is all starts.
+        if rng.random() > 0.05:
+            nodes = [n for n in nodes if n.get("name") != "Exityes"]
         buttons = [n for n in nodes if "Button" in n.get("components", [])]
         pool = buttons if buttons and rng.random() < 0.8 else nodes
         if not pool:
@@ -142,6 +148,8 @@ def random_command(rng, game, timeout):
         return game.run(b"up", timeout)
     if roll < 0.45:
         nodes = bubbles(game, timeout)
+        if game.proc.poll() is not None:
+            return None
         for node in rng.sample(nodes, min(len(nodes), rng.randint(1, 12))):
             press(game, node, timeout)
         return game.run(b"wait %.2f" % rng.uniform(0.0, 2.5), timeout)
@@ -162,6 +170,9 @@ def random_command(rng, game, timeout):
                                     b"prefs set " + key + b" text 2026-0%d-01T10:00:00" % rng.randint(1, 9)]), timeout)
     # A line of random bytes, as a broken script or a fuzzer would send.
     junk = bytes(rng.randrange(256) for _ in range(rng.randint(1, 40))).replace(b"\n", b" ")
+    # A line of blanks only is skipped without an answer; give it a word.
+    if not junk.strip(b" \t\r\v\f"):
+        junk += b"x"
     return game.run(junk, timeout)
 
 
@@ -189,7 +200,6 @@ def main():
     commands = 0
     starts = 0
     start_time = time.monotonic()
-    recent = []
 
     def note(kind, text):
         problems.append(f"{kind}: {text}")
@@ -219,7 +229,7 @@ def main():
             if mb is not None:
                 samples.append((now - start_time, commands, sides_done, mb))
                 print(f"soak: {now - start_time:7.0f} s  {commands:8d} commands  {sides_done:6d} sides  "
-                      f"rss {mb:7.1f} MB", flush=True)
+                      f"start {starts:4d}  rss {mb:7.1f} MB", flush=True)
 
     sample(force=True)
     try:
@@ -259,16 +269,15 @@ def main():
             if answer is None:
                 code = game.proc.wait()
                 if code == 0:
-                    print("soak: the game quit by itself (back on the first screen); starting it again", flush=True)
+                    print(f"soak: the game quit by itself after {game.sent[-3:]}; starting it again", flush=True)
                 else:
-                    note("crash", f"the game ended by itself with {code}; the last commands: {recent[-5:]}")
+                    note("crash", f"the game ended by itself with {code}; the last commands: {game.sent}")
                 game.stderr_file.close()
                 game = start([])
             elif "not_json" in answer:
                 note("answer", f"not JSON: {answer['not_json']!r}")
-            recent = (recent + [commands])[-20:]
     except TimeoutError as e:
-        note("hang", f"no answer to {e} within {opt.timeout:.0f} s")
+        note("hang", f"no answer to {e} within {opt.timeout:.0f} s; the last commands: {game.sent}")
         game.proc.kill()
     sample(force=True)
     code = game.close()
