@@ -108,6 +108,8 @@ void App::provide_services() {
       device_, log, options_.drive ? data_dir_ / "Pictures" : engine::LocalShareSheet::default_pictures_dir());
   w.provide<engine::ShareSheet>(share_.get());
   w.provide<engine::LocalShareSheet>(share_.get());
+  // Answers reach their callbacks at the frame's service-event step.
+  w.add_event_pump(share_.get());
 
   // Ad loads take their latency in game time when a run is deterministic (automation, headless),
   // so a script sees the same frames every time; a player's window counts real time.
@@ -256,8 +258,6 @@ void App::report_no_window() const {
 }
 
 void App::frame(int64_t delta_ns) {
-  // Share answers reach their callbacks on this thread, before the frame that shows them.
-  share_->pump();
   world_->frame(delta_ns);
   review_->pump();
   prefs_->retry_pending();

@@ -184,19 +184,23 @@ void Coin::DesignEvent(const std::string& what) {
 }
 
 void Coin::WatchAd() {
-  // The shop asks the ad client itself; without an ad object there is no video.
+  // The shop asks the ad client itself, not the facade and its pacing.
   Ads_Script* facade = Ads_Script::current.get();
   GoogleMobileAdsDemoScript* client = facade ? facade->ads.get() : nullptr;
-  if (client && client->ShowRewardedVideoAd()) {
-    GoogleMobileAdsDemoScript::VideoDone.add<&Coin::RewardEarned>(this);
-  } else {
+  if (!client || !client->ShowRewardedVideoAd()) {
     ShowAlert("Ad Not Available");
+    return;
   }
+  // A video closed early leaves the handler waiting for the client's next report; a second
+  // video does not add another, which would pay that report twice.
+  if (!videoPending_) GoogleMobileAdsDemoScript::VideoDone.add<&Coin::RewardEarned>(this);
+  videoPending_ = true;
 }
 
 void Coin::RewardEarned(bool isdone) {
   if (isdone) AddCoins(20, true);
   GoogleMobileAdsDemoScript::VideoDone.remove<&Coin::RewardEarned>(this);
+  videoPending_ = false;
 }
 
 void Coin::Invite() {

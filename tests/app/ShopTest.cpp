@@ -149,6 +149,19 @@ TEST_F(ShopApp, TheInstallOfferOverAToyPaysFiftyOnceAndHidesForTheRun) {
   EXPECT_FALSE(find("downloadOffer")["active"]) << "one claim a run";
 }
 
+TEST_F(ShopApp, AFinishedVideoPaysTwentyAndTheShopClosesAfterTheCoinsFly) {
+  start({});
+  game->run("wait 3");  // the rewarded video loads
+  open_shop();
+  tap("WatchAd");
+  ASSERT_TRUE(game->run("ads finish")["ok"]);
+  game->run("step");
+  EXPECT_EQ(coins(), 220);
+  EXPECT_TRUE(visible("shopPanel"));
+  game->run("wait 1.8");
+  EXPECT_FALSE(visible("shopPanel"));
+}
+
 TEST_F(ShopApp, TheMenusShareButtonWritesThePictureAndOpensTheSheetWithTheStoreLink) {
   start({});
   tap("shareUs");

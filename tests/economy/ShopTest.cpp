@@ -5,7 +5,9 @@
 
 #include <limits>
 
+#include "ads/GoogleMobileAdsDemoScript.h"
 #include "platform/prefs/stored_date.h"
+#include "platform/services/fake_ad_network.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -295,6 +297,79 @@ TEST_F(Shop, AnAlertShowsForOneSecond) {
   EXPECT_EQ(alert.local_scale(), glm::vec3(1.0f));
   wait(0.1);
   EXPECT_EQ(alert.local_scale(), glm::vec3(0.0f));
+}
+
+// The video offer asks the ad client over a recording network.
+class ShopVideo : public Shop {
+ protected:
+  ShopVideo() {
+    GoogleMobileAdsDemoScript::VideoDone.clear();
+    world.provide<engine::AdNetwork>(&net);
+    world.add_event_pump(&net);
+  }
+  ~ShopVideo() override {
+    // The ads go before the network they were made by.
+    world.destroy_all();
+    world.remove_event_pump(&net);
+    GoogleMobileAdsDemoScript::VideoDone.clear();
+  }
+  // The run with an ad client beside the facade; its first video loads when `loaded`.
+  void StartWithClient(bool loaded) {
+    StartRun();
+    auto& client = ads->object().add_component<GoogleMobileAdsDemoScript>();
+    ads->ads = &client;
+    step();
+    if (auto video = net.latest<engine::RewardedAd>(); video && loaded) net.fill(*video);
+    step();
+    OpenShop();
+  }
+  void Reload() {
+    step();
+    net.fill(*net.latest<engine::RewardedAd>());
+    step();
+  }
+  engine::FakeAdNetwork net;
+};
+
+TEST_F(ShopVideo, NoVideoSaysAdNotAvailableForASecondAndWaitsForNothing) {
+  StartWithClient(false);
+  coin().WatchAd();
+  EXPECT_EQ(coin().alertText->text, "Ad Not Available");
+  EXPECT_EQ(coin().alertText->object().local_scale(), glm::vec3(1.0f));
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+  wait(1.05);
+  EXPECT_EQ(coin().alertText->object().local_scale(), glm::vec3(0.0f));
+  EXPECT_TRUE(open()) << "the shop stays open";
+}
+
+TEST_F(ShopVideo, AFinishedVideoPaysTwentyAndClosesTheShopOnceTheCoinsHaveFlown) {
+  StartWithClient(true);
+  coin().WatchAd();
+  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
+  net.finish_showing();
+  step();
+  EXPECT_EQ(balance(), 220);
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty()) << "one report, then the handler goes";
+  EXPECT_TRUE(open());
+  wait(1.7);
+  EXPECT_FALSE(open());
+}
+
+TEST_F(ShopVideo, AVideoClosedEarlyPaysNothingAndTheHandlerWaitsForTheNextReport) {
+  StartWithClient(true);
+  coin().WatchAd();
+  net.close_showing();
+  step();
+  EXPECT_EQ(balance(), 200);
+  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u) << "still subscribed";
+  // The next video's reward pays once, not once per video started.
+  Reload();
+  coin().WatchAd();
+  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
+  net.finish_showing();
+  step();
+  EXPECT_EQ(balance(), 220);
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
 }
 
 TEST_F(Shop, ThePlaySceneHidesItsModelWhileTheShopIsOpen) {

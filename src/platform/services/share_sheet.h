@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/world.h"
+
 namespace engine {
 
 class DeviceProfile;
@@ -73,7 +75,7 @@ class ShareSheet {
 // The label of a package that takes shares, or nothing for one that does not (stores, games).
 std::optional<std::string> share_app_label(std::string_view package);
 
-class LocalShareSheet final : public ShareSheet {
+class LocalShareSheet final : public ShareSheet, public EventPump {
  public:
   // Saved pictures go to `pictures_dir` (made when first needed).
   LocalShareSheet(const DeviceProfile& device, Log& log, std::filesystem::path pictures_dir);
@@ -98,8 +100,9 @@ class LocalShareSheet final : public ShareSheet {
   // and carries it out: the picture is saved, the link copied. Returns an error text, empty on
   // success; an error leaves the sheet open. The callback runs at the next pump().
   std::string reply(ShareResult result, std::string target = {});
-  // Called once per frame on the frame-loop thread: delivers the answered results.
-  void pump();
+  // The world's event step (world.add_event_pump): delivers the answered results on the
+  // frame-loop thread.
+  void pump() override;
 
   // Where the last "save the picture" put the file, for the view's confirmation.
   const std::filesystem::path& last_saved() const { return last_saved_; }
