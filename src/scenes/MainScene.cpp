@@ -132,6 +132,7 @@ void BuildMain(engine::World& world) {
   engine::Object& sparkle = world.create_object("Sparkle");
   sparkle.set_local_position({-0.78f, 1.52f, -0.4f});
   sparkle.add_component<Rotate>();
+  sparkle.set_decoration(true);
   auto ball = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 12, 18));
   const glm::vec4 tints[3] = {{1.0f, 0.62f, 0.74f, 1}, {0.58f, 0.84f, 1.0f, 1}, {1.0f, 0.85f, 0.45f, 1}};
   for (int i = 0; i < 3; ++i) {
@@ -178,6 +179,7 @@ void BuildMain(engine::World& world) {
 
   engine::Object& star_deco = ui::Picture(canvas, "StarDeco", Icon(world, "UI/star"), {420, -560}, {90, 90});
   star_deco.add_component<RotateSelf>();
+  star_deco.set_decoration(true);
 
   // The rating prompt: a backdrop whose first child is the body that pops in and out.
   engine::Object& rating = ui::Backdrop(canvas, "ratingPanel");

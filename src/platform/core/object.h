@@ -38,6 +38,11 @@ class Object : public Tracked {
   const std::string& tag() const { return tag_; }
   void set_tag(std::string tag) { tag_ = std::move(tag); }
 
+  // An ornament that moves by itself (a spinning star, bubbles circling each other), with all
+  // below it: while nothing but ornaments changes, a window may draw them at a lower frame rate.
+  void set_decoration(bool decoration) { decoration_ = decoration; }
+  bool decoration() const { return decoration_; }
+
   bool active_self() const { return active_; }
   bool active_in_hierarchy() const;
   // Switching on wakes and enables the components that now run; switching off disables them.
@@ -134,6 +139,7 @@ class Object : public Tracked {
   bool destroying_ = false;
   bool destroy_requested_ = false;
   bool persistent_ = false;
+  bool decoration_ = false;
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;

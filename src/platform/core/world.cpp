@@ -204,6 +204,7 @@ Object& World::instantiate(const Object& original, Object* parent) {
 Object& World::copy_tree(const Object& original, Object* parent) {
   Object& copy = parent ? parent->create_child(original.name()) : create_object(original.name());
   copy.set_tag(original.tag());
+  copy.decoration_ = original.decoration_;
   copy.active_ = original.active_;
   copy.set_local_position(original.local_position());
   copy.set_local_euler(original.local_euler());

@@ -175,6 +175,7 @@ void InputSystem::process() {
   // Handlers may queue more events (a drive command in a callback); those wait for next frame.
   std::vector<RawEvent> events;
   events.swap(queue_);
+  events_handled_ += events.size();
   for (const RawEvent& e : events) {
     if (!std::isfinite(e.window.x) || !std::isfinite(e.window.y)) continue;
     switch (e.kind) {

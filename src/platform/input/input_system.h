@@ -80,6 +80,8 @@ class InputSystem {
   void process();
 
   bool back_pressed_this_frame() const { return back_this_frame_; }
+  // Raw events process() has handled since the start: a frame that moved it was touched.
+  uint64_t events_handled() const { return events_handled_; }
 
   // The selected control's object (nullptr when none).
   Object* selected() const;
@@ -140,6 +142,7 @@ class InputSystem {
   bool back_this_frame_ = false;
   std::function<bool()> back_handler_;
   std::vector<RawEvent> queue_;
+  uint64_t events_handled_ = 0;
   std::vector<Pointer> pointers_;
   // The 3D object the pointer was over when the last finger lifted.
   Ref<Object> last_over_3d_;

@@ -43,6 +43,8 @@ struct Quad2D {
   float cut_x = 1e9f;
   // Only the alpha of the texture counts (text masks); the color gives the rest.
   bool alpha_mask = false;
+  // Drawn for a decoration (see Object::set_decoration).
+  bool decoration = false;
 };
 
 struct ClipRect {
@@ -80,6 +82,11 @@ class DrawList {
   }
   void pop_clip() {
     if (!clip_stack_.empty()) clip_stack_.pop_back();
+  }
+
+  // Marks the quads from `first` on as a decoration's.
+  void mark_decoration(size_t first) {
+    for (size_t i = first; i < quads_.size(); ++i) quads_[i].decoration = true;
   }
 
   const std::vector<Quad2D>& quads() const { return quads_; }

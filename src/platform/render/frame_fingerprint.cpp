@@ -9,8 +9,9 @@ namespace engine {
 
 // Everything that decides the picture, in the order prepare() gathers it: the frame and its view,
 // the lights, every batch and instance, the particles and the overlay's quads with their
-// textures' versions and clips.
-uint64_t GlesRenderer::fingerprint() const {
+// textures' versions and clips. The activity is the same without the decorations' instances and
+// quads.
+FramePrint GlesRenderer::fingerprint() const {
   FrameHasher h;
   const SceneView& v = scene_.view();
   h.value(mapping_.window);
@@ -43,22 +44,38 @@ uint64_t GlesRenderer::fingerprint() const {
                              m.double_sided ? 1.0f : 0.0f};
     h.value(params);
   }
-  h.floats(scene_.instance_data());
+  FrameHasher a = h;
+  const std::vector<float>& instances = scene_.instance_data();
+  const std::vector<uint8_t>& decoration = scene_.decoration();
+  h.floats(instances);
+  if (!decoration.empty()) {
+    const size_t per = instances.size() / decoration.size();
+    for (size_t i = 0; i < decoration.size(); ++i) {
+      if (!decoration[i]) a.bytes(&instances[i * per], per * sizeof(float));
+    }
+  }
   h.floats(particles_.data());
+  a.floats(particles_.data());
   if (overlay_) {
-    h.floats(overlay_pass_.vertices());
+    const std::vector<float>& vertices = overlay_pass_.vertices();
+    h.floats(vertices);
     const auto& quads = overlay_->quads();
+    const size_t per = quads.empty() ? 0 : vertices.size() / quads.size();
     for (size_t i = 0; i < quads.size(); ++i) {
+      const bool counts = !quads[i].decoration;
+      if (counts) a.bytes(&vertices[i * per], per * sizeof(float));
       const Texture* t = quads[i].texture;
-      h.value(t ? t->id() : 0);
-      h.value(t ? t->version() : 0);
+      const uint64_t texture[2] = {t ? t->id() : 0, t ? t->version() : 0};
+      h.value(texture);
+      if (counts) a.value(texture);
       if (const ClipRect* c = overlay_->clip_of(i)) {
-        h.value(c->min);
-        h.value(c->max);
+        const glm::ivec2 clip[2] = {c->min, c->max};
+        h.value(clip);
+        if (counts) a.value(clip);
       }
     }
   }
-  return h.result();
+  return {h.result(), a.result()};
 }
 
 }  // namespace engine

@@ -38,6 +38,13 @@ struct RendererOptions {
   std::filesystem::path program_cache;
 };
 
+// A frame boiled down to 64 bits twice: the whole picture, and what is not a decoration's.
+struct FramePrint {
+  uint64_t picture = 0;
+  uint64_t activity = 0;
+  bool operator==(const FramePrint&) const = default;
+};
+
 // What the last render() did, for benchmarks and tools.
 struct RenderStats {
   int draw_calls = 0;
@@ -68,10 +75,12 @@ class GlesRenderer {
   // The GL half: draws what prepare() gathered into the kept frame, once the frame before it
   // is drawn (at most one frame is in the driver's hands at a time).
   void submit();
-  // What prepare() gathered, boiled down to 64 bits: everything that decides the picture (the
-  // view, the lights, every instance, particle and quad, the meshes' and textures' versions), so
-  // that a frame that would come out the same as the kept one need not be drawn again.
-  uint64_t fingerprint() const;
+  // What prepare() gathered, boiled down: everything that decides the picture (the view, the
+  // lights, every instance, particle and quad, the meshes' and textures' versions), so that a
+  // frame that would come out the same as the kept one need not be drawn again; and the same
+  // without the decorations (Object::set_decoration), which tells a scene where only ornaments
+  // move.
+  FramePrint fingerprint() const;
   // Forgets what prepare() gathered without drawing it.
   void drop_prepared();
   // Frames submit() has drawn since the renderer started.

@@ -78,7 +78,7 @@ void ScenePass::prepare(World& world, const ScreenMapping& mapping, GpuCache& gp
   view_.camera_pos = glm::vec3(camera->object().world_matrix()[3]);
   view_.lights = SceneView::Lights{};
   for (const auto& root : world.roots()) {
-    if (root->active_self()) collect(*root, glm::mat4(1.0f), gpu);
+    if (root->active_self()) collect(*root, glm::mat4(1.0f), false, gpu);
   }
   if (!view_.lights.any) {
     // A soft studio rig: warm key from the upper left, cool fill from the right, sky ambient.
@@ -123,8 +123,9 @@ void ScenePass::clear() {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void ScenePass::collect(Object& object, const glm::mat4& parent, GpuCache& gpu) {
+void ScenePass::collect(Object& object, const glm::mat4& parent, bool decoration, GpuCache& gpu) {
   const glm::mat4 m = parent * object.local_matrix();
+  decoration = decoration || object.decoration();
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
     const Kind kind = kind_of(*c);
@@ -144,7 +145,7 @@ void ScenePass::collect(Object& object, const glm::mat4& parent, GpuCache& gpu) 
           const Material* mat = r.material(s);
           if (!mat) mat = r.material(0);
           if (!mat) mat = &default_material();
-          items_.push_back({g, s, mat, m, weight, depth});
+          items_.push_back({g, s, mat, m, weight, depth, decoration});
         }
         break;
       }
@@ -170,7 +171,7 @@ void ScenePass::collect(Object& object, const glm::mat4& parent, GpuCache& gpu) 
     }
   }
   for (const auto& child : object.children()) {
-    if (child->active_self()) collect(*child, m, gpu);
+    if (child->active_self()) collect(*child, m, decoration, gpu);
   }
 }
 
@@ -197,8 +198,10 @@ void ScenePass::build_batches() {
             [&](uint32_t a, uint32_t b) { return items_[a].depth > items_[b].depth; });
 
   instance_data_.resize(order_.size() * kInstanceFloats);
+  decoration_.resize(order_.size());
   for (size_t k = 0; k < order_.size(); ++k) {
     const DrawItem& it = items_[order_[k]];
+    decoration_[k] = it.decoration;
     float* d = &instance_data_[k * kInstanceFloats];
     const glm::mat4& m = it.model;
     for (int row = 0; row < 3; ++row) {

@@ -75,6 +75,8 @@ class ScenePass {
   const SceneView& view() const { return view_; }
   const std::vector<Batch>& batches() const { return batches_; }
   const std::vector<float>& instance_data() const { return instance_data_; }
+  // Per instance, in the order of instance_data(): whether it is a decoration's.
+  const std::vector<uint8_t>& decoration() const { return decoration_; }
   const std::vector<const ParticleSystem*>& particle_systems() const { return particle_systems_; }
 
   // Clears the bound frame: the letterbox bars, then the view's background.
@@ -90,9 +92,10 @@ class ScenePass {
     glm::mat4 model;
     float weight;
     float depth;
+    bool decoration;
   };
 
-  void collect(Object& object, const glm::mat4& parent, GpuCache& gpu);
+  void collect(Object& object, const glm::mat4& parent, bool decoration, GpuCache& gpu);
   void build_batches();
 
   unsigned instance_buffer_ = 0;
@@ -102,6 +105,7 @@ class ScenePass {
   std::vector<Batch> batches_;
   std::vector<uint32_t> order_;
   std::vector<float> instance_data_;
+  std::vector<uint8_t> decoration_;
   std::vector<const ParticleSystem*> particle_systems_;
 };
 

@@ -345,6 +345,9 @@ void SdlBackend::input(World&) {
     while (SDL_PollEvent(&e)) handle_event(e);
   }
   input_.process();
+  // A held pointer counts as a touch even when it is still: the player is at it.
+  touched_ = touched_ || input_.pointer_held() || input_.events_handled() != input_seen_;
+  input_seen_ = input_.events_handled();
 }
 
 void SdlBackend::render(World& world) {
@@ -373,14 +376,16 @@ void SdlBackend::render(World& world) {
   renderer_->prepare(world, mapping, &ui_);
   // A frame that would come out as the one on show is not drawn again: an idle menu costs
   // next to nothing instead of a full redraw sixty times a second. The window still paces.
-  const uint64_t print = renderer_->fingerprint();
-  if (drawn_ && !damaged_ && print == shown_) {
+  const FramePrint print = renderer_->fingerprint();
+  idle_.frame(std::chrono::steady_clock::now(), print.activity, touched_ || damaged_);
+  touched_ = false;
+  if (drawn_ && !damaged_ && print.picture == shown_) {
     renderer_->drop_prepared();
     if (!options_.offscreen) pace(std::chrono::nanoseconds(0), false);
     return;
   }
   renderer_->submit();
-  shown_ = print;
+  shown_ = print.picture;
   damaged_ = false;
   drawn_ = true;
   if (options_.offscreen) {
@@ -401,14 +406,58 @@ void SdlBackend::pace(std::chrono::steady_clock::duration swap, bool swapped) {
   // server), so whether the swap waits is judged by how long it takes. Under a vertical sync
   // that works the cap only backs it up, with room to spare, so that it never makes a frame
   // miss the display's refresh. A frame that was not drawn waits its share in any case.
+  const auto busy = std::chrono::nanoseconds(1'000'000'000LL / 60);
+  const bool waited = swapped && vsync_ && swap > busy / 4;
+  const auto now = std::chrono::steady_clock::now();
+  if (idle_.idle(now)) {
+    // Only decorations move: the idle rate, cut short by a touch. A swap that waits for the
+    // display then lands on the refresh that ends the period. A machine too slow for the full
+    // rate rests one and a half times as long as the frame took, so the idle window still does
+    // well under half the work.
+    auto period = idle_.period(now);
+    if (waited) period -= busy / 4;
+    wait_for_touch(std::max<std::chrono::nanoseconds>(period, (now - last_swap_) * 5 / 2));
+    return;
+  }
   int hz = options_.frame_cap_hz;
   if (hz <= 0) {
     if (swapped) return;
     hz = 60;
   }
   auto period = std::chrono::nanoseconds(1'000'000'000LL / hz);
-  if (swapped && vsync_ && swap > period / 4) period = period * 3 / 4;
+  if (waited && swap > period / 4) period = period * 3 / 4;
   sleep_off(period);
+}
+
+namespace {
+
+bool pending(Uint32 type) { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0; }
+
+// What ends an idle wait: a press, a key, the window changing or closing. A hovering mouse
+// does not: it presses nothing.
+bool touch_pending() {
+  return pending(SDL_MOUSEBUTTONDOWN) || pending(SDL_FINGERDOWN) || pending(SDL_KEYDOWN) || pending(SDL_WINDOWEVENT) ||
+         pending(SDL_QUIT);
+}
+
+}  // namespace
+
+void SdlBackend::wait_for_touch(std::chrono::nanoseconds period) {
+  // In short naps, looking for a touch between them, so that the first touch is drawn by the
+  // very next frame instead of at the end of the idle period.
+  constexpr auto kNap = std::chrono::milliseconds(5);
+  const auto due = last_swap_ + period;
+  auto now = std::chrono::steady_clock::now();
+  while (now < due) {
+    SDL_PumpEvents();
+    if (touch_pending()) {
+      idle_.touch(now);
+      break;
+    }
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kNap, due - now));
+    now = std::chrono::steady_clock::now();
+  }
+  last_swap_ = now;
 }
 
 void SdlBackend::sleep_off(std::chrono::nanoseconds period) {

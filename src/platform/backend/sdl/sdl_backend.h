@@ -13,7 +13,9 @@
 // Window: resizable, 540x960 by default; the 1080x1920 reference canvas and the 3D view are
 // scaled into it, showing more canvas on taller or wider windows (ScreenMapping). Window pixels are drawable pixels: on a high-density
 // display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame
-// cap keeps an idle window from spinning when the driver does not wait.
+// cap keeps an idle window from spinning when the driver does not wait. Once only decorations
+// have moved for a few seconds the window draws at half the rate until the next touch or change
+// (IdleRate); an offscreen surface always draws every frame.
 //
 // Offscreen: SDL's "offscreen" video driver, which makes an EGL pbuffer context with no X server
 // or DISPLAY; when that fails the backend makes a surfaceless EGL context directly. Either way
@@ -39,6 +41,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/backend/sdl/idle_rate.h"
 #include "platform/backend/sdl/ui_painter.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -133,6 +136,8 @@ class SdlBackend final : public FrameHooks {
   void pace(std::chrono::steady_clock::duration swap, bool swapped);
   // Sleeps until `period` after the last frame's end, which it then moves on to now.
   void sleep_off(std::chrono::nanoseconds period);
+  // The same, ending early when a touch, a key or a window event comes.
+  void wait_for_touch(std::chrono::nanoseconds period);
   void close();      // waits for an opening thread first
   void first_frame_done();  // keeps first_frame_promise_ (once)
   void close_now();  // what close does, on whichever thread has the context
@@ -161,7 +166,10 @@ class SdlBackend final : public FrameHooks {
   bool drawn_ = false;
   bool hidden_ = false;  // minimized or hidden: nothing is drawn
   bool damaged_ = true;  // the window may have lost its picture: draw the next frame anyway
-  uint64_t shown_ = 0;   // the renderer's fingerprint of the frame on show
+  uint64_t shown_ = 0;   // the renderer's fingerprint of the picture on show
+  IdleRate idle_;
+  bool touched_ = false;       // input came (or a pointer is held) since the last frame drawn
+  uint64_t input_seen_ = 0;    // the input system's events_handled() at the last frame
   // Fingers down, by (touch device, finger), in pointer id order of their slot.
   std::vector<std::pair<int64_t, int64_t>> fingers_;
   std::vector<bool> finger_used_;

@@ -87,6 +87,7 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
     }
   }
   if (alpha <= 0.0f) return;
+  const size_t first = out_->quads().size();
   if (img) image(object, *img, m, alpha, tint);
   if (label) text(object, *label, m, alpha, tint);
   bool clipped = false;
@@ -105,6 +106,7 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
   }
   for (const auto& child : object.children()) visit(*child, m, alpha, tint);
   if (clipped) out_->pop_clip();
+  if (object.decoration()) out_->mark_decoration(first);
 }
 
 Quad2D UiPainter::quad(const glm::mat4& m, glm::vec2 center, glm::vec2 half) const {
