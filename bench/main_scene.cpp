@@ -3,17 +3,29 @@
 //
 // BM_MainSlideHeadless: a whole frame of the headless app (input, update, tweens, routines): the
 // engine's CPU per frame without drawing. Bar: under 0.5 ms.
-// BM_MainSlideOffscreen: the same frame offscreen, with the UI painter and the renderer's
-// submission in it; the wait for llvmpipe to finish the frame is reported apart as gpu_us.
-// Both report the process's resident memory after the slide (bar: under 80 MB in "Main"), whole
-// and its anonymous part: with a software rasterizer the driver's own code (LLVM) is resident too.
+// BM_MainSlideOffscreen/msaa:N: the same frame offscreen, with the UI painter and the renderer's
+// submission in it; the wait for llvmpipe to finish the frame is reported apart as gpu_us. A
+// second of frames is drawn first (the driver compiles its shaders at the first), then the
+// benchmark runs as many frames as it needs, three times over.
+// Both report the process's resident memory after the slide (bar: under 200 MB offscreen at
+// every multisampling, under 40 MB headless), whole and its anonymous part: with a software
+// rasterizer the driver's own code (LLVM) is resident too.
 // BM_TouchToPixels: frames from a touch-down on a raised bubble to the first presented frame
 // whose pixels at the bubble differ from the frame before the touch. Bar: the same frame (1) or
 // the next (2).
+// BM_MainWindowCpu: the game in a real window (an X server: scripts/bench.sh starts Xvfb when
+// there is no display) at its own pace, in turns left untouched and played with a sliding
+// finger, five seconds each after a quiet spell: the CPU of the whole process (the rasterizer's
+// threads included) in cores, both ways and their ratio. Bar: untouched at most half of played.
+// BM_HomeWindowCpu: the home screen left alone in a window. Bar: near zero (a few hundredths of
+// a core).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -59,17 +71,21 @@ struct Run {
   fs::path dir;
   std::unique_ptr<App> app;
 
-  explicit Run(Options::Backend backend) {
+  // `drive`: time moves by the benchmark's steps only and nothing waits for a display.
+  explicit Run(Options::Backend backend, int msaa = 4, bool drive = true, const char* scene = "Main") {
     dir = fs::temp_directory_path() / ("poptoy-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     Options o;
     o.backend = backend;
-    o.drive = true;  // no vsync wait, a fixed step
-    o.scene = "Main";
-    auto [c, m] = LargestToy();
-    o.category = c;
-    o.model = m;
+    o.drive = drive;
+    o.msaa = msaa;
+    o.scene = scene;
+    if (o.scene == "Main") {
+      auto [c, m] = LargestToy();
+      o.category = c;
+      o.model = m;
+    }
     app = std::make_unique<App>(o, dir);
     if (!app->start()) app.reset();
   }
@@ -101,7 +117,7 @@ double StatusKb(const std::string& name) {
 }
 
 void Slide(benchmark::State& state, Options::Backend backend) {
-  Run run(backend);
+  Run run(backend, backend == Options::Backend::Headless ? 0 : static_cast<int>(state.range(0)));
   if (!run.app) {
     state.SkipWithError("the app did not start");
     return;
@@ -109,6 +125,12 @@ void Slide(benchmark::State& state, Options::Backend backend) {
   const int64_t step = engine::Time::to_nanos(kStep);
   run.input().pointer_down(0, SlidePoint(0));
   int64_t frame = 0;
+  // Warm-up: the first frames compile the driver's shaders and upload the toy.
+  for (; frame < 60; ++frame) {
+    run.input().pointer_move(0, SlidePoint(frame));
+    run.app->frame(step);
+  }
+  if (auto* sdl = run.app->sdl()) sdl->renderer().finish();
   double gpu = 0;
   for (auto _ : state) {
     run.input().pointer_move(0, SlidePoint(++frame));
@@ -187,7 +209,92 @@ void BM_TouchToPixels(benchmark::State& state) {
 
 }  // namespace
 
+// Seconds of CPU the whole process has used, all its threads.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Runs the app's window loop as App::run does, for `seconds` of real time, sliding a finger
+// across the toy when `play`; answers the cores the process used meanwhile.
+double WindowCores(Run& run, double seconds, bool play, int64_t& frame) {
+  using Clock = std::chrono::steady_clock;
+  const double cpu0 = ProcessCpuSeconds();
+  const auto start = Clock::now();
+  auto last = start;
+  if (play) run.input().pointer_down(0, SlidePoint(frame));
+  while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
+    if (play) run.input().pointer_move(0, SlidePoint(++frame));
+    const auto now = Clock::now();
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+    last = now;
+    run.app->frame(std::clamp<int64_t>(elapsed, engine::Time::to_nanos(0.001), engine::Time::to_nanos(0.1)));
+  }
+  if (play) run.input().pointer_up(0, SlidePoint(frame));
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  return (ProcessCpuSeconds() - cpu0) / wall;
+}
+
+bool HasDisplay(benchmark::State& state) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return true;
+  state.SkipWithError("no display: run under an X server (scripts/bench.sh starts Xvfb)");
+  return false;
+}
+
+void BM_MainWindowCpu(benchmark::State& state) {
+  if (!HasDisplay(state)) return;
+  Run run(Options::Backend::Window, 4, false);
+  if (!run.app || !run.app->sdl() || !run.app->sdl()->wait_open()) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  int64_t frame = 0;
+  std::vector<double> untouched, played;
+  for (auto _ : state) {
+    // Left alone, the rate drops once only the decorations have moved for a few seconds.
+    WindowCores(run, 4.0, false, frame);
+    untouched.push_back(WindowCores(run, 5.0, false, frame));
+    played.push_back(WindowCores(run, 5.0, true, frame));
+  }
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  };
+  state.counters["untouched_cores"] = mean(untouched);
+  state.counters["played_cores"] = mean(played);
+  state.counters["ratio"] = mean(played) > 0 ? mean(untouched) / mean(played) : 0;
+}
+
+void BM_HomeWindowCpu(benchmark::State& state) {
+  if (!HasDisplay(state)) return;
+  Run run(Options::Backend::Window, 4, false, "Home");
+  if (!run.app || !run.app->sdl() || !run.app->sdl()->wait_open()) {
+    state.SkipWithError("the window did not open");
+    return;
+  }
+  int64_t frame = 0;
+  double cores = 0;
+  for (auto _ : state) {
+    WindowCores(run, 4.0, false, frame);
+    cores += WindowCores(run, 5.0, false, frame);
+  }
+  state.counters["idle_cores"] = cores / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_MainSlideHeadless)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MainSlideOffscreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainSlideOffscreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->ArgName("msaa")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_MainWindowCpu)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_HomeWindowCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TouchToPixels)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_MAIN();

@@ -168,7 +168,7 @@ struct PrepareHooks : engine::FrameHooks {
     const auto mapping = engine::ScreenMapping::for_window(size.x, size.y);
     painter->paint(w, mapping, list);
     scene->backend.renderer().prepare(w, mapping, &list);
-    benchmark::DoNotOptimize(scene->backend.renderer().fingerprint());
+    benchmark::DoNotOptimize(scene->backend.renderer().fingerprint().picture);
   }
 };
 
