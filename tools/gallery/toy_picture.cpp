@@ -180,7 +180,7 @@ ToyPainter::ToyPainter(engine::Log& log, PictureOptions options) : log_(log), op
 ToyPainter::~ToyPainter() = default;
 
 bool ToyPainter::init(std::string& error) {
-  renderer_ = std::make_unique<engine::GlesRenderer>(log_, engine::RendererOptions{.msaa_samples = options_.msaa});
+  renderer_ = std::make_unique<engine::GlesRenderer>(log_, engine::RendererOptions{.msaa_samples = options_.msaa, .presents = false});
   if (!renderer_->init()) {
     error = "the renderer cannot start on this OpenGL ES context";
     return false;

@@ -50,19 +50,22 @@ FrameTarget::~FrameTarget() {
   if (full_frame_vao_) glDeleteVertexArrays(1, &full_frame_vao_);
 }
 
-void FrameTarget::init(int msaa_samples) {
+void FrameTarget::init(int msaa_samples, bool presents) {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples_ = std::clamp(msaa_samples, 0, std::max(max_samples, 0));
   if (software_rasterizer()) {
-    // Should the copy not link, the blits do its work as they do on GPUs. The resolve program
-    // comes with the first multisampled frame.
-    resolve_by_draw_ = programs_.link_copy() && samples_ > 0 && has_multisampled_textures();
-    if (programs_.copy().id) glGenVertexArrays(1, &full_frame_vao_);
+    // The copy's program is linked now when frames will be presented (an offscreen frame
+    // never is), the resolve's with the first multisampled frame. Should one not link, a blit
+    // does its work, as on GPUs.
+    by_draw_ = true;
+    if (presents) programs_.link_copy();
+    resolve_by_draw_ = samples_ > 0 && has_multisampled_textures();
+    glGenVertexArrays(1, &full_frame_vao_);
   }
 }
 
-bool FrameTarget::copies_by_draw() const { return programs_.copy().id != 0; }
+bool FrameTarget::copies_by_draw() const { return by_draw_; }
 
 unsigned FrameTarget::draw_fbo(bool multisampled) const {
   return multisampled && frame_->msaa_fbo ? frame_->msaa_fbo : frame_->fbo;
@@ -176,7 +179,7 @@ void FrameTarget::resolve() {
 
 void FrameTarget::present() {
   if (!frame_) return;
-  if (frame_->color_texture) {
+  if (frame_->color_texture && programs_.link_copy()) {
     glUseProgram(programs_.copy().id);
     glUniform1i(programs_.copy().frame, 0);
     draw_full_frame(0, GL_TEXTURE_2D, frame_->color_texture);

@@ -4,7 +4,7 @@
 // are draws of our own programs instead of blits (see init()).
 //
 //   engine::FrameTarget target(log, programs);
-//   target.init(4);
+//   target.init(4, true);
 //   if (target.make(window, true)) glBindFramebuffer(GL_FRAMEBUFFER, target.draw_fbo(true));
 //   ...draws...
 //   target.resolve();
@@ -28,8 +28,10 @@ class FrameTarget {
   FrameTarget(const FrameTarget&) = delete;
   FrameTarget& operator=(const FrameTarget&) = delete;
 
-  // Takes the samples the driver allows of `msaa_samples` and chooses blits or draws.
-  void init(int msaa_samples);
+  // Takes the samples the driver allows of `msaa_samples` and chooses blits or draws; with
+  // `presents` the program of the copy to the window is linked now rather than by the first
+  // present().
+  void init(int msaa_samples, bool presents);
   // The frame for `size`, with its multisampled part when `multisampled` and the renderer has one.
   bool make(glm::ivec2 size, bool multisampled);
   // The framebuffer to draw a frame into: the multisampled part when there is one and it is wanted.
@@ -54,6 +56,7 @@ class FrameTarget {
   Log& log_;
   ProgramCache& programs_;
   int samples_ = 0;
+  bool by_draw_ = false;          // the frame's colors are textures that draws copy
   bool resolve_by_draw_ = false;  // the multisampled part is resolved by the resolve program
   unsigned full_frame_vao_ = 0;
   std::unique_ptr<Frame> frame_;

@@ -37,7 +37,7 @@ bool GlesRenderer::init() {
   overlay_pass_.init();
   // Its glGenerateMipmap compiles a shader at the first picture, for a good tenth of a second.
   gpu_.init(scene_.instance_buffer(), software_rasterizer());
-  target_.init(options_.msaa_samples);
+  target_.init(options_.msaa_samples, options_.presents);
   ready_ = true;
   return true;
 }
@@ -54,7 +54,7 @@ void GlesRenderer::prepare(World& world, const ScreenMapping& mapping, const Dra
   overlay_ = overlay;
   scene_.prepare(world, mapping, gpu_);
   particles_.build(scene_.particle_systems());
-  if (overlay) overlay_pass_.build(*overlay);
+  if (overlay) overlay_pass_.build(*overlay, gpu_);
   prepared_ = true;
 }
 

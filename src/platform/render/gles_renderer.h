@@ -36,6 +36,9 @@ struct RendererOptions {
   // A folder where linked programs are kept for the next start (see link_program); empty
   // compiles them every time.
   std::filesystem::path program_cache;
+  // Whether frames will be shown with present() (a window) or only read back (offscreen, the
+  // tools): only what the first frame needs is linked before it.
+  bool presents = true;
 };
 
 // A frame boiled down to 64 bits twice: the whole picture, and what is not a decoration's.

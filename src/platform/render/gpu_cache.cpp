@@ -20,9 +20,10 @@ GpuCache::~GpuCache() {
   for (auto& [id, t] : textures_) glDeleteTextures(1, &t->id);
 }
 
-void GpuCache::init(unsigned instance_buffer, bool cpu_mipmaps) {
+void GpuCache::init(unsigned instance_buffer, bool software) {
   instance_buffer_ = instance_buffer;
-  cpu_mipmaps_ = cpu_mipmaps;
+  cpu_mipmaps_ = software;
+  pad_powers_of_two_ = software;
 }
 
 MeshGpu* GpuCache::mesh(const Mesh& mesh) {
@@ -102,19 +103,20 @@ unsigned GpuCache::texture(const Texture& texture) {
   slot->version = texture.version();
   const int width = texture.width(), height = texture.height();
   const bool point = texture.filter() == TextureFilter::Point;
-  // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
-  const bool mips = !point && !texture.path().empty();
+  const bool mips = has_mipmaps(texture);
   const int levels = mips ? 1 + static_cast<int>(std::log2(std::max({width, height, 1}))) : 1;
+  const glm::ivec2 storage = storage_size(texture);
   // Storage of all levels at once: uploading level by level makes the driver allocate, and on
   // software rasterizers clear and copy, the picture again when the chain is complete.
-  if (slot->levels != levels) {
+  if (slot->levels != levels || slot->storage != storage) {
     if (slot->levels != 0) {
       glDeleteTextures(1, &slot->id);
       glGenTextures(1, &slot->id);
     }
     glBindTexture(GL_TEXTURE_2D, slot->id);
-    if (width > 0 && height > 0) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, width, height);
+    if (width > 0 && height > 0) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, storage.x, storage.y);
     slot->levels = levels;
+    slot->storage = storage;
   } else {
     glBindTexture(GL_TEXTURE_2D, slot->id);
   }
@@ -122,6 +124,20 @@ unsigned GpuCache::texture(const Texture& texture) {
   const std::vector<uint8_t>& px = texture.pixels();
   if (width > 0 && height > 0 && !px.empty()) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // The padding repeats the last column and row, so that sampling past the picture's edge
+    // reads what clamping to it would.
+    if (storage.x > width || storage.y > height) {
+      const auto texel = [&](int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; };
+      std::vector<uint8_t> edge;
+      if (storage.x > width) {
+        for (int y = 0; y < storage.y; ++y) edge.insert(edge.end(), texel(width - 1, std::min(y, height - 1)), texel(width - 1, std::min(y, height - 1)) + 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, width, 0, 1, storage.y, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+      }
+      if (storage.y > height) {
+        edge.assign(texel(0, height - 1), texel(0, height - 1) + static_cast<size_t>(width) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+      }
+    }
     // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
     // otherwise the driver makes them, or, on software rasterizers, the texture.
     if (mips && (cpu_mipmaps_ || texture.has_mipmaps())) {
@@ -143,6 +159,24 @@ unsigned GpuCache::texture(const Texture& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   texture.release_pixels();
   return slot->id;
+}
+
+bool GpuCache::has_mipmaps(const Texture& texture) {
+  // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
+  return texture.filter() != TextureFilter::Point && !texture.path().empty();
+}
+
+glm::ivec2 GpuCache::storage_size(const Texture& texture) const {
+  const glm::ivec2 size(texture.width(), texture.height());
+  if (!pad_powers_of_two_ || has_mipmaps(texture) || size.x <= 0 || size.y <= 0) return size;
+  auto pot = [](int n) { return (n & (n - 1)) == 0; };
+  return {pot(size.x) ? size.x + 1 : size.x, pot(size.y) ? size.y + 1 : size.y};
+}
+
+glm::vec2 GpuCache::uv_scale(const Texture& texture) const {
+  const glm::ivec2 storage = storage_size(texture);
+  if (storage.x <= 0 || storage.y <= 0) return glm::vec2(1.0f);
+  return glm::vec2(texture.width(), texture.height()) / glm::vec2(storage);
 }
 
 void GpuCache::sweep() {

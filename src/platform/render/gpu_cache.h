@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/render/mesh.h"
 
 namespace engine {
@@ -41,14 +43,20 @@ class GpuCache {
   GpuCache(const GpuCache&) = delete;
   GpuCache& operator=(const GpuCache&) = delete;
 
-  // `instance_buffer` feeds every mesh's per-instance attributes; with `cpu_mipmaps` the
-  // mipmaps of pictures are made here instead of by the driver.
-  void init(unsigned instance_buffer, bool cpu_mipmaps);
+  // `instance_buffer` feeds every mesh's per-instance attributes. On a `software` rasterizer
+  // the mipmaps of pictures are made here instead of by the driver, and pictures without
+  // mipmaps (text) get a copy of their last column or row where a side is a power of two: the
+  // rasterizer builds a variant of its shaders for each kind of texture it samples, power-of-two
+  // sides being a kind of their own, and every variant is tens of milliseconds of a first launch.
+  void init(unsigned instance_buffer, bool software);
   // The mesh's GPU copy, uploaded or refreshed as needed; null (logged) when the mesh is
   // inconsistent.
   MeshGpu* mesh(const Mesh& mesh);
   // The texture's GL name, uploaded or refreshed as needed; its pixels are released after.
   unsigned texture(const Texture& texture);
+  // What of the GPU copy the texture's own pixels fill, as a factor of texture coordinates
+  // (below 1 on a side padded as init() says).
+  glm::vec2 uv_scale(const Texture& texture) const;
   // Frees the copies of meshes and textures that are gone.
   void sweep();
 
@@ -57,12 +65,17 @@ class GpuCache {
     unsigned id = 0;
     uint64_t version = 0;
     int levels = 0;  // of its immutable storage; 0 before the first upload
+    glm::ivec2 storage{0};
     std::weak_ptr<const Texture> owner;
   };
+
+  static bool has_mipmaps(const Texture& texture);
+  glm::ivec2 storage_size(const Texture& texture) const;
 
   Log& log_;
   unsigned instance_buffer_ = 0;
   bool cpu_mipmaps_ = false;
+  bool pad_powers_of_two_ = false;
   std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;
   std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
 };

@@ -59,12 +59,14 @@ void OverlayPass::init() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void OverlayPass::build(const DrawList& list) {
+void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
   const auto& quads = list.quads();
   vertices_.resize(quads.size() * 4 * kOverlayFloats);
   for (size_t i = 0; i < quads.size(); ++i) {
     const Quad2D& q = quads[i];
-    const glm::vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+    const glm::vec2 s = q.texture ? gpu.uv_scale(*q.texture) : glm::vec2(1.0f);
+    const glm::vec2 uv[4] = {glm::vec2(q.uv.x, q.uv.y) * s, glm::vec2(q.uv.z, q.uv.y) * s,
+                             glm::vec2(q.uv.z, q.uv.w) * s, glm::vec2(q.uv.x, q.uv.w) * s};
     const glm::vec2 local[4] = {{-q.half_size.x, -q.half_size.y},
                                 {q.half_size.x, -q.half_size.y},
                                 {q.half_size.x, q.half_size.y},

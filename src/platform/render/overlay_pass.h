@@ -3,7 +3,7 @@
 //
 //   engine::OverlayPass overlay;
 //   overlay.init();
-//   overlay.build(list);                                // when the frame is prepared
+//   overlay.build(list, gpu);                                // when the frame is prepared
 //   overlay.draw(list, window, programs.overlay(), gpu, stats);
 #pragma once
 
@@ -27,8 +27,8 @@ class OverlayPass {
   OverlayPass& operator=(const OverlayPass&) = delete;
 
   void init();
-  // Fills the vertices of every quad of `list`.
-  void build(const DrawList& list);
+  // Fills the vertices of every quad of `list` (with the texture coordinates of `gpu`'s copies).
+  void build(const DrawList& list, const GpuCache& gpu);
   // What build() made, the frame's fingerprint reads it.
   const std::vector<float>& vertices() const { return vertices_; }
   // Draws `list` (the one build() saw) blended over the frame of size `window`.

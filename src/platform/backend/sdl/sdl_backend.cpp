@@ -85,7 +85,9 @@ bool SdlBackend::open_now() {
     log.error("sdl: the offscreen video driver gave no OpenGL ES context; trying a surfaceless EGL context");
     if (!open_egl_surfaceless()) return false;
   }
-  renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0), .program_cache = options_.program_cache});
+  renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0),
+                                                                  .program_cache = options_.program_cache,
+                                                                  .presents = !options_.offscreen});
   if (!renderer_->init()) {
     log.error("sdl: the renderer cannot start on this OpenGL ES context");
     return false;
