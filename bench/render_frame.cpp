@@ -6,8 +6,11 @@
 // and the renderer's prepare step: walking the world, batching, filling the instance data) as
 // its iteration time; the GL calls of submit() and the wait for llvmpipe (glFinish) are reported
 // apart, as submit_us and gpu_us, together with draw calls, triangles and the heap allocations
-// per frame made by the engine. Bar: under 0.5 ms of engine CPU.
-// BM_BackendFrame is the whole frame through the backend's render step, present and swap.
+// per frame made by the engine, and frame_us, their sum. With multisampling the resolve reads
+// the frame, so llvmpipe rasterizes it inside submit(): submit_us holds most of the GPU's time
+// then. Bar: under 0.5 ms of engine CPU.
+// BM_BackendFrame is the whole frame through the backend's render step as one time (offscreen:
+// no present), which frame_us should match; drawn_per_frame shows that every frame was drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,14 +44,14 @@ using Clock = std::chrono::steady_clock;
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // Presses the bubbles in turn, the way a sliding finger does: each one goes in for a few frames
-// and comes back out.
+// and comes back out. Every frame differs from the one before, so the backend draws them all.
 class Slider : public engine::Component {
  public:
   std::vector<engine::SkinnedMeshRenderer*> bubbles;
   void update() override {
-    frame_ = (frame_ + 1) % (bubbles.size() * 2);
+    frame_ = (frame_ + 1) % bubbles.size();
     for (size_t i = 0; i < bubbles.size(); ++i) {
-      const long d = static_cast<long>(frame_ / 2) - static_cast<long>(i);
+      const long d = static_cast<long>(frame_) - static_cast<long>(i);
       bubbles[i]->set_blend_shape_weight(0, d >= 0 && d < 6 ? 100.0f - 16.0f * static_cast<float>(d) : 0.0f);
     }
   }
@@ -191,7 +194,7 @@ void BM_EngineFrame(benchmark::State& state) {
     renderer.submit();
     renderer.finish();
   }
-  double submit_us = 0, gpu_us = 0;
+  double engine_us = 0, submit_us = 0, gpu_us = 0;
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t a0 = bench::allocations();
@@ -204,6 +207,7 @@ void BM_EngineFrame(benchmark::State& state) {
     renderer.finish();
     const auto t3 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    engine_us += micros(t1 - t0);
     submit_us += micros(t2 - t1);
     gpu_us += micros(t3 - t2);
   }
@@ -211,6 +215,8 @@ void BM_EngineFrame(benchmark::State& state) {
   const engine::RenderStats& stats = renderer.stats();
   state.counters["submit_us"] = submit_us / n;
   state.counters["gpu_us"] = gpu_us / n;
+  // The three parts of the same frames: what BM_BackendFrame takes as one.
+  state.counters["frame_us"] = engine_us / n + submit_us / n + gpu_us / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["draw_calls"] = stats.draw_calls;
   state.counters["triangles"] = stats.triangles;
@@ -226,10 +232,14 @@ void BM_BackendFrame(benchmark::State& state) {
   }
   scene.world.set_hooks(&scene.backend);
   for (int i = 0; i < 30; ++i) scene.world.frame(kStep);
+  const uint64_t drawn = scene.backend.renderer().frames_drawn();
   for (auto _ : state) {
     scene.world.frame(kStep);
     scene.backend.renderer().finish();
   }
+  // 1 when no frame came out as the one before (which the backend would not draw again).
+  state.counters["drawn_per_frame"] = static_cast<double>(scene.backend.renderer().frames_drawn() - drawn) /
+                                      static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->ArgName("msaa")->Arg(4)->Arg(0);
 

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Builds the default preset and runs every benchmark (or those named: scripts/bench.sh tween).
-# The figures are only comparable on a quiet machine; pin a core with taskset for the CPU ones.
+# Builds the default preset and runs every benchmark (or those named: scripts/bench.sh tween),
+# then the install's size. The window benchmarks need an X server: without a display they run
+# under Xvfb. The figures are only comparable on a quiet machine; each benchmark measures its
+# references in the same run, in turns, so read the ratios first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
+run() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
 for b in build/bench/bench_*; do
   name=${b##*/bench_}
+  case "$name" in startup_bare*) continue ;; esac
   if [ $# -gt 0 ] && [[ ! " $* " =~ " $name " ]]; then continue; fi
   echo "== $name"
-  "$b"
+  run "$b"
 done
+if [ $# -eq 0 ] || [[ " $* " =~ " install " ]]; then
+  # The stripped binary and every asset, as `cmake --install` lays them out. Bar: under 8.5 MB.
+  echo "== install"
+  dir=$(mktemp -d)
+  cmake --install build --strip --prefix "$dir" >/dev/null
+  bytes=$(du -sb "$dir" | cut -f1)
+  music=$(du -sb "$dir/assets/Sounds/music.ogg" | cut -f1)
+  echo "install_bytes=$bytes ($(awk "BEGIN {printf \"%.2f\", $bytes / 1e6}") MB; the music loop $music bytes)"
+  rm -rf "$dir"
+fi
