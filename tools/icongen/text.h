@@ -1,5 +1,6 @@
-// Text as coverage masks, through SDL_ttf: the rounded game font, with DejaVu Sans standing in
-// for the symbols (such as ★ and ♥) the rounded font lacks.
+// Text as coverage masks, set by the engine's text raster (platform/backend/sdl/text_raster.h):
+// the rounded game font, with DejaVu Sans standing in for the symbols (such as ★ and ♥) the
+// rounded font lacks.
 //
 //   std::string error;
 //   auto fonts = Fonts::open(FontFiles{}, error);
@@ -8,18 +9,16 @@
 //   pen.canvas().fill(centred(title, {256, 420}), rgb(0x3A6EA5));
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <tuple>
 
 #include "app/identity.h"
 #include "icongen/geometry.h"
 #include "icongen/mask.h"
-
-struct _TTF_Font;
+#include "platform/backend/sdl/text_raster.h"
+#include "platform/core/log.h"
 
 namespace icongen {
 
@@ -43,13 +42,12 @@ class Fonts {
  public:
   // Nothing when a font file is missing or unreadable; `error` says which and why.
   static std::unique_ptr<Fonts> open(const FontFiles& files, std::string& error);
-  ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
 
   // The text on one line. The line box of the plain text has its top-left at (0, 0). With an
   // outline every glyph is grown outward by `outline` pixels, filled, so the same text rendered
-  // with and without an outline lines up. Invalid UTF-8 renders as replacement marks.
+  // with and without an outline lines up.
   Mask render(std::string_view utf8, const TextStyle& style);
   // The advance width in pixels of the plain text.
   int width(std::string_view utf8, const TextStyle& style);
@@ -57,15 +55,11 @@ class Fonts {
   int fit(std::string_view utf8, const TextStyle& style, int max_width);
 
  private:
-  struct Run;
-  explicit Fonts(const FontFiles& files);
-  _TTF_Font* font(Face face, bool symbols, int size, int outline, std::string* error);
-  std::vector<Run> runs(std::string_view utf8, const TextStyle& style);
-  int width_locked(std::string_view utf8, const TextStyle& style);
+  Fonts() : raster_(log_) {}
 
-  FontFiles files_;
   std::mutex mutex_;
-  std::map<std::tuple<int, bool, int, int>, _TTF_Font*> open_;
+  engine::Log log_;
+  engine::sdl::TextRaster raster_;
 };
 
 // The mask moved so that the middle of its ink lands on `center`, rounded to whole pixels so

@@ -122,48 +122,42 @@ void TextRaster::end_frame() {
   }
 }
 
-std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
-  const int size = std::clamp(key.pixel_size, 1, 512);
-  const int primary_face = key.bold ? 1 : 0;
+std::vector<TextRaster::Run> TextRaster::runs(std::string_view s, int primary_face, int size) {
+  std::vector<Run> out;
   TTF_Font* primary = font(primary_face, size, 0);
   TTF_Font* fallback = font(primary_face + 2, size, 0);
-  if (!primary) return nullptr;
-
-  struct Run {
-    int face;
-    std::string text;
-  };
-  // Splits a string into runs of one face each.
-  auto runs_of = [&](std::string_view s) {
-    std::vector<Run> runs;
-    for (const auto& [cp, bytes] : code_points(s)) {
-      int face = primary_face;
-      if (cp > 0x20 && !TTF_GlyphIsProvided32(primary, cp) && fallback && TTF_GlyphIsProvided32(fallback, cp)) {
-        face = primary_face + 2;
-      }
-      if (runs.empty() || runs.back().face != face) runs.push_back({face, {}});
-      runs.back().text.append(bytes);
+  if (!primary) return out;
+  for (const auto& [cp, bytes] : code_points(s)) {
+    int face = primary_face;
+    if (cp > 0x20 && !TTF_GlyphIsProvided32(primary, cp) && fallback && TTF_GlyphIsProvided32(fallback, cp)) {
+      face = primary_face + 2;
     }
-    return runs;
-  };
-  auto width_of = [&](std::string_view s) {
-    int total = 0;
-    for (const Run& r : runs_of(s)) {
-      int w = 0, h = 0;
-      if (TTF_Font* f = font(r.face, size, 0); f && TTF_SizeUTF8(f, r.text.c_str(), &w, &h) == 0) total += w;
-    }
-    return total;
-  };
+    if (out.empty() || out.back().face != face) out.push_back({face, {}});
+    out.back().text.append(bytes);
+  }
+  return out;
+}
 
-  // Lines: paragraphs at '\n', broken greedily at spaces to the wrap width.
-  std::vector<std::string> lines;
+int TextRaster::advance(std::string_view s, int primary_face, int size) {
+  int total = 0;
+  for (const Run& r : runs(s, primary_face, size)) {
+    int w = 0, h = 0;
+    if (TTF_Font* f = font(r.face, size, 0); f && TTF_SizeUTF8(f, r.text.c_str(), &w, &h) == 0) total += w;
+  }
+  return total;
+}
+
+// Paragraphs at '\n', broken greedily at spaces to the wrap width.
+std::vector<std::string> TextRaster::lines(const TextKey& key, int size) {
+  const int face = key.bold ? 1 : 0;
+  std::vector<std::string> out;
   size_t start = 0;
   while (start <= key.text.size()) {
     size_t nl = key.text.find('\n', start);
     if (nl == std::string::npos) nl = key.text.size();
     const std::string paragraph = key.text.substr(start, nl - start);
-    if (key.wrap_width <= 0 || width_of(paragraph) <= key.wrap_width) {
-      lines.push_back(paragraph);
+    if (key.wrap_width <= 0 || advance(paragraph, face, size) <= key.wrap_width) {
+      out.push_back(paragraph);
     } else {
       std::string line;
       size_t p = 0;
@@ -172,36 +166,89 @@ std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
         if (sp == std::string::npos) sp = paragraph.size();
         const std::string word = paragraph.substr(p, sp - p);
         const std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && width_of(candidate) > key.wrap_width) {
-          lines.push_back(line);
+        if (!line.empty() && advance(candidate, face, size) > key.wrap_width) {
+          out.push_back(line);
           line = word;
         } else {
           line = candidate;
         }
         p = sp + 1;
       }
-      lines.push_back(line);
+      out.push_back(line);
     }
     start = nl + 1;
   }
+  return out;
+}
 
+int TextRaster::width(const TextKey& key) {
+  if (!ttf_ready_ || key.text.empty() || key.pixel_size <= 0) return 0;
+  const int size = std::clamp(key.pixel_size, 1, 512);
+  int widest = 0;
+  for (const std::string& l : lines(key, size)) widest = std::max(widest, advance(l, key.bold ? 1 : 0, size));
+  return widest;
+}
+
+int TextRaster::fit(const TextKey& key, int max_width, int min_size) {
+  TextKey k = key;
+  k.pixel_size = std::max(key.pixel_size, min_size);
+  const int w = width(k);
+  if (w <= max_width || w == 0) return k.pixel_size;
+  // Width grows almost linearly with size, so one guess lands within a step or two.
+  const int top = k.pixel_size;
+  k.pixel_size = std::clamp(static_cast<int>(static_cast<float>(top) * max_width / w), min_size, top);
+  while (k.pixel_size > min_size && width(k) > max_width) --k.pixel_size;
+  return k.pixel_size;
+}
+
+std::vector<uint8_t> TextMask::grown() const {
+  std::vector<uint8_t> out = fill;
+  for (size_t i = 0; i < outline.size() && i < out.size(); ++i) out[i] = std::max(out[i], outline[i]);
+  return out;
+}
+
+std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
+  std::optional<TextMask> mask = rasterize(key);
+  if (!mask) return nullptr;
+  // White pictures whose alpha is the coverage.
+  auto white = [](const std::vector<uint8_t>& alpha) {
+    std::vector<uint8_t> rgba(alpha.size() * 4, 255);
+    for (size_t i = 0; i < alpha.size(); ++i) rgba[i * 4 + 3] = alpha[i];
+    return rgba;
+  };
+  auto img = std::make_unique<TextImage>();
+  img->size = mask->size;
+  img->padding = mask->padding;
+  img->fill = Texture::from_pixels(mask->size.x, mask->size.y, white(mask->fill));
+  if (!mask->outline.empty()) img->outline = Texture::from_pixels(mask->size.x, mask->size.y, white(mask->outline));
+  return img;
+}
+
+std::optional<TextMask> TextRaster::rasterize(const TextKey& key) {
+  if (!ttf_ready_ || key.text.empty() || key.pixel_size <= 0) return std::nullopt;
+  const int size = std::clamp(key.pixel_size, 1, 512);
+  const int primary_face = key.bold ? 1 : 0;
+  TTF_Font* primary = font(primary_face, size, 0);
+  if (!primary) return std::nullopt;
+
+  const std::vector<std::string> text_lines = lines(key, size);
   std::vector<int> widths;
   int max_width = 1;
-  for (const std::string& l : lines) {
-    widths.push_back(width_of(l));
+  for (const std::string& l : text_lines) {
+    widths.push_back(advance(l, primary_face, size));
     max_width = std::max(max_width, widths.back());
   }
   const int skip = std::max(TTF_FontLineSkip(primary), 1);
   const int ascent = TTF_FontAscent(primary);
   const int pad = std::max(key.outline, 0);
   const int w = max_width + 2 * pad;
-  const int h = skip * static_cast<int>(lines.size() - 1) + std::max(TTF_FontHeight(primary), 1) + 2 * pad;
+  const int h = skip * static_cast<int>(text_lines.size() - 1) + std::max(TTF_FontHeight(primary), 1) + 2 * pad;
 
-  std::vector<uint8_t> fill(static_cast<size_t>(w) * h * 4, 0);
-  std::vector<uint8_t> outline;
-  if (pad > 0) outline.assign(fill.size(), 0);
-  for (size_t i = 0; i < fill.size(); i += 4) fill[i] = fill[i + 1] = fill[i + 2] = 255;
-  for (size_t i = 0; i < outline.size(); i += 4) outline[i] = outline[i + 1] = outline[i + 2] = 255;
+  TextMask mask;
+  mask.size = glm::ivec2(w, h);
+  mask.padding = pad;
+  mask.fill.assign(static_cast<size_t>(w) * h, 0);
+  if (pad > 0) mask.outline.assign(mask.fill.size(), 0);
 
   // Keeps the stronger alpha of what is there and a glyph picture placed at (x, y).
   auto stamp = [&](std::vector<uint8_t>& dst, SDL_Surface* surface, int x, int y) {
@@ -216,7 +263,7 @@ std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
       for (int col = 0; col < abgr->w; ++col) {
         const int tx = x + col;
         if (tx < 0 || tx >= w) continue;
-        uint8_t& a = dst[(static_cast<size_t>(ty) * w + tx) * 4 + 3];
+        uint8_t& a = dst[static_cast<size_t>(ty) * w + tx];
         a = std::max(a, src[col * 4 + 3]);
       }
     }
@@ -225,33 +272,27 @@ std::unique_ptr<TextImage> TextRaster::render(const TextKey& key) {
   };
 
   const SDL_Color white{255, 255, 255, 255};
-  for (size_t li = 0; li < lines.size(); ++li) {
+  for (size_t li = 0; li < text_lines.size(); ++li) {
     int x = pad;
     if (key.align == LineAlign::Center) x += (max_width - widths[li]) / 2;
     if (key.align == LineAlign::Right) x += max_width - widths[li];
     const int baseline = pad + static_cast<int>(li) * skip + ascent;
-    for (const Run& r : runs_of(lines[li])) {
+    for (const Run& r : runs(text_lines[li], primary_face, size)) {
       TTF_Font* f = font(r.face, size, 0);
       if (!f || r.text.empty()) continue;
-      int advance = 0, rh = 0;
-      TTF_SizeUTF8(f, r.text.c_str(), &advance, &rh);
+      int run_advance = 0, rh = 0;
+      TTF_SizeUTF8(f, r.text.c_str(), &run_advance, &rh);
       const int y = baseline - TTF_FontAscent(f);
-      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), white)) stamp(fill, s, x, y);
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), white)) stamp(mask.fill, s, x, y);
       if (pad > 0) {
         if (TTF_Font* of = font(r.face, size, pad)) {
-          if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, r.text.c_str(), white)) stamp(outline, s, x - pad, y - pad);
+          if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, r.text.c_str(), white)) stamp(mask.outline, s, x - pad, y - pad);
         }
       }
-      x += advance;
+      x += run_advance;
     }
   }
-
-  auto img = std::make_unique<TextImage>();
-  img->size = glm::ivec2(w, h);
-  img->padding = pad;
-  img->fill = Texture::from_pixels(w, h, std::move(fill));
-  if (pad > 0) img->outline = Texture::from_pixels(w, h, std::move(outline));
-  return img;
+  return mask;
 }
 
 }  // namespace engine::sdl

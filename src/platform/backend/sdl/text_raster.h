@@ -2,7 +2,8 @@
 // width, and at '\n'), aligned, rendered as a white mask with alpha, plus an optional outline
 // mask of the same size. The game names its faces: characters the main face lacks (★, ♥, ...)
 // come from the fallback face, since SDL_ttf has no fallback of its own. Results are cached by
-// their key and dropped when unused for a while.
+// their key and dropped when unused for a while. Tools that want the coverage itself (no
+// texture, no cache) call rasterize(), and fit() for the size at which a line fits a width.
 //
 //   engine::sdl::TextRaster text(world.log());
 //   text.set_faces({.regular = "/usr/share/fonts/.../Face-Regular.ttf", ...});
@@ -14,8 +15,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -62,6 +66,18 @@ struct TextImage {
   uint64_t last_used = 0;
 };
 
+// A text's coverage on the CPU: one alpha byte a pixel, rows top down, laid out as TextImage.
+struct TextMask {
+  glm::ivec2 size{0};
+  int padding = 0;
+  std::vector<uint8_t> fill;
+  std::vector<uint8_t> outline;  // empty without outline
+
+  // The fill grown outward by the outline: the outline is a stroke along the glyph's edge,
+  // hollow inside, so the glyph fills the hollow. The fill alone without outline.
+  std::vector<uint8_t> grown() const;
+};
+
 class TextRaster {
  public:
   explicit TextRaster(Log& log);
@@ -74,6 +90,13 @@ class TextRaster {
   const FontFaces& faces() const { return faces_; }
   // nullptr for empty text, or when no font could be opened (logged once).
   const TextImage* get(const TextKey& key);
+  // The same text's coverage, without a texture and not cached; nothing as get().
+  std::optional<TextMask> rasterize(const TextKey& key);
+  // Window pixels of the widest line (advances, outline not counted).
+  int width(const TextKey& key);
+  // The largest pixel size up to key.pixel_size (and at least min_size) at which the widest
+  // line fits max_width.
+  int fit(const TextKey& key, int max_width, int min_size = 6);
   // Forgets pictures unused for a while.
   void end_frame();
   size_t cached() const { return cache_.size(); }
@@ -82,6 +105,15 @@ class TextRaster {
   struct Face {
     _TTF_Font* font = nullptr;
   };
+  struct Run {
+    int face;
+    std::string text;
+  };
+  // The string split into runs of one face each (the main face, or the fallback where it lacks a
+  // character), and its advance.
+  std::vector<Run> runs(std::string_view s, int primary_face, int size);
+  int advance(std::string_view s, int primary_face, int size);
+  std::vector<std::string> lines(const TextKey& key, int size);
   _TTF_Font* font(int face, int pixel_size, int outline);
   const std::string& path(int face) const;
   void close_fonts();
