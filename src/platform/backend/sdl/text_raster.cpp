@@ -194,10 +194,16 @@ int TextRaster::fit(const TextKey& key, int max_width, int min_size) {
   k.pixel_size = std::max(key.pixel_size, min_size);
   const int w = width(k);
   if (w <= max_width || w == 0) return k.pixel_size;
-  // Width grows almost linearly with size, so one guess lands within a step or two.
+  // Width grows almost linearly with size, so one guess lands within a step or two, on either
+  // side (glyph advances round to whole pixels).
   const int top = k.pixel_size;
   k.pixel_size = std::clamp(static_cast<int>(static_cast<float>(top) * max_width / w), min_size, top);
   while (k.pixel_size > min_size && width(k) > max_width) --k.pixel_size;
+  for (TextKey up = k; up.pixel_size < top;) {
+    ++up.pixel_size;
+    if (width(up) > max_width) break;
+    k.pixel_size = up.pixel_size;
+  }
   return k.pixel_size;
 }
 
