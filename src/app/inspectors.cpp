@@ -11,6 +11,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/control.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -53,6 +54,13 @@ void AddInspectors(engine::Drive& drive) {
       auto slots = nlohmann::ordered_json::array();
       for (const auto& m : r->materials) slots.push_back(m ? color(m->color) : nlohmann::ordered_json(nullptr));
       j["materials"] = std::move(slots);
+    }
+    // A row view of a scroll list tells which row of the data it shows (null while pooled).
+    if (const engine::Object* content = o.parent(); content && content->parent()) {
+      if (auto* list = content->parent()->get_component<engine::ScrollList>(); list && content->name() == "Content") {
+        const int row = list->row_of(o);
+        j["row"] = row >= 0 ? nlohmann::ordered_json(row) : nlohmann::ordered_json(nullptr);
+      }
     }
   });
 }

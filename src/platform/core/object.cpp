@@ -145,9 +145,32 @@ Object* Object::find_path(std::string_view path) const {
   return const_cast<Object*>(cur);
 }
 
+namespace {
+
+// One part of a path, counted the way the lookups count: find_child over every child, the
+// world's root pick over the roots that are not on their way out.
+std::string path_part(const Object& o, const std::vector<std::unique_ptr<Object>>& siblings, bool roots) {
+  size_t index = 0;
+  size_t same = 0;
+  for (const auto& s : siblings) {
+    if (roots && s->destroying() && s.get() != &o) continue;
+    if (s->name() != o.name()) continue;
+    if (s.get() == &o) index = same;
+    ++same;
+  }
+  const bool looks_indexed = split_index(o.name()).first.size() != o.name().size();
+  if (same > 1 || looks_indexed) return o.name() + "#" + std::to_string(index);
+  return o.name();
+}
+
+}  // namespace
+
 std::string Object::path() const {
-  std::string p = name_;
-  for (const Object* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  std::string p;
+  for (const Object* o = this; o; o = o->parent_) {
+    std::string part = o->parent_ ? path_part(*o, o->parent_->children_, false) : path_part(*o, world_->roots_, true);
+    p = p.empty() ? std::move(part) : part + "/" + p;
+  }
   return p;
 }
 

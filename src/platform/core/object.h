@@ -62,6 +62,8 @@ class Object : public Tracked {
   Object* find_child(std::string_view name) const;
   // Descendant by a path of child names joined by '/', each part as in find_child.
   Object* find_path(std::string_view path) const;
+  // The path from the root that World::find_path resolves back to this very object: a name
+  // that siblings share (or that itself ends in "#digits") carries its "#k".
   std::string path() const;
 
   // Transform. Rotation is read and written as Euler angles in degrees, applied about z, then x,

@@ -94,7 +94,12 @@ Object* World::find(std::string_view name) const {
 
 Object* World::find_path(std::string_view path) const {
   auto slash = path.find('/');
-  if (slash == std::string_view::npos) return find(path);
+  if (slash == std::string_view::npos) {
+    // A name first (breadth-first over everything); else a root picked as "name#k", the way a
+    // root's own path names it when roots share a name.
+    if (Object* o = find(path)) return o;
+    if (path.find('#') == std::string_view::npos) return nullptr;
+  }
   std::string_view root_part = path.substr(0, slash);
   // The first part picks a root the way a child is picked: "name#k". Paths come from commands
   // and scripts, so an index too large to read simply matches nothing.
@@ -115,7 +120,7 @@ Object* World::find_path(std::string_view path) const {
   size_t seen = 0;
   for (const auto& r : roots_) {
     if (r->destroying_ || r->name() != base) continue;
-    if (seen++ == k) return r->find_path(path.substr(slash + 1));
+    if (seen++ == k) return slash == std::string_view::npos ? r.get() : r->find_path(path.substr(slash + 1));
   }
   return nullptr;
 }

@@ -90,6 +90,13 @@ Object* ScrollList::view_of_row(int row) const {
   return nullptr;
 }
 
+int ScrollList::row_of(const Object& view) const {
+  for (const Row& r : shown_) {
+    if (r.view.get() == &view) return r.row;
+  }
+  return -1;
+}
+
 void ScrollList::rebuild_heights() {
   heights_.clear();
   tops_.clear();

@@ -95,6 +95,8 @@ class ScrollList : public Cloneable<ScrollList>, public UiDragHandler {
   int first_visible_row() const { return first_; }
   int last_visible_row() const { return last_; }
   Object* view_of_row(int row) const;
+  // The row a view shows now; -1 for a view in the pool or one that is not this list's.
+  int row_of(const Object& view) const;
   size_t pooled_view_count() const { return pool_.size(); }
   float velocity() const { return velocity_; }
   bool dragging() const { return dragging_; }

@@ -32,6 +32,7 @@ class FindTest : public WorldTest {
     world.dont_destroy_on_load(&music);
   }
   engine::Object* root(size_t i) { return world.roots()[i].get(); }
+  engine::Object& canvas_child(const char* name) { return *root(0)->find_child(name); }
 };
 
 TEST_F(FindTest, PathsPickSiblingsByIndex) {
@@ -56,6 +57,23 @@ TEST_F(FindTest, PathsPickSiblingsByIndex) {
       {"/Panel", nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(world.find_path(c.path), c.expected) << c.path;
+}
+
+// Every object's reported path leads back to that very object, wherever siblings (or roots)
+// share its name or its name looks like an index.
+TEST_F(FindTest, EveryReportedPathFindsItsObjectAgain) {
+  canvas_child("Panel").create_child("Tile#2");
+  std::vector<engine::Object*> all;
+  for (const auto& r : world.roots()) all.push_back(r.get());
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (const auto& c : all[i]->children()) all.push_back(c.get());
+  }
+  for (engine::Object* o : all) {
+    const std::string path = o->path();
+    EXPECT_EQ(world.find_path(path), o) << path;
+  }
+  EXPECT_EQ(root(0)->child(1)->child(1)->path(), "Canvas#0/Panel#1/Button#1");
+  EXPECT_EQ(root(2)->child(0)->path(), "Music/Deep") << "unique names stay bare";
 }
 
 TEST_F(FindTest, NameIsFoundBreadthFirstAcrossRoots) {
