@@ -17,7 +17,8 @@ std::vector<Picture> all_pictures(const std::vector<Game>& games, std::string& e
   std::vector<Picture> praise = praise_pictures();
   std::vector<Picture> ui = ui_pictures();
   std::vector<Picture> title = title_pictures();
-  for (const std::vector<Picture>* group : {&promo, &praise, &ui, &title}) out.insert(out.end(), group->begin(), group->end());
+  std::vector<Picture> gallery_title = gallery_title_pictures();
+  for (const std::vector<Picture>* group : {&promo, &praise, &ui, &title, &gallery_title}) out.insert(out.end(), group->begin(), group->end());
   return out;
 }
 

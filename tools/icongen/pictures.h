@@ -34,6 +34,8 @@ bool has_emblem(std::string_view identifier);
 std::vector<Picture> praise_pictures();
 // The menu's title art, UI/title.png.
 std::vector<Picture> title_pictures();
+// Title/0.png to Title/2.png: the gallery's title art, one word each.
+std::vector<Picture> gallery_title_pictures();
 // UI/<name>.png.
 std::vector<Picture> ui_pictures();
 

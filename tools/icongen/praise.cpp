@@ -124,10 +124,33 @@ void draw_title(Canvas& canvas, Fonts& fonts) {
   draw_praise(kTitle, canvas, fonts, kTitleWidth, kTitleHeight, 220);
 }
 
+// The gallery's title art, written in word by word: "Pick a toy!" at one letter size.
+struct TitleWord {
+  Praise look;
+  int width;
+};
+const TitleWord kTitleWords[] = {
+    {{"Pick", rgb(0xFFC2E4), rgb(0xF0509A), rgb(0xA3195B)}, 400},
+    {{"a", rgb(0xFFE66E), rgb(0xFF963C), rgb(0xC2410C)}, 220},
+    {{"toy!", rgb(0xB4E8FF), rgb(0x3A8EF0), rgb(0x1F4FB0)}, 400},
+};
+constexpr int kWordHeight = 240;
+constexpr int kWordLetters = 120;
+
 }  // namespace
 
 std::vector<Picture> title_pictures() {
   return {{"UI/title.png", kTitleWidth, kTitleHeight, [](Canvas& canvas, Fonts& fonts) { draw_title(canvas, fonts); }}};
+}
+
+std::vector<Picture> gallery_title_pictures() {
+  std::vector<Picture> out;
+  int k = 0;
+  for (const TitleWord& w : kTitleWords)
+    out.push_back({"Title/" + std::to_string(k++) + ".png", w.width, kWordHeight, [&w](Canvas& canvas, Fonts& fonts) {
+                     draw_praise(w.look, canvas, fonts, w.width, kWordHeight, kWordLetters);
+                   }});
+  return out;
 }
 
 std::vector<Picture> praise_pictures() {

@@ -144,4 +144,16 @@ std::string WebClient::download(std::string_view url, std::vector<unsigned char>
   return {};
 }
 
+std::shared_ptr<Download> WebClient::start_download(std::string url, double timeout_seconds) const {
+  auto d = std::make_shared<Download>();
+  Download* raw = d.get();
+  // The thread writes only into the download, which waits for it before it goes.
+  // The client holds no state of its own, so the thread uses one of its own and may outlive this.
+  d->work_ = std::async(std::launch::async, [raw, url = std::move(url), timeout_seconds] {
+    raw->error_ = WebClient().download(url, raw->bytes_, timeout_seconds);
+    raw->done_.store(true, std::memory_order_release);
+  });
+  return d;
+}
+
 }  // namespace engine

@@ -1,0 +1,443 @@
+#include "gallery/ListManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "ads/Ads_Script.h"
+#include "ads/GoogleMobileAdsDemoScript.h"
+#include "economy/Coin.h"
+#include "gallery/AdsManager.h"
+#include "gallery/CellView.h"
+#include "gallery/SimpleDemo.h"
+#include "gallery/Toast.h"
+#include "gameplay/MusicManager.h"
+#include "home/RunSetup.h"
+#include "platform/core/world.h"
+#include "platform/input/input_system.h"
+#include "platform/prefs/pref_store.h"
+#include "platform/render/resources.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/services/analytics.h"
+#include "platform/services/app_info.h"
+#include "platform/services/links.h"
+#include "platform/services/screen_capture.h"
+#include "platform/services/web.h"
+#include "platform/tween/panel_pop.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "social/MostUsedMethod.h"
+#include "state/CrossPromotion.h"
+#include "state/GlobalValues.h"
+#include "state/PrefKeys.h"
+
+namespace {
+
+constexpr const char* kCategoriesTitle = "Categories";
+
+void Click() {
+  if (MusicManager* m = MusicManager::controller.get()) m->click();
+}
+
+void PanelSound() {
+  if (MusicManager* m = MusicManager::controller.get()) m->panelSound();
+}
+
+bool ParseIndex(const std::string& text, int& out) {
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool Showing(engine::Object* cell, size_t child) {
+  engine::Object* c = cell ? cell->child(child) : nullptr;
+  return c && c->active_self();
+}
+
+// A host name and nothing else: no scheme, user, path or query can ride in on the setting.
+bool PlainHost(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  return std::all_of(host.begin(), host.end(), [](char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '.' || ch == '-';
+  });
+}
+
+}  // namespace
+
+void ListManager::awake() {
+  // A run started straight into the gallery has not been through the menu's set-up.
+  if (!GlobalValues::isScriptPrefabInstantiated) SetUpRun(world());
+  if (!GlobalValues::appUrls) CrossPromotion::adsInitlization();
+}
+
+void ListManager::start() {
+  title->text = GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory];
+  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+  // A model list whose pictures this run has not loaded yet (the game was started straight into
+  // play) loads them now, behind the overlay, as a first opening does.
+  if (!GlobalValues::isCategoryScene()) {
+    const auto c = static_cast<size_t>(GlobalValues::currentCategory);
+    if (c < GlobalValues::listofList.size() && GlobalValues::listofList[c].empty()) {
+      backgroundPanel->set_active(false);
+      loadingPanel->set_active(true);
+      loadingAllSprites(0);
+    }
+  }
+}
+
+void ListManager::on_destroy() {
+  // A report that comes after the gallery is gone has nothing to unlock here: the event skips a
+  // destroyed subscriber, and the entry goes with the gallery.
+  GoogleMobileAdsDemoScript::VideoDone.remove<&ListManager::rewardofWatchingVideoAds>(this);
+}
+
+void ListManager::update() {
+  // The overlay's bar: the share of the category's pictures loaded, and full while the play
+  // scene loads.
+  if (engine::Image* bar = loadingBar.get(); bar && loadingPanel->active_self()) {
+    const auto c = static_cast<size_t>(GlobalValues::currentCategory);
+    const bool pictures = c < GlobalValues::listofList.size() &&
+                          static_cast<int>(GlobalValues::listofList[c].size()) < GlobalValues::totalModels[c];
+    bar->fill_amount = pictures ? static_cast<float>(GlobalValues::listofList[c].size()) /
+                                      static_cast<float>(GlobalValues::totalModels[c])
+                                : 1.0f;
+  }
+  auto* input = engine::InputSystem::of(world());
+  if (!input || !input->back_pressed_this_frame()) return;
+  // First match wins.
+  if (engine::Object* shop = shopPanel.get(); shop && shop->active_in_hierarchy()) {
+    if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
+  } else if (UnlockPanel->active_self()) {
+    closepanel(UnlockPanel.get());
+  } else if (loadingPanel->active_self()) {
+    // Pictures or the play scene are on their way.
+  } else if (GlobalValues::isCategoryScene()) {
+    world().load_scene("Home");
+  } else {
+    back();
+  }
+}
+
+void ListManager::selection() {
+  auto* input = engine::InputSystem::of(world());
+  engine::Object* cell = input ? input->selected() : nullptr;
+  if (!cell) return;
+  current = cell;
+  int a = 0;
+  if (!ParseIndex(cell->name(), a)) return;
+
+  if (cell->tag() == CellView::kTileTag) {
+    Click();
+    if (AdsManager* ads = adsManager.get()) ads->adsSelection(cell);
+    return;
+  }
+
+  if (GlobalValues::isCategoryScene()) {
+    if (a < 0 || a >= GlobalValues::kCategoryCount) return;
+    Click();
+    GlobalValues::setIsCategoryScene(false);
+    GlobalValues::currentCategory = a;
+    title->text = GlobalValues::categories[a];
+    const auto c = static_cast<size_t>(a);
+    if (c < GlobalValues::listofList.size() && !GlobalValues::listofList[c].empty()) {
+      simpleDemo->loadData();
+    } else {
+      backgroundPanel->set_active(false);
+      loadingPanel->set_active(true);
+      loadingAllSprites(0);
+    }
+    return;
+  }
+
+  const int c = GlobalValues::currentCategory;
+  if (!GlobalValues::IsInCatalog(c, a)) return;
+  GlobalValues::currentModel = a;
+  GlobalValues::selectedModelsIndex[c] = a;
+  if (!Showing(cell, CellView::kLock)) {
+    Click();
+    if (auto* analytics = world().service<engine::Analytics>()) {
+      const auto* app = world().service<engine::AppInfo>();
+      const engine::AppInfo info = app ? *app : engine::AppInfo{};
+      analytics->design_event(info.product_name + ":" + info.version + ":ModelOpen:" + GlobalValues::categories[c] +
+                              ":" + std::to_string(a));
+    }
+    if (Showing(cell, CellView::kNew)) GlobalValues::Prefs().delete_key(PrefKeys::NewModel(c, a));
+    start_routine(loadingAsynScene());
+  } else {
+    PanelSound();
+    GlobalValues::unlockCoins = UnlockPrice(a);
+    unlockCoinText->text = std::to_string(GlobalValues::unlockCoins) + " Coins";
+    unlockByCoinBtn->interactable = true;
+    openPanel(UnlockPanel.get());
+  }
+}
+
+void ListManager::loadingAllSprites(int currentIndex) {
+  const int c = GlobalValues::currentCategory;
+  const auto slot = static_cast<size_t>(c);
+  if (slot >= GlobalValues::listofList.size()) GlobalValues::listofList.resize(slot + 1);
+  // Each picture in turn; a saved painting is read through a download and the chain goes on
+  // from there when it arrives.
+  for (int i = currentIndex; i < GlobalValues::totalModels[c]; ++i) {
+    if (GlobalValues::Prefs().get_float(PrefKeys::Painting(c, i), 0.0f) != 0.0f) {
+      auto* web = world().service<engine::WebClient>();
+      if (web) {
+        start_routine(loadingSprite(web->start_download("file://" + PaintingFile(c, i)), i));
+        return;
+      }
+    }
+    AppendResourcePicture(c, i);
+  }
+  simpleDemo->loadData();
+  backgroundPanel->set_active(true);
+  loadingPanel->set_active(false);
+}
+
+void ListManager::AppendResourcePicture(int c, int k) {
+  auto* res = world().service<engine::Resources>();
+  Picture picture = res ? res->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k)) : nullptr;
+  GlobalValues::listofList[static_cast<size_t>(c)].push_back(std::move(picture));
+}
+
+engine::Routine ListManager::loadingSprite(std::shared_ptr<engine::Download> download, int currentIndex) {
+  engine::Download* d = download.get();
+  co_await engine::wait_until([d] { return d->done(); });
+  const int c = GlobalValues::currentCategory;
+  std::shared_ptr<engine::Texture> texture;
+  if (d->error().empty() && !d->bytes().empty()) texture = engine::Texture::decode(d->bytes(), &world().log());
+  if (texture) {
+    const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    GlobalValues::listofList[static_cast<size_t>(c)].push_back(
+        engine::Sprite::make(texture, whole, {1.0f, 1.0f}, "List/" + std::to_string(c) + "/" + std::to_string(currentIndex)));
+  } else {
+    // Missing or unreadable: the model's own picture.
+    if (!d->error().empty()) world().log().debug("gallery: no saved painting picture: " + d->error());
+    AppendResourcePicture(c, currentIndex);
+  }
+  loadingAllSprites(currentIndex + 1);
+}
+
+engine::Routine ListManager::loadingAsynScene() {
+  loadingPanel->set_active(true);
+  if (Coin* coin = Coin::Instance.get()) coin->HideCoins();
+  std::shared_ptr<engine::AsyncLoad> load = world().load_scene_async("Main");
+  engine::AsyncLoad* l = load.get();
+  co_await engine::wait_until([l] { return l->done; });
+}
+
+void ListManager::back() {
+  Click();
+  if (GlobalValues::isCategoryScene() || GlobalValues::kCategoryCount <= 1) {
+    world().load_scene("Home");
+    return;
+  }
+  GlobalValues::setIsCategoryScene(true);
+  title->text = kCategoriesTitle;
+  simpleDemo->loadData();
+}
+
+std::string ListManager::PaintingFile(int c, int k, bool second) const {
+  auto* capture = world().service<engine::ScreenCapture>();
+  const std::string folder = capture ? capture->data_dir().string() : std::string(".");
+  return folder + "/List/" + std::to_string(c) + "/" + std::to_string(k) + (second ? "c.png" : ".png");
+}
+
+void ListManager::yes() {
+  Click();
+  googleInterstitialAds();
+  resumePanel->set_active(false);
+  start_routine(loadingAsynScene());
+}
+
+void ListManager::no() {
+  Click();
+  const int c = GlobalValues::currentCategory;
+  const int k = GlobalValues::currentModel;
+  std::error_code ec;
+  std::filesystem::remove(PaintingFile(c, k, true), ec);
+  std::filesystem::remove(PaintingFile(c, k), ec);
+  GlobalValues::Prefs().delete_key(PrefKeys::Painting(c, k));
+  // The cells carry no progress label; the list shows the model's own picture again.
+  auto* res = world().service<engine::Resources>();
+  Picture picture = res ? res->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k)) : nullptr;
+  if (static_cast<size_t>(c) < GlobalValues::listofList.size()) {
+    auto& pictures = GlobalValues::listofList[static_cast<size_t>(c)];
+    if (static_cast<size_t>(k) < pictures.size()) pictures[static_cast<size_t>(k)] = picture;
+  }
+  if (engine::Object* cell = current.get()) {
+    if (engine::Object* pic = cell->child(CellView::kPicture)) {
+      if (auto* image = pic->get_component<engine::Image>()) image->sprite = picture;
+    }
+  }
+  resumePanel->set_active(false);
+  openPaintModelPanel();
+}
+
+void ListManager::openPaintModelPanel() { openPanel(paintModePanel.get()); }
+
+void ListManager::closePaintModePanel() {
+  Click();
+  closepanel(paintModePanel.get());
+}
+
+void ListManager::openRatingPanel() {
+  openPanel(ratingPanel.get());
+  for (const auto& star : starpanel->children()) star->set_active(false);
+  // The stars come in one by one while the prompt is up.
+  if (stars_) stop_routine(stars_);
+  stars_ = start_routine(starAnim(0.15f));
+}
+
+void ListManager::noRating() {
+  if (stars_) stop_routine(stars_);
+  closepanel(ratingPanel.get());
+  for (const auto& star : starpanel->children()) star->set_active(false);
+}
+
+void ListManager::yesRating() {
+  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
+  closepanel(ratingPanel.get());
+  GlobalValues::Prefs().set_int(PrefKeys::remindLater, 1);
+}
+
+engine::Routine ListManager::starAnim(float timer) {
+  engine::Ref<engine::Object> stars = starpanel;
+  for (size_t i = 0; stars && i < stars->child_count(); ++i) {
+    // Frame times summed from 0 for each star.
+    float elapsed = 0.0f;
+    while (elapsed < timer) {
+      elapsed += world().time().delta();
+      co_await engine::next_frame();
+    }
+    if (!stars) break;
+    engine::Object* star = stars->child(i);
+    if (!star) break;
+    star->set_active(true);
+    world().tweens().scale(*star, glm::vec3(1.2f),
+                           {.duration = 0.2f, .ease = engine::Ease::Linear, .loop = engine::Loop::PingPong});
+  }
+}
+
+std::string ListManager::PageLink(const char* path) const {
+  auto* settings = world().service<engine::Settings>();
+  std::string host = settings ? settings->get(kWebHostSetting, kWebHostDefault) : kWebHostDefault;
+  if (!PlainHost(host)) {
+    world().log().error("gallery: \"" + host + "\" is not a host name; the pages open on " + kWebHostDefault);
+    host = kWebHostDefault;
+  }
+  return "https://" + host + path;
+}
+
+void ListManager::PrivacyPolicy() {
+  if (auto* links = world().service<engine::Links>()) links->open(PageLink("/privacy-policy/"));
+}
+
+void ListManager::TermsOfuse() {
+  if (auto* links = world().service<engine::Links>()) links->open(PageLink("/terms-of-services/"));
+}
+
+void ListManager::removeAds() {
+  if (Ads_Script* ads = Ads_Script::current.get()) ads->HideBanner();
+}
+
+void ListManager::openPanel(engine::Object* panel) {
+  if (panel) engine::pop_in(world(), *panel);
+}
+
+void ListManager::closepanel(engine::Object* panel) {
+  if (!panel) return;
+  engine::pop_out(world(), *panel,
+                  {.to = 0.7f, .on_complete = engine::TweenCall::to<&ListManager::deactivePanel>(this, panel)});
+}
+
+void ListManager::deactivePanel(engine::Object* panel) {
+  backgroundPanel->set_active(true);
+  if (panel) panel->set_active(false);
+}
+
+std::string ListManager::GetHtmlFromUri(const std::string& resource) {
+  auto* web = world().service<engine::WebClient>();
+  if (!web) return {};
+  const engine::WebResponse r = web->get(resource, kProbeTimeoutSeconds);
+  if (!r.ok() || r.status < 200 || r.status >= 299) return {};
+  // The answer's first characters in a buffer of fixed size; what the body does not fill stays
+  // NUL, so even an empty body gives a text that is not empty.
+  std::string buffer(kProbeChars, '\0');
+  std::copy_n(r.body.begin(), std::min(r.body.size(), kProbeChars), buffer.begin());
+  return buffer;
+}
+
+bool ListManager::CheckForInternet() {
+  auto* settings = world().service<engine::Settings>();
+  const std::string probe = settings ? settings->get(kProbeSetting, kProbeDefault) : kProbeDefault;
+  return !GetHtmlFromUri(probe).empty();
+}
+
+void ListManager::ShowToast(const std::string& message) {
+  if (Toast* toast = Toast::current.get()) toast->Show(message, kToastSeconds);
+}
+
+void ListManager::HideLockOfCurrent() {
+  // The cell may have been given to another row since it was tapped: only the model just
+  // unlocked loses its mark; any other row shows the stored state when it is next filled.
+  engine::Object* cell = current.get();
+  const int k = GlobalValues::selectedModelsIndex[GlobalValues::currentCategory];
+  int shown = -1;
+  if (cell && cell->tag() != CellView::kTileTag && ParseIndex(cell->name(), shown) && shown == k) {
+    if (engine::Object* lock = cell->child(CellView::kLock)) lock->set_active(false);
+  }
+}
+
+void ListManager::UnlockByCoins() {
+  if (Coin::Balance(200) < GlobalValues::unlockCoins) {
+    ShowToast("Not enough coins");
+    return;
+  }
+  // At once, so that a second tap during the pop-out cannot pay twice.
+  unlockByCoinBtn->interactable = false;
+  if (Coin* coin = Coin::Instance.get()) {
+    coin->DeductCoins(GlobalValues::unlockCoins);
+  } else {
+    GlobalValues::Prefs().set_int(PrefKeys::coinsValue, Coin::Balance(200) - GlobalValues::unlockCoins);
+  }
+  closepanel(UnlockPanel.get());
+  const int c = GlobalValues::currentCategory;
+  GlobalValues::Prefs().set_int(PrefKeys::Unlocked(c, GlobalValues::selectedModelsIndex[c]), 1);
+  HideLockOfCurrent();
+}
+
+void ListManager::watchVideoAd() {
+  if (!CheckForInternet()) {
+    ShowToast("Internet is not Available.");
+    return;
+  }
+  Ads_Script* ads = Ads_Script::current.get();
+  if (!ads || !ads->ShowRewardedVideoAd()) {
+    ShowToast("Ad Not Available");
+    return;
+  }
+  GoogleMobileAdsDemoScript::VideoDone.add<&ListManager::rewardofWatchingVideoAds>(this);
+  closepanel(UnlockPanel.get());
+}
+
+void ListManager::rewardofWatchingVideoAds(bool isdone) {
+  if (isdone) {
+    closepanel(UnlockPanel.get());
+    const int c = GlobalValues::currentCategory;
+    GlobalValues::Prefs().set_int(PrefKeys::Unlocked(c, GlobalValues::selectedModelsIndex[c]), 1);
+    HideLockOfCurrent();
+  }
+  GoogleMobileAdsDemoScript::VideoDone.remove<&ListManager::rewardofWatchingVideoAds>(this);
+}
+
+void ListManager::BuyCoins() {
+  UnlockPanel->set_active(false);
+  if (Coin* coin = Coin::Instance.get()) coin->ShowShopPanel();
+}
+
+void ListManager::closeUnLockPanel() {
+  Click();
+  closepanel(UnlockPanel.get());
+}

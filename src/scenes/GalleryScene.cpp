@@ -1,0 +1,265 @@
+// The gallery scene "Gallery": a top bar with the back button, the title art and the screen's
+// title; the list area with the recycling list of rows, two cards to a row; the links to the
+// privacy policy and the terms of use; and over them the loading overlay, the unlock panel, the
+// resume and paint-mode panels, the rating prompt and the toast.
+#include "scenes/GalleryScene.h"
+
+#include "gallery/AdsManager.h"
+#include "gallery/AnimationManager.h"
+#include "gallery/CellView.h"
+#include "gallery/ListManager.h"
+#include "gallery/SimpleDemo.h"
+#include "gallery/TitleAnimation.h"
+#include "gallery/Toast.h"
+#include "gameplay/RotateSelf.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/resources.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/scroll_list.h"
+#include "platform/ui/text.h"
+#include "scenes/UiKit.h"
+
+namespace {
+
+// A card is taller than its row: it hangs from the row's top into the spacing below, so that a
+// jump to a row shows its cards whole from the list's top edge.
+constexpr glm::vec2 kCard{470.0f, 420.0f};
+constexpr float kRowSpacing = 250.0f;
+constexpr float kCardDrop = 10.0f;
+constexpr float kCardColumn = 250.0f;
+constexpr glm::vec2 kListSize{1010.0f, 1330.0f};
+
+constexpr glm::vec4 kCardFace{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kVeil{0.29f, 0.23f, 0.40f, 0.28f};
+constexpr glm::vec4 kLockBadge{0.42f, 0.33f, 0.62f, 1.0f};
+
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
+  auto* res = world.service<engine::Resources>();
+  return res ? res->sprite(name) : nullptr;
+}
+
+template <auto Op>
+void Bind(engine::Object& control, ListManager* owner) {
+  control.get_component<engine::Button>()->on_click.add<Op>(owner);
+}
+
+// One card: background, picture, lock mark, title, tile mark, "new" mark, in that order.
+engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 at, ListManager* lm) {
+  engine::Object& cell = ui::Element(row, "Cell", at, kCard);
+  cell.add_component<engine::Image>().color = glm::vec4(0.0f);  // the whole card takes the touch
+  cell.add_component<engine::Button>().on_click.add<&ListManager::selection>(lm);
+
+  engine::Object& bg = ui::Panel(cell, "Background", {0, 0}, kCard, kCardFace, 44.0f);
+  bg.get_component<engine::Image>()->raycast_target = false;
+
+  engine::Object& picture = ui::Picture(cell, "Picture", nullptr, {0, 22}, {330, 330});
+  auto* pic = picture.get_component<engine::Image>();
+  pic->shape = engine::ImageShape::RoundedRect;
+  pic->corner_radius = 36.0f;
+
+  // The lock: the picture veiled, a round badge with the padlock in its lower corner.
+  engine::Object& lock = ui::Element(cell, "Lock", {0, 0}, kCard);
+  engine::Object& veil = ui::Element(lock, "Veil", {0, 22}, {330, 330});
+  auto& veil_image = veil.add_component<engine::Image>();
+  veil_image.color = kVeil;
+  veil_image.shape = engine::ImageShape::RoundedRect;
+  veil_image.corner_radius = 36.0f;
+  veil_image.raycast_target = false;
+  engine::Object& badge = ui::Element(lock, "Badge", {150, -130}, {112, 112});
+  auto& badge_image = badge.add_component<engine::Image>();
+  badge_image.color = kLockBadge;
+  badge_image.shape = engine::ImageShape::Circle;
+  badge_image.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
+  badge_image.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0, -6}, .softness = 12};
+  badge_image.raycast_target = false;
+  ui::Picture(badge, "Icon", Icon(world, "UI/lock"), {0, 2}, {60, 60});
+
+  engine::Object& title = ui::Label(cell, "Title", "", 40, {0, -170}, {440, 60});
+  title.get_component<engine::Text>()->wrap = false;
+
+  ui::Picture(cell, "Tile", Icon(world, "UI/tile"), {-170, 160}, {110, 110}, ui::kPink);
+  ui::Picture(cell, "New", Icon(world, "UI/new"), {-165, 155}, {128, 128});
+  return cell;
+}
+
+// The row template: two cards side by side, switched off until the list makes rows of it.
+engine::Object& BuildRowTemplate(engine::World& world, engine::Object& parent, ListManager* lm) {
+  engine::Object& row = ui::Element(parent, "cellViewPrefab", {0, 0}, {kListSize.x, SimpleDemo::kRowHeight});
+  row.add_component<CellView>();
+  const float y = SimpleDemo::kRowHeight * 0.5f - kCard.y * 0.5f - kCardDrop;
+  BuildCell(world, row, {-kCardColumn, y}, lm);
+  BuildCell(world, row, {kCardColumn, y}, lm);
+  row.set_active(false);
+  return row;
+}
+
+// A dimmed backdrop whose first child is the body that pops in and out.
+engine::Object& Modal(engine::Object& canvas, const std::string& name, glm::vec2 body_size, engine::Object*& body) {
+  engine::Object& panel = ui::Backdrop(canvas, name);
+  body = &ui::Panel(panel, "Body", {0, 0}, body_size);
+  panel.set_active(false);
+  return panel;
+}
+
+}  // namespace
+
+void BuildGallery(engine::World& world) {
+  // The room behind everything: a soft wash from blush to lilac.
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  auto& camera = cam.add_component<engine::Camera>();
+  camera.clear_color = {0.99f, 0.92f, 0.91f, 1.0f};
+  camera.clear_color_bottom = {0.89f, 0.87f, 0.99f, 1.0f};
+
+  engine::Object& holder = world.create_object("ListManager");
+  ListManager& lm = holder.add_component<ListManager>();
+  ListManager* owner = &lm;
+  engine::Object& canvas = ui::Canvas(world, "Canvas");
+
+  // The top bar, held at the top edge of the screen whatever its shape.
+  engine::Object& bar = ui::Element(canvas, "TopBar", {0, -110}, {1080, 220});
+  bar.get_component<engine::UiRect>()->anchor = {0.5f, 1.0f};
+  engine::Object& back = ui::IconButton(bar, "Back", Icon(world, "UI/back"), {-420, 0}, 132);
+  Bind<&ListManager::back>(back, owner);
+
+  // The title art, written in word by word; its last child, the icon, springs in at the end.
+  engine::Object& art_holder = ui::Element(canvas, "AnimationManager", {0, 690}, {1000, 200});
+  auto& art = art_holder.add_component<AnimationManager>();
+  engine::Object& art_title = ui::Element(art_holder, "title", {0, 0}, {1000, 200});
+  const float word_x[] = {-250.0f, -40.0f, 190.0f};
+  const glm::vec2 word_size[] = {{340, 204}, {187, 204}, {340, 204}};
+  for (int i = 0; i < 3; ++i) {
+    engine::Object& word = ui::Picture(art_title, "Word", Icon(world, "Title/" + std::to_string(i)), {word_x[i], 0},
+                                       word_size[i]);
+    word.get_component<engine::Image>()->fill_amount = 0.0f;
+    word.add_component<TitleAnimation>();
+  }
+  engine::Object& icon = ui::Picture(art_title, "Icon", Icon(world, "UI/star"), {415, 10}, {110, 110});
+  icon.set_local_scale(glm::vec3(0.0f));
+  icon.add_component<RotateSelf>();
+  art.title = &art_title;
+
+  engine::Object& title = ui::Label(canvas, "title", "Categories", 64, {0, 560}, {900, 90});
+  lm.title = title.get_component<engine::Text>();
+
+  // The list area and its recycling list. The list's component comes before its data source's:
+  // the source fills it as soon as it wakes.
+  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, -170}, {1050, 1370},
+                                         {1.0f, 1.0f, 1.0f, 0.45f}, 60.0f);
+  background.get_component<engine::Image>()->shadow = {};
+  engine::Object& demo_holder = ui::Element(background, "simpleDemo", {0, 0}, kListSize);
+  engine::Object& scroller = ui::Element(demo_holder, "scroller", {0, 0}, kListSize);
+  auto& list = scroller.add_component<engine::ScrollList>();
+  list.spacing = kRowSpacing;
+  // The last card hangs below its row like the others.
+  list.padding_bottom = kCard.y + kCardDrop - SimpleDemo::kRowHeight + 10.0f;
+  engine::Object& row = BuildRowTemplate(world, demo_holder, owner);
+  auto& demo = demo_holder.add_component<SimpleDemo>();
+  demo.scroller = &list;
+  demo.cellViewPrefab = &row;
+  lm.simpleDemo = &demo;
+  lm.backgroundPanel = &background;
+
+  engine::Object& ads = world.create_object("adsManager");
+  lm.adsManager = &ads.add_component<AdsManager>();
+
+  // The small print under the list.
+  engine::Object& privacy = ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", 34, {-200, -900}, {340, 60},
+                                      ui::kInk, false);
+  privacy.add_component<engine::Image>().color = glm::vec4(0.0f);
+  privacy.add_component<engine::Button>();
+  Bind<&ListManager::PrivacyPolicy>(privacy, owner);
+  engine::Object& terms = ui::Label(canvas, "TermsOfuse", "Terms of Use", 34, {200, -900}, {340, 60}, ui::kInk, false);
+  terms.add_component<engine::Image>().color = glm::vec4(0.0f);
+  terms.add_component<engine::Button>();
+  Bind<&ListManager::TermsOfuse>(terms, owner);
+
+  // The loading overlay: a turning star and a bar that fills as the pictures arrive.
+  engine::Object* body = nullptr;
+  engine::Object& loading = Modal(canvas, "loadingPanel", {700, 420}, body);
+  ui::Label(*body, "Label", "Loading...", 64, {0, 110}, {600, 100});
+  engine::Object& spinner = ui::Picture(*body, "Spinner", Icon(world, "UI/star"), {0, 0}, {90, 90});
+  spinner.add_component<RotateSelf>();
+  engine::Object& track = ui::Panel(*body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
+  track.get_component<engine::Image>()->shadow = {};
+  engine::Object& fill = ui::Element(track, "progress", {0, 0}, {520, 44});
+  auto& fill_image = fill.add_component<engine::Image>();
+  fill_image.color = ui::kPink;
+  fill_image.shape = engine::ImageShape::Pill;
+  fill_image.fill_amount = 0.0f;
+  lm.loadingPanel = &loading;
+  lm.loadingBar = &fill_image;
+
+  // The unlock panel: pay the price, watch a video, get more coins, or close.
+  engine::Object& unlock = Modal(canvas, "UnlockPanel", {860, 1060}, body);
+  ui::Label(*body, "Title", "Unlock this toy", 72, {0, 400}, {780, 110});
+  engine::Object& big_lock = ui::Element(*body, "LockBadge", {0, 220}, {210, 210});
+  auto& big_lock_image = big_lock.add_component<engine::Image>();
+  big_lock_image.color = kLockBadge;
+  big_lock_image.shape = engine::ImageShape::Circle;
+  big_lock_image.raycast_target = false;
+  ui::Picture(big_lock, "Icon", Icon(world, "UI/lock"), {0, 4}, {120, 120});
+  engine::Object& pay = ui::TextButton(*body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
+  engine::Object* price = pay.find_child("Label");
+  price->set_name("unlockCoinText");
+  price->set_local_position({40, 0, 0});
+  ui::Picture(pay, "Coin", Icon(world, "UI/coin"), {-180, 0}, {90, 90});
+  Bind<&ListManager::UnlockByCoins>(pay, owner);
+  lm.unlockByCoinBtn = pay.get_component<engine::Button>();
+  lm.unlockCoinText = price->get_component<engine::Text>();
+  engine::Object& video = ui::TextButton(*body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
+  video.find_child("Label")->set_local_position({45, 0, 0});
+  ui::Picture(video, "Video", Icon(world, "UI/video"), {-210, 0}, {80, 80});
+  Bind<&ListManager::watchVideoAd>(video, owner);
+  engine::Object& more = ui::TextButton(*body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
+  Bind<&ListManager::BuyCoins>(more, owner);
+  engine::Object& close = ui::IconButton(*body, "closeUnLockPanel", Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
+  close.find_child("Icon")->get_component<engine::Image>()->color = glm::vec4(1.0f);
+  Bind<&ListManager::closeUnLockPanel>(close, owner);
+  lm.UnlockPanel = &unlock;
+
+  // Continue a saved painting or start over.
+  engine::Object& resume = Modal(canvas, "resumePanel", {860, 620}, body);
+  ui::Label(*body, "Title", "Welcome back!", 72, {0, 190}, {780, 110});
+  ui::Label(*body, "Message", "Continue your painting?", 48, {0, 80}, {780, 90}, ui::kInk, false);
+  engine::Object& no = ui::TextButton(*body, "no", "Start over", {-195, -150}, {340, 130}, ui::kLilac);
+  Bind<&ListManager::no>(no, owner);
+  engine::Object& yes = ui::TextButton(*body, "yes", "Continue", {195, -150}, {340, 130}, ui::kPink);
+  Bind<&ListManager::yes>(yes, owner);
+  lm.resumePanel = &resume;
+
+  engine::Object& paint = Modal(canvas, "paintModePanel", {860, 560}, body);
+  ui::Label(*body, "Title", "A fresh start", 72, {0, 160}, {780, 110});
+  ui::Label(*body, "Message", "Every bubble is yours to color again.", 46, {0, 40}, {760, 120}, ui::kInk, false);
+  engine::Object& ok = ui::TextButton(*body, "closePaintModePanel", "OK", {0, -160}, {360, 130}, ui::kPink);
+  Bind<&ListManager::closePaintModePanel>(ok, owner);
+  lm.paintModePanel = &paint;
+
+  // The rating prompt.
+  engine::Object& rating = Modal(canvas, "ratingPanel", {880, 760}, body);
+  ui::Label(*body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
+  ui::Label(*body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
+  engine::Object& stars = ui::Element(*body, "starpanel", {0, 10}, {700, 140});
+  for (int i = 0; i < 5; ++i) {
+    ui::Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
+  }
+  engine::Object& later = ui::TextButton(*body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
+  Bind<&ListManager::noRating>(later, owner);
+  engine::Object& rate = ui::TextButton(*body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);
+  Bind<&ListManager::yesRating>(rate, owner);
+  lm.ratingPanel = &rating;
+  lm.starpanel = &stars;
+
+  // The toast, above everything of this screen; it never takes the pointer.
+  engine::Object& toast = ui::Element(canvas, "Toast", {0, -640}, {900, 130});
+  auto& group = toast.add_component<engine::CanvasGroup>();
+  group.blocks_raycasts = false;
+  engine::Object& pill = ui::Panel(toast, "Body", {0, 0}, {860, 120}, {0.29f, 0.23f, 0.40f, 0.92f}, 60.0f);
+  pill.get_component<engine::Image>()->raycast_target = false;
+  ui::Label(pill, "Text", "", 46, {0, 0}, {800, 100}, glm::vec4(1.0f));
+  toast.add_component<Toast>();
+}
