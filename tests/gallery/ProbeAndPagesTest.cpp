@@ -1,0 +1,149 @@
+// The connectivity probe against a server of the test's own, the saved painting pictures, the
+// privacy and terms pages, and the rating prompt's stars.
+#include "gallery/GalleryWorld.h"
+#include "gallery/LocalHttpServer.h"
+
+#include <fstream>
+
+namespace gallery_test {
+namespace {
+
+class Probe : public GalleryWorld {
+ protected:
+  LocalHttpServer server;
+};
+
+TEST_F(Probe, StatusesFrom200To298CountAsConnected) {
+  Open();
+  ListManager& m = lm();
+  const std::string empty = m.GetHtmlFromUri(server.url("/status/200"));
+  EXPECT_EQ(empty, std::string(80, '\0')) << "an empty body still fills the 80-character buffer";
+  const std::string longer = m.GetHtmlFromUri(server.url("/long"));
+  EXPECT_EQ(longer, std::string(80, 'x')) << "only the first 80 characters are kept";
+
+  const struct {
+    std::string url;
+    bool connected;
+  } cases[] = {
+      {server.url("/status/200"), true},          {server.url("/status/298"), true},
+      {server.url("/status/299"), false},         {server.url("/status/404"), false},
+      {LocalHttpServer::closed_port_url(), false}, {"not a web address", false},
+  };
+  for (const auto& c : cases) {
+    settings.set(ListManager::kProbeSetting, c.url);
+    EXPECT_EQ(m.CheckForInternet(), c.connected) << c.url;
+  }
+}
+
+TEST_F(Probe, ASilentServerCountsAsNoInternetAtTheTimeout) {
+  Open();
+  settings.set(ListManager::kProbeSetting, server.url("/silent"));
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_FALSE(lm().CheckForInternet());
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_GE(took, ListManager::kProbeTimeoutSeconds * 0.9);
+  EXPECT_LT(took, ListManager::kProbeTimeoutSeconds + 5.0) << "the probe gives up instead of holding the game";
+}
+
+class Paintings : public GalleryWorld {
+ protected:
+  // Frames until the overlay goes; the files arrive on the download's thread, in real time.
+  void WhileLoading() {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (panel("loadingPanel").active_self() && std::chrono::steady_clock::now() < give_up) {
+      step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+// A saved painting replaces the model's picture in the list; a missing or unreadable file falls
+// back to the model's own picture and the loading goes on.
+TEST_F(Paintings, SavedPicturesAreReadAndBrokenOnesFallBack) {
+  const path list = scratch / "data" / "List" / "0";
+  play_test::fs::create_directories(list);
+  WritePicture(list / "1.png", 6);
+  std::ofstream(list / "2.png") << "not a picture";
+  prefs->set_float(PrefKeys::Painting(0, 1), 1.0f);
+  prefs->set_float(PrefKeys::Painting(0, 2), 1.0f);
+  prefs->set_float(PrefKeys::Painting(0, 3), 1.0f);  // no file at all
+  Open();
+  Tap(*CellOf(0));
+  WhileLoading();
+  ASSERT_FALSE(panel("loadingPanel").active_self());
+  const auto& pictures = GlobalValues::listofList[0];
+  ASSERT_EQ(pictures.size(), 23u);
+  EXPECT_EQ(pictures[1]->name, "List/0/1");
+  EXPECT_EQ(pictures[1]->size(), glm::vec2(6.0f));
+  EXPECT_EQ(pictures[1]->pivot, glm::vec2(1.0f));
+  EXPECT_EQ(pictures[2]->name, "Images/0/2");
+  EXPECT_EQ(pictures[3]->name, "Images/0/3");
+  EXPECT_EQ(pictures[4], nullptr);
+}
+
+TEST_F(Paintings, StartingOverDeletesTheSavedPictures) {
+  const path list = scratch / "data" / "List" / "0";
+  play_test::fs::create_directories(list);
+  WritePicture(list / "1.png", 6);
+  WritePicture(list / "1c.png", 6);
+  prefs->set_float(PrefKeys::Painting(0, 1), 1.0f);
+  Open();
+  Tap(*CellOf(0));
+  WhileLoading();
+  engine::Object* cell = CellOf(1);
+  GlobalValues::currentModel = 1;
+  input.set_selected(cell);
+  lm().selection();
+  panel("resumePanel").set_active(true);
+  TapNamed("no");
+  EXPECT_FALSE(play_test::fs::exists(list / "1.png"));
+  EXPECT_FALSE(play_test::fs::exists(list / "1c.png"));
+  EXPECT_FALSE(prefs->has_key(PrefKeys::Painting(0, 1)));
+  EXPECT_EQ(GlobalValues::listofList[0][1]->name, "Images/0/1");
+  EXPECT_EQ(cell->child(CellView::kPicture)->get_component<engine::Image>()->sprite->name, "Images/0/1");
+  EXPECT_FALSE(panel("resumePanel").active_self());
+  EXPECT_TRUE(panel("paintModePanel").active_self());
+}
+
+class Pages : public GalleryWorld {};
+
+TEST_F(Pages, ThePagesOpenOverHttpsOnTheConfiguredHost) {
+  Open();
+  links.take();
+  TapNamed("PrivacyPolicy");
+  TapNamed("TermsOfuse");
+  settings.set(ListManager::kWebHostSetting, "pages.wendlemoor.test");
+  lm().PrivacyPolicy();
+  // Anything but a host name would change where the link goes: the default host is used.
+  settings.set(ListManager::kWebHostSetting, "evil.test/x?y=");
+  lm().TermsOfuse();
+  EXPECT_EQ(links.take(), (std::vector<std::string>{"https://www.wendlemoor.com/privacy-policy/",
+                                                    "https://www.wendlemoor.com/terms-of-services/",
+                                                    "https://pages.wendlemoor.test/privacy-policy/",
+                                                    "https://www.wendlemoor.com/terms-of-services/"}));
+}
+
+TEST_F(Pages, TheRatingPromptsStarsComeInOneByOne) {
+  Open();
+  lm().openRatingPanel();
+  engine::Object& stars = panel("starpanel");
+  auto shown = [&] {
+    int n = 0;
+    for (const auto& s : stars.children()) n += s->active_self();
+    return n;
+  };
+  EXPECT_EQ(shown(), 0);
+  wait(0.2);
+  EXPECT_EQ(shown(), 1);
+  wait(0.6);
+  EXPECT_EQ(shown(), 5);
+  links.take();
+  TapNamed("yesRating");
+  EXPECT_EQ(prefs->get_int(PrefKeys::remindLater), 1);
+  EXPECT_EQ(links.take().size(), 1u);
+  wait(0.35);
+  EXPECT_FALSE(panel("ratingPanel").active_self());
+}
+
+}  // namespace
+}  // namespace gallery_test

@@ -1,0 +1,135 @@
+// Unlocking a locked model from the unlock panel: the prices, paying with coins, watching a
+// video (behind the connectivity probe), and the one report a video registration handles.
+#include "gallery/GalleryWorld.h"
+#include "gallery/LocalHttpServer.h"
+
+namespace gallery_test {
+namespace {
+
+class Unlock : public GalleryWorld {
+ protected:
+  // The model list of category 0 with model 2's unlock panel open (price 100).
+  void OfferModel2(int coins) {
+    prefs->set_int(PrefKeys::coinsValue, coins);
+    GlobalValues::setIsCategoryScene(false);
+    Open();
+    ShowRow(1);
+    cell = CellOf(2);
+    ASSERT_NE(cell, nullptr);
+    Tap(*cell);
+    ASSERT_TRUE(panel("UnlockPanel").active_self());
+    wait(0.4);
+  }
+  bool PanelOpen() const { return panel("UnlockPanel").active_self(); }
+  bool Unlocked(int k) const { return prefs->get_int(PrefKeys::Unlocked(0, k), 0) == 1; }
+  engine::Button& Pay() const { return *world.find("unlockByCoinBtn")->get_component<engine::Button>(); }
+
+  LocalHttpServer server;
+  engine::Object* cell = nullptr;
+};
+
+TEST_F(Unlock, PricesRiseByFiftyEveryTwoModels) {
+  const std::pair<int, int> prices[] = {{2, 100},  {3, 150},  {6, 200},  {7, 250},  {10, 300}, {11, 350},
+                                        {14, 400}, {15, 450}, {18, 500}, {19, 550}, {22, 600}};
+  for (auto [k, coins] : prices) EXPECT_EQ(ListManager::UnlockPrice(k), coins) << k;
+  OfferModel2(200);
+  EXPECT_EQ(GlobalValues::unlockCoins, 100);
+  EXPECT_EQ(world.find("unlockCoinText")->get_component<engine::Text>()->text, "100 Coins");
+  EXPECT_TRUE(Pay().interactable);
+}
+
+TEST_F(Unlock, AnExactBalancePaysAndTheModelOpensAtOnce) {
+  OfferModel2(100);
+  TapNamed("unlockByCoinBtn");
+  EXPECT_FALSE(Pay().interactable) << "a second tap during the pop-out cannot pay twice";
+  Pay().click();
+  EXPECT_EQ(prefs->get_int(PrefKeys::coinsValue), 0);
+  EXPECT_TRUE(Unlocked(2));
+  EXPECT_FALSE(Shows(*cell, CellView::kLock));
+  wait(0.35);
+  EXPECT_FALSE(PanelOpen());
+
+  Tap(*cell);
+  step(2);
+  EXPECT_EQ(world.active_scene(), "Main") << "the unlocked cell opens the toy";
+  gc().Back();
+  step();
+  wait(0.35);
+  EXPECT_FALSE(Shows(*CellOf(2), CellView::kLock)) << "rebuilt without the lock";
+}
+
+TEST_F(Unlock, OneCoinShortChangesNothing) {
+  OfferModel2(99);
+  TapNamed("unlockByCoinBtn");
+  EXPECT_EQ(toast(), "Not enough coins");
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_TRUE(Pay().interactable);
+  EXPECT_EQ(prefs->get_int(PrefKeys::coinsValue), 99);
+  EXPECT_FALSE(Unlocked(2));
+  EXPECT_TRUE(Shows(*cell, CellView::kLock));
+}
+
+TEST_F(Unlock, WithoutInternetNoVideoIsAskedFor) {
+  settings.set(ListManager::kProbeSetting, LocalHttpServer::closed_port_url());
+  OfferModel2(0);
+  TapNamed("watchVideoAd");
+  EXPECT_EQ(toast(), "Internet is not Available.");
+  EXPECT_EQ(ads->videos, 0);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+TEST_F(Unlock, WithNoVideoReadyThePanelStays) {
+  settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  OfferModel2(0);
+  ads->ready = false;
+  TapNamed("watchVideoAd");
+  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(toast(), "Ad Not Available");
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+TEST_F(Unlock, AVideoRegistrationHandlesOneReport) {
+  settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  OfferModel2(0);
+  TapNamed("watchVideoAd");
+  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
+  wait(0.35);
+  EXPECT_FALSE(PanelOpen()) << "the video plays over the game";
+
+  Raise(true);
+  EXPECT_TRUE(Unlocked(2));
+  EXPECT_FALSE(Shows(*cell, CellView::kLock));
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+
+  // The next report (another video's) finds no gallery handler.
+  GlobalValues::selectedModelsIndex[0] = 3;
+  Raise(true);
+  EXPECT_FALSE(Unlocked(3));
+}
+
+TEST_F(Unlock, AFalseReportUnlocksNothingAndALateReportFindsNoGallery) {
+  settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  OfferModel2(0);
+  TapNamed("watchVideoAd");
+  Raise(false);
+  EXPECT_FALSE(Unlocked(2));
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+
+  // A video closed early sends nothing; the player leaves; its reward arrives in another scene.
+  wait(0.35);
+  ShowRow(1);
+  Tap(*CellOf(2));
+  wait(0.4);
+  TapNamed("watchVideoAd");
+  world.load_scene_now("Home");
+  step();
+  Raise(true);
+  EXPECT_FALSE(Unlocked(2));
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+}  // namespace
+}  // namespace gallery_test
