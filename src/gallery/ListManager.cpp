@@ -74,7 +74,12 @@ void ListManager::awake() {
 
 void ListManager::start() {
   title->text = GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory];
-  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+  // The coin shop is the wallet's: a scene may tag a holder of it, else the wallet's own panel.
+  if (engine::Object* shop = world().find_with_tag("ShopPanel")) {
+    shopPanel = shop->child(0);
+  } else if (Coin* coin = Coin::Instance.get()) {
+    shopPanel = coin->shopPanel;
+  }
   // A model list whose pictures this run has not loaded yet (the game was started straight into
   // play) loads them now, behind the overlay, as a first opening does.
   if (!GlobalValues::isCategoryScene()) {
@@ -164,6 +169,11 @@ void ListManager::selection() {
                               ":" + std::to_string(a));
     }
     if (Showing(cell, CellView::kNew)) GlobalValues::Prefs().delete_key(PrefKeys::NewModel(c, a));
+    // A model with a saved painting asks first whether to go on with it or start over.
+    if (GlobalValues::Prefs().get_float(PrefKeys::Painting(c, a), 0.0f) != 0.0f) {
+      openPanel(resumePanel.get());
+      return;
+    }
     start_routine(loadingAsynScene());
   } else {
     PanelSound();

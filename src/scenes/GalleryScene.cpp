@@ -140,7 +140,6 @@ void BuildGallery(engine::World& world) {
   }
   engine::Object& icon = ui::Picture(art_title, "Icon", Icon(world, "UI/star"), {415, 10}, {110, 110});
   icon.set_local_scale(glm::vec3(0.0f));
-  icon.add_component<RotateSelf>();
   art.title = &art_title;
 
   engine::Object& title = ui::Label(canvas, "title", "Categories", 64, {0, 560}, {900, 90});

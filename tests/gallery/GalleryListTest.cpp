@@ -177,26 +177,20 @@ TEST_F(GalleryList, ThePlayScenesBackReturnsToTheModelListAtTheModelLastChosen) 
 }
 
 TEST_F(GalleryList, TheBackKeyClosesWhatIsOnTopFirst) {
-  StartRun(false);
-  // A coin shop panel as the wallet carries one: tagged, its body first.
-  engine::Object& shop = ui::Backdrop(*world.find("Coin"), "ShopPanel");
-  shop.set_tag("ShopPanel");
-  engine::Object& shop_body = ui::Panel(shop, "Shop", {0, 0}, {600, 600});
-  coin().shopPanel = &shop;
-  shop.set_active(false);
   GlobalValues::setIsCategoryScene(false);
   Open();
   ShowRow(1);
   Tap(*CellOf(2));
   ASSERT_TRUE(panel("UnlockPanel").active_self());
   coin().ShowShopPanel();
+  engine::Object& shop = *coin().shopPanel;
+  ASSERT_TRUE(shop.active_self());
   step();
 
   Back();
   wait(0.35);
   EXPECT_FALSE(shop.active_self()) << "the shop goes first";
   EXPECT_TRUE(panel("UnlockPanel").active_self());
-  (void)shop_body;
 
   Back();
   wait(0.35);

@@ -56,6 +56,7 @@ class GalleryWorld : public play_test::PlayWorld {
     world.register_scene("Home", [](engine::World&) {});
     // The first models of category 0 have pictures; the rest are missing, as a broken install.
     for (int k = 0; k < 4; ++k) WritePicture(scratch / "Images" / "0" / (std::to_string(k) + ".png"), 8);
+    for (int k = 0; k < 25; ++k) WritePicture(scratch / "ads" / (std::to_string(k) + "Ad.png"), 4);
   }
   ~GalleryWorld() override { GoogleMobileAdsDemoScript::VideoDone.clear(); }
 

@@ -91,10 +91,10 @@ TEST_F(Paintings, StartingOverDeletesTheSavedPictures) {
   Tap(*CellOf(0));
   WhileLoading();
   engine::Object* cell = CellOf(1);
-  GlobalValues::currentModel = 1;
-  input.set_selected(cell);
-  lm().selection();
-  panel("resumePanel").set_active(true);
+  Tap(*cell);
+  ASSERT_EQ(world.active_scene(), "Gallery");
+  ASSERT_TRUE(panel("resumePanel").active_self()) << "a saved painting asks first";
+  wait(0.4);
   TapNamed("no");
   EXPECT_FALSE(play_test::fs::exists(list / "1.png"));
   EXPECT_FALSE(play_test::fs::exists(list / "1c.png"));

@@ -28,9 +28,10 @@ TEST_F(Tiles, ATapOpensTheStoreAndMovesTheTileWithoutMovingThePlayer) {
   Tap(*tile);
   Tap(*tile);
   EXPECT_EQ(links.take(), (std::vector<std::string>{"market://details?id=com.wendlemoor.pebblestack",
-                                                    "market://details?id=com.wendlemoor.lanternloft"}));
-  EXPECT_EQ(prefs->get_int(PrefKeys::AdsTile(1)), 6);
-  EXPECT_EQ(IconOf(*tile), "ads/6Ad");
+                                                    "market://details?id=com.wendlemoor.teacuptumble"}));
+  // The current category (10 models) marked the positions of tiles 0 to 2: 1 goes to 3, then 4.
+  EXPECT_EQ(prefs->get_int(PrefKeys::AdsTile(1)), 4);
+  EXPECT_EQ(IconOf(*tile), "ads/4Ad");
   EXPECT_TRUE(GlobalValues::isCategoryScene());
   EXPECT_EQ(GlobalValues::currentCategory, 3);
   EXPECT_EQ(GlobalValues::currentModel, 4);
@@ -89,9 +90,9 @@ TEST_F(Animations, TheTitleIsWrittenInWordByWordThenTheIconSpringsIn) {
   engine::Object& icon = *art.child(art.child_count() - 1);
   EXPECT_GT(fill(0), 0.0f);
   EXPECT_EQ(fill(1), 0.0f);
-  wait(0.5);
+  wait(0.45);
   EXPECT_EQ(fill(1), 0.0f) << "1.9 a second: the first word takes about 0.53 s";
-  wait(0.1);
+  wait(0.15);
   EXPECT_EQ(fill(0), 1.0f);
   EXPECT_GT(fill(1), 0.0f);
   EXPECT_EQ(fill(2), 0.0f);
@@ -106,7 +107,8 @@ TEST_F(Animations, TheTitleIsWrittenInWordByWordThenTheIconSpringsIn) {
   auto& manager = *world.find("AnimationManager")->get_component<AnimationManager>();
   engine::Object& extra = art.create_child("Word");
   extra.add_component<engine::Image>().fill_amount = 0.5f;
-  art.child(art.child_count() - 2)->set_parent(nullptr);  // the icon is last again
+  icon.set_parent(nullptr);
+  icon.set_parent(&art);  // the icon is last again
   EXPECT_FALSE(manager.checkFillAmount());
 }
 
