@@ -55,6 +55,10 @@ void AddInspectors(engine::Drive& drive) {
       for (const auto& m : r->materials) slots.push_back(m ? color(m->color) : nlohmann::ordered_json(nullptr));
       j["materials"] = std::move(slots);
     }
+    if (auto* list = o.get_component<engine::ScrollList>()) {
+      j["rows"] = list->row_count();
+      j["scroll"] = list->scroll_position();
+    }
     // A row view of a scroll list tells which row of the data it shows (null while pooled).
     if (const engine::Object* content = o.parent(); content && content->parent()) {
       if (auto* list = content->parent()->get_component<engine::ScrollList>(); list && content->name() == "Content") {

@@ -120,14 +120,15 @@ void BuildGallery(engine::World& world) {
   ListManager* owner = &lm;
   engine::Object& canvas = ui::Canvas(world, "Canvas");
 
-  // The top bar, held at the top edge of the screen whatever its shape.
-  engine::Object& bar = ui::Element(canvas, "TopBar", {0, -110}, {1080, 220});
-  bar.get_component<engine::UiRect>()->anchor = {0.5f, 1.0f};
-  engine::Object& back = ui::IconButton(bar, "Back", Icon(world, "UI/back"), {-420, 0}, 132);
+  // The top bar, held to the top edge of the screen whatever its shape: the back button in its
+  // corner (the coin bar stands in the other), the title art and the screen's title below.
+  engine::Object& back =
+      ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
   Bind<&ListManager::back>(back, owner);
 
   // The title art, written in word by word; its last child, the icon, springs in at the end.
-  engine::Object& art_holder = ui::Element(canvas, "AnimationManager", {0, 690}, {1000, 200});
+  engine::Object& art_holder =
+      ui::Anchored(ui::Element(canvas, "AnimationManager", {0, -270}, {1000, 200}), engine::kAnchorTop);
   auto& art = art_holder.add_component<AnimationManager>();
   engine::Object& art_title = ui::Element(art_holder, "title", {0, 0}, {1000, 200});
   const float word_x[] = {-250.0f, -40.0f, 190.0f};
@@ -142,7 +143,8 @@ void BuildGallery(engine::World& world) {
   icon.set_local_scale(glm::vec3(0.0f));
   art.title = &art_title;
 
-  engine::Object& title = ui::Label(canvas, "title", "Categories", 64, {0, 560}, {900, 90});
+  engine::Object& title = ui::Anchored(ui::Label(canvas, "title", "Categories", 64, {0, -400}, {900, 90}),
+                                       engine::kAnchorTop);
   lm.title = title.get_component<engine::Text>();
 
   // The list area and its recycling list. The list's component comes before its data source's:
@@ -154,6 +156,7 @@ void BuildGallery(engine::World& world) {
   engine::Object& scroller = ui::Element(demo_holder, "scroller", {0, 0}, kListSize);
   auto& list = scroller.add_component<engine::ScrollList>();
   list.spacing = kRowSpacing;
+  list.overscan = kCard.y;
   // The last card hangs below its row like the others.
   list.padding_bottom = kCard.y + kCardDrop - SimpleDemo::kRowHeight + 10.0f;
   engine::Object& row = BuildRowTemplate(world, demo_holder, owner);
@@ -167,12 +170,14 @@ void BuildGallery(engine::World& world) {
   lm.adsManager = &ads.add_component<AdsManager>();
 
   // The small print under the list.
-  engine::Object& privacy = ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", 34, {-200, -900}, {340, 60},
-                                      ui::kInk, false);
+  engine::Object& privacy = ui::Anchored(
+      ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", 34, {-200, 60}, {340, 60}, ui::kInk, false),
+      engine::kAnchorBottom);
   privacy.add_component<engine::Image>().color = glm::vec4(0.0f);
   privacy.add_component<engine::Button>();
   Bind<&ListManager::PrivacyPolicy>(privacy, owner);
-  engine::Object& terms = ui::Label(canvas, "TermsOfuse", "Terms of Use", 34, {200, -900}, {340, 60}, ui::kInk, false);
+  engine::Object& terms = ui::Anchored(
+      ui::Label(canvas, "TermsOfuse", "Terms of Use", 34, {200, 60}, {340, 60}, ui::kInk, false), engine::kAnchorBottom);
   terms.add_component<engine::Image>().color = glm::vec4(0.0f);
   terms.add_component<engine::Button>();
   Bind<&ListManager::TermsOfuse>(terms, owner);
@@ -211,8 +216,8 @@ void BuildGallery(engine::World& world) {
   lm.unlockByCoinBtn = pay.get_component<engine::Button>();
   lm.unlockCoinText = price->get_component<engine::Text>();
   engine::Object& video = ui::TextButton(*body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
-  video.find_child("Label")->set_local_position({45, 0, 0});
-  ui::Picture(video, "Video", Icon(world, "UI/video"), {-210, 0}, {80, 80});
+  video.find_child("Label")->set_local_position({50, 0, 0});
+  ui::Picture(video, "Video", Icon(world, "UI/video"), {-228, 0}, {76, 76});
   Bind<&ListManager::watchVideoAd>(video, owner);
   engine::Object& more = ui::TextButton(*body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
   Bind<&ListManager::BuyCoins>(more, owner);

@@ -26,7 +26,8 @@ ScrollList::ScrollList(const ScrollList& other)
       padding_bottom(other.padding_bottom),
       inertia(other.inertia),
       deceleration_rate(other.deceleration_rate),
-      clip(other.clip) {}
+      clip(other.clip),
+      overscan(other.overscan) {}
 
 void ScrollList::set_delegate(ScrollListDelegate* delegate, const Tracked* owner) {
   delegate_ = delegate;
@@ -164,8 +165,9 @@ void ScrollList::layout() {
   int first = -1;
   int last = -1;
   if (n > 0) {
-    const float view_top = scroll_;
-    const float view_bottom = scroll_ + viewport_height();
+    const float reach = std::max(overscan, 0.0f);
+    const float view_top = scroll_ - reach;
+    const float view_bottom = scroll_ + viewport_height() + reach;
     // The first row whose bottom lies below the viewport's top, then every row that starts
     // above the viewport's bottom.
     auto it = std::upper_bound(tops_.begin(), tops_.end(), view_top);

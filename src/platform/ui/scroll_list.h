@@ -70,6 +70,9 @@ class ScrollList : public Cloneable<ScrollList>, public UiDragHandler {
   // The fraction of the velocity left after one second of coasting.
   float deceleration_rate = 0.135f;
   bool clip = true;
+  // Rows this far beyond the viewport's edges get views too, so that row views drawn larger
+  // than their rows stay whole while they scroll in and out.
+  float overscan = 0.0f;
 
   // `owner` (usually the delegate itself, when it is a component) ends the link when destroyed.
   void set_delegate(ScrollListDelegate* delegate, const Tracked* owner = nullptr);

@@ -108,6 +108,13 @@ TEST_F(ScrollLists, OnlyRowsInSightHaveViewsAndScrollingReusesThem) {
   expect_rows(0, 2);
   EXPECT_EQ(rows->made, made);
   EXPECT_EQ(list->pooled_view_count(), static_cast<size_t>(made - 3));
+
+  // Overscan keeps views for rows just beyond the edges (their views may hang out of the row).
+  rows->count = 40;
+  list->overscan = 200;
+  list->reload();
+  list->set_scroll_position(1000);
+  expect_rows(4, 9);  // 800 to 1800: row 4 ends at 950, row 9 starts at 1710
 }
 
 TEST_F(ScrollLists, RowsOfTheirOwnHeightsAndSpacingLayOutInOrder) {
