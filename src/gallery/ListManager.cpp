@@ -27,6 +27,7 @@
 #include "platform/tween/panel_pop.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "social/MostUsedMethod.h"
@@ -70,6 +71,20 @@ void ListManager::awake() {
   // A run started straight into the gallery has not been through the menu's set-up.
   if (!GlobalValues::isScriptPrefabInstantiated) SetUpRun(world());
   if (!GlobalValues::appUrls) CrossPromotion::adsInitlization();
+  FitListToScreen();
+}
+
+void ListManager::FitListToScreen() {
+  // The title sits on the top edge and the links on the bottom one: a taller screen gives the
+  // list between them what it has more than the reference canvas (the list is centred between).
+  engine::Object* panel = backgroundPanel.get();
+  engine::Object* holder = panel ? panel->find_child("simpleDemo") : nullptr;
+  engine::Object* scroller = holder ? holder->find_child("scroller") : nullptr;
+  if (!scroller) return;
+  const float extra = std::max(0.0f, engine::visible_canvas(world()).y - engine::kCanvasReference.y);
+  for (engine::Object* o : {panel, holder, scroller}) {
+    if (auto* rect = o->get_component<engine::UiRect>()) rect->size.y = kListHeight + extra + (o == panel ? 40.0f : 0.0f);
+  }
 }
 
 void ListManager::start() {

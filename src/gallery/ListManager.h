@@ -48,6 +48,8 @@ class ListManager : public AdsCalling {
   // How much of a probe answer is kept.
   static constexpr size_t kProbeChars = 80;
   static constexpr float kToastSeconds = 1.5f;
+  // The list's height on the reference canvas (1920 high); taller screens add theirs to it.
+  static constexpr float kListHeight = 1330.0f;
 
   // Bound to controls.
   void selection();
@@ -98,6 +100,7 @@ class ListManager : public AdsCalling {
   void AppendResourcePicture(int c, int k);
   void HideLockOfCurrent();
   void ShowToast(const std::string& message);
+  void FitListToScreen();
   std::string PageLink(const char* path) const;
 
   engine::Ref<engine::Button> unlockByCoinBtn;

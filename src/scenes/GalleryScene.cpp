@@ -31,7 +31,7 @@ constexpr glm::vec2 kCard{470.0f, 420.0f};
 constexpr float kRowSpacing = 250.0f;
 constexpr float kCardDrop = 10.0f;
 constexpr float kCardColumn = 250.0f;
-constexpr glm::vec2 kListSize{1010.0f, 1330.0f};
+constexpr glm::vec2 kListSize{1010.0f, ListManager::kListHeight};
 
 constexpr glm::vec4 kCardFace{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kVeil{0.29f, 0.23f, 0.40f, 0.28f};
@@ -149,7 +149,7 @@ void BuildGallery(engine::World& world) {
 
   // The list area and its recycling list. The list's component comes before its data source's:
   // the source fills it as soon as it wakes.
-  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, -170}, {1050, 1370},
+  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, -170}, {1050, kListSize.y + 40.0f},
                                          {1.0f, 1.0f, 1.0f, 0.45f}, 60.0f);
   background.get_component<engine::Image>()->shadow = {};
   engine::Object& demo_holder = ui::Element(background, "simpleDemo", {0, 0}, kListSize);
