@@ -47,7 +47,7 @@ TEST_F(DriveTest, AnswersCarryTheDocumentedShapes) {
   Json found = run("find Canvas/Row#1/Label");
   ASSERT_TRUE(found["ok"]);
   EXPECT_EQ(found["object"]["name"], "Label");
-  EXPECT_EQ(found["object"]["path"], "Canvas/Row/Label");
+  EXPECT_EQ(found["object"]["path"], "Canvas/Row#1/Label") << "the path leads back to this very object";
   for (const char* field : {"tag", "active", "visible", "screen", "position", "euler", "scale", "components"}) {
     EXPECT_TRUE(found["object"].contains(field)) << field;
   }
@@ -56,7 +56,7 @@ TEST_F(DriveTest, AnswersCarryTheDocumentedShapes) {
   EXPECT_EQ(tree["tree"][0]["children"].size(), 2u);
   EXPECT_TRUE(tree["tree"][0]["children"][1]["children"].empty()) << "depth 1 stops below the rows";
   EXPECT_EQ(run("tree")["tree"].size(), 2u) << "every root";
-  EXPECT_EQ(run("find Label")["object"]["path"], "Canvas/Row/Label") << "a bare name searches breadth-first";
+  EXPECT_EQ(run("find Label")["object"]["path"], "Canvas/Row#1/Label") << "a bare name searches breadth-first";
 }
 
 TEST_F(DriveTest, BadCommandsAnswerAnErrorAndTheGameGoesOn) {
