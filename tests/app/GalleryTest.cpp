@@ -5,17 +5,13 @@
 // build folder under screenshots/.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "support/game_process.h"
+#include "support/local_http_server.h"
 
 namespace {
 
@@ -23,19 +19,6 @@ using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr const char* kContent = "Canvas/backgroundPanel/simpleDemo/scroller/Content";
-
-// An address where nothing listens: a port taken and given back at once.
-std::string ClosedPortUrl() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
-}
 
 class GalleryApp : public ::testing::Test {
  protected:
@@ -172,7 +155,7 @@ TEST_F(GalleryApp, FromPlayToAToyAndBack) {
   EXPECT_EQ(ok("prefs get Ads1")["value"], 5);
 
   // No internet: the video offer says so and the panel stays.
-  ok("config set probe.url " + ClosedPortUrl());
+  ok("config set probe.url " + LocalHttpServer::closed_port_url());
   ASSERT_TRUE(cells.count("Untagged/3"));
   ok("tap " + cells["Untagged/3"]["path"].get<std::string>());
   ok("wait 0.5");

@@ -1,7 +1,7 @@
 // The connectivity probe against a server of the test's own, the saved painting pictures, the
 // privacy and terms pages, and the rating prompt's stars.
 #include "gallery/GalleryWorld.h"
-#include "gallery/LocalHttpServer.h"
+#include "support/local_http_server.h"
 
 #include <fstream>
 

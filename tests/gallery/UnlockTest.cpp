@@ -1,7 +1,7 @@
 // Unlocking a locked model from the unlock panel: the prices, paying with coins, watching a
 // video (behind the connectivity probe), and the one report a video registration handles.
 #include "gallery/GalleryWorld.h"
-#include "gallery/LocalHttpServer.h"
+#include "support/local_http_server.h"
 
 namespace gallery_test {
 namespace {
