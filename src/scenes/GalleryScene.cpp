@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
+#include "scenes/SettingsMenu.h"
 #include "scenes/UiKit.h"
 
 namespace {
@@ -128,7 +129,7 @@ void BuildGallery(engine::World& world) {
 
   // The title art, written in word by word; its last child, the icon, springs in at the end.
   engine::Object& art_holder =
-      ui::Anchored(ui::Element(canvas, "AnimationManager", {0, -270}, {1000, 200}), engine::kAnchorTop);
+      ui::Anchored(ui::Element(canvas, "AnimationManager", {0, -285}, {1000, 200}), engine::kAnchorTop);
   auto& art = art_holder.add_component<AnimationManager>();
   engine::Object& art_title = ui::Element(art_holder, "title", {0, 0}, {1000, 200});
   const float word_x[] = {-250.0f, -40.0f, 190.0f};
@@ -181,6 +182,9 @@ void BuildGallery(engine::World& world) {
   terms.add_component<engine::Image>().color = glm::vec4(0.0f);
   terms.add_component<engine::Button>();
   Bind<&ListManager::TermsOfuse>(terms, owner);
+
+  // The settings drop-down beside the back button, above the list it unfolds over.
+  BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);
 
   // The loading overlay: a turning star and a bar that fills as the pictures arrive.
   engine::Object* body = nullptr;

@@ -30,8 +30,8 @@ class GalleryApp : public ::testing::Test {
     fs::create_directories(dir);
     shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
-    game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen", "--scene", "Gallery"}, dir);
-    ASSERT_EQ(game->run("scene")["scene"], "Gallery") << "the game did not start; see " << (dir / "stderr.txt");
+    game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen"}, dir);
+    ASSERT_EQ(game->run("scene")["scene"], "Home") << "the game did not start; see " << (dir / "stderr.txt");
   }
   void TearDown() override {
     game.reset();
@@ -77,6 +77,7 @@ class GalleryApp : public ::testing::Test {
 };
 
 TEST_F(GalleryApp, FromPlayToAToyAndBack) {
+  ok("tap Play");
   ok("wait 0.5");
   ASSERT_EQ(game->run("scene")["scene"], "Gallery");
   EXPECT_EQ(ok("find Canvas/title")["object"]["text"], "Categories");
