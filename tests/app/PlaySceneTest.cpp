@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, PlaySceneShape,
                          ::testing::Values(ScreenShape{"Phone19_5x9", 540, 1170}, ScreenShape{"Tablet4x3", 768, 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
+TEST_F(PlayScene, PlayOpensABoxAndAToyOfItAndBackReturnsToTheBoxsList) {
   game = std::make_unique<GameProcess>(std::vector<std::string>{"--headless"}, dir);
   ASSERT_EQ(game->run("scene")["scene"], "Home");
   game->run("step");
@@ -291,7 +291,11 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   EXPECT_TRUE(game->run("tap Canvas/homePanel/Play")["ok"]);
   game->run("step 2");
   ASSERT_EQ(game->run("scene")["scene"], "Gallery");
-  EXPECT_TRUE(game->run("tap Canvas/Category#5")["ok"]);
+  const std::string rows = "Canvas/backgroundPanel/simpleDemo/scroller/Content/";
+  EXPECT_TRUE(game->run("tap " + rows + "2/5")["ok"]) << "the box Simple Dimple";
+  game->run("step 2");
+  EXPECT_EQ(game->run("find Canvas/title")["object"]["text"], "Simple Dimple");
+  EXPECT_TRUE(game->run("tap " + rows + "0/0")["ok"]) << "its first toy";
   game->run("step 2");
   ASSERT_EQ(game->run("scene")["scene"], "Main");
   ASSERT_TRUE(game->run("find Model")["ok"]) << "a toy is on the table";
@@ -301,7 +305,8 @@ TEST_F(PlayScene, ThePickerOpensAToyOfTheTappedBoxAndBackReturnsToIt) {
   game->run("key back");
   game->run("step 2");
   EXPECT_EQ(game->run("scene")["scene"], "Gallery");
-  EXPECT_TRUE(game->run("find scroller")["ok"]) << "the gallery's list";
+  game->run("step");
+  EXPECT_EQ(game->run("find Canvas/title")["object"]["text"], "Simple Dimple") << "back in the box's list";
 }
 
 TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
