@@ -21,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
+#include "scenes/AdsObjects.h"
 #include "scenes/SettingsMenu.h"
 #include "scenes/UiKit.h"
 
@@ -109,6 +110,9 @@ engine::Object& Modal(engine::Object& canvas, const std::string& name, glm::vec2
 }  // namespace
 
 void BuildGallery(engine::World& world) {
+  // A run started straight into the gallery makes its ad object here, as the menu does.
+  AddAdsObject(world);
+
   // The room behind everything: a soft wash from blush to lilac.
   engine::Object& cam = world.create_object("Main Camera");
   cam.set_tag("MainCamera");

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "ads/GoogleMobileAdsDemoScript.h"
+#include "platform/services/fake_ad_network.h"
+#include "scenes/AdsObjects.h"
 #include "gallery/AdsManager.h"
 #include "gallery/CellView.h"
 #include "gallery/ListManager.h"
@@ -34,17 +36,6 @@ namespace gallery_test {
 
 using play_test::fs::path;
 
-// The facade with a rewarded video that is ready or not; counts what it was asked.
-class VideoAds final : public Ads_Script {
- public:
-  bool ready = true;
-  int videos = 0;
-  bool ShowRewardedVideoAd() override {
-    ++videos;
-    return ready;
-  }
-};
-
 class GalleryWorld : public play_test::PlayWorld {
  protected:
   GalleryWorld() : capture(scratch / "data", world.log()) {
@@ -54,11 +45,21 @@ class GalleryWorld : public play_test::PlayWorld {
     world.provide<engine::Settings>(&settings);
     world.register_scene("Gallery", BuildGallery);
     world.register_scene("Home", [](engine::World&) {});
+    GoogleMobileAdsDemoScript::VideoDone.clear();
+    Ads_Script::current.reset();
+    world.provide<engine::AdNetwork>(&net);
+    world.add_event_pump(&net);
     // The first models of category 0 have pictures; the rest are missing, as a broken install.
     for (int k = 0; k < 4; ++k) WritePicture(scratch / "Images" / "0" / (std::to_string(k) + ".png"), 8);
     for (int k = 0; k < 25; ++k) WritePicture(scratch / "ads" / (std::to_string(k) + "Ad.png"), 4);
   }
-  ~GalleryWorld() override { GoogleMobileAdsDemoScript::VideoDone.clear(); }
+  ~GalleryWorld() override {
+    // The objects go before the network they hold ads of.
+    world.destroy_all();
+    world.withdraw_services();
+    Ads_Script::current.reset();
+    GoogleMobileAdsDemoScript::VideoDone.clear();
+  }
 
   static void WritePicture(const path& file, int size) {
     play_test::fs::create_directories(file.parent_path());
@@ -71,11 +72,10 @@ class GalleryWorld : public play_test::PlayWorld {
   // GlobalValues holds; runs until the pictures of an opened model list are in.
   void Open() {
     if (!Coin::Instance) {
+      AddAdsObject(world);
       StartRun(false);
-      engine::Object& o = world.create_object("Ads");
-      ads = &o.add_component<VideoAds>();
-      Ads_Script::current = ads;
-      world.dont_destroy_on_load(&o);
+      step();
+      if (video_ready) VideoReady();
     }
     GlobalValues::appUrls.emplace();
     CrossPromotion::adsInitlization();
@@ -127,10 +127,19 @@ class GalleryWorld : public play_test::PlayWorld {
 
   void Raise(bool status) { GoogleMobileAdsDemoScript::VideoDone.raise(status); }
 
+  // The rewarded video the client asked for loads.
+  void VideoReady() {
+    if (auto ad = net.latest<engine::RewardedAd>()) net.fill(*ad);
+    step();
+  }
+  // The videos the gallery had shown.
+  int videos() const { return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), "show rewarded")); }
+
   engine::ScreenCapture capture;
   engine::WebClient web;
   engine::Settings settings;
-  VideoAds* ads = nullptr;
+  engine::FakeAdNetwork net;
+  bool video_ready = true;
 };
 
 }  // namespace gallery_test

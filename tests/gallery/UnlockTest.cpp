@@ -74,17 +74,17 @@ TEST_F(Unlock, WithoutInternetNoVideoIsAskedFor) {
   OfferModel2(0);
   TapNamed("watchVideoAd");
   EXPECT_EQ(toast(), "Internet is not Available.");
-  EXPECT_EQ(ads->videos, 0);
+  EXPECT_EQ(videos(), 0);
   EXPECT_TRUE(PanelOpen());
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
 }
 
 TEST_F(Unlock, WithNoVideoReadyThePanelStays) {
   settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  video_ready = false;  // the video is still loading
   OfferModel2(0);
-  ads->ready = false;
   TapNamed("watchVideoAd");
-  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(videos(), 0);
   EXPECT_EQ(toast(), "Ad Not Available");
   EXPECT_TRUE(PanelOpen());
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
@@ -94,7 +94,7 @@ TEST_F(Unlock, AVideoRegistrationHandlesOneReport) {
   settings.set(ListManager::kProbeSetting, server.url("/status/200"));
   OfferModel2(0);
   TapNamed("watchVideoAd");
-  EXPECT_EQ(ads->videos, 1);
+  EXPECT_EQ(videos(), 1);
   EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
   wait(0.35);
   EXPECT_FALSE(PanelOpen()) << "the video plays over the game";
