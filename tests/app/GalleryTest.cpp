@@ -136,6 +136,8 @@ TEST_F(GalleryApp, FromPlayToAToyAndBack) {
   // Back in the list, scrolled to the model: its row at the top.
   ok("tap Back");
   ok("wait 0.6");
+  game->run("ads close");  // the interstitial that leaving the toy may bring
+  ok("step 2");
   ASSERT_EQ(game->run("scene")["scene"], "Gallery");
   EXPECT_EQ(ok("find Canvas/title")["object"]["text"], "Animals Case");
   const Json list = ok("find scroller")["object"];
