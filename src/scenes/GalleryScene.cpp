@@ -13,7 +13,6 @@
 #include "gallery/Toast.h"
 #include "gameplay/RotateSelf.h"
 #include "platform/core/world.h"
-#include "platform/render/camera.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -114,11 +113,7 @@ void BuildGallery(engine::World& world) {
   AddAdsObject(world);
 
   // The room behind everything: a soft wash from blush to lilac.
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  auto& camera = cam.add_component<engine::Camera>();
-  camera.clear_color = {0.99f, 0.92f, 0.91f, 1.0f};
-  camera.clear_color_bottom = {0.89f, 0.87f, 0.99f, 1.0f};
+  ui::SceneCamera(world);
 
   engine::Object& holder = world.create_object("ListManager");
   ListManager& lm = holder.add_component<ListManager>();

@@ -9,7 +9,6 @@
 #include "economy/DailyReward.h"
 #include "home/Home.h"
 #include "platform/core/world.h"
-#include "platform/render/camera.h"
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -266,11 +265,7 @@ void BuildHome(engine::World& world) {
   // The scene that starts the game makes the persistent ad object.
   AddAdsObject(world);
   // A camera for the soft backdrop; the menu itself is all UI.
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  auto& camera = cam.add_component<engine::Camera>();
-  camera.clear_color = {1.0f, 0.88f, 0.93f, 1.0f};
-  camera.clear_color_bottom = {0.82f, 0.84f, 1.0f, 1.0f};
+  ui::SceneCamera(world, {1.0f, 0.88f, 0.93f, 1.0f}, {0.82f, 0.84f, 1.0f, 1.0f});
 
   engine::Object& holder = world.create_object("Home");
   Home& home = holder.add_component<Home>();

@@ -199,14 +199,9 @@ void BuildMain(engine::World& world) {
   ui::BuildReviewDialog(world, canvas);
 
   // The camera carries the controller, which creates the toy when it wakes.
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
+  engine::Object& cam = ui::SceneCamera(world);
   cam.set_local_position({0.0f, 0.0f, 6.2f});
-  auto& camera = cam.add_component<engine::Camera>();
-  camera.fov_degrees = 40.0f;
-  // A soft wash from warm blush at the top to lilac at the bottom.
-  camera.clear_color = {0.99f, 0.92f, 0.91f, 1.0f};
-  camera.clear_color_bottom = {0.89f, 0.87f, 0.99f, 1.0f};
+  cam.get_component<engine::Camera>()->fov_degrees = 40.0f;
   // The color panel first: it is ready when the controller, waking after it, hands it the toy.
   auto& cc = cam.add_component<ChangeColor>();
   cc.ColorButtons = &colorsBtns;

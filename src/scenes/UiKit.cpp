@@ -1,6 +1,7 @@
 #include "scenes/UiKit.h"
 
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -12,6 +13,15 @@ namespace ui {
 engine::Object& Anchored(engine::Object& element, glm::vec2 anchor) {
   if (auto* rect = element.get_component<engine::UiRect>()) rect->anchor = anchor;
   return element;
+}
+
+engine::Object& SceneCamera(engine::World& world, glm::vec4 top, glm::vec4 bottom) {
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  auto& camera = cam.add_component<engine::Camera>();
+  camera.clear_color = top;
+  camera.clear_color_bottom = bottom;
+  return cam;
 }
 
 engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order) {

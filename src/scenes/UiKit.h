@@ -27,6 +27,12 @@ inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops 
 // Anchors the element to a point of its parent's box (engine::kAnchorTopLeft, ...): its
 // position then counts from there, so that it keeps to that edge on any window.
 engine::Object& Anchored(engine::Object& element, glm::vec2 anchor);
+// The soft wash behind the play scene and the gallery: warm blush at the top, lilac at the bottom.
+inline constexpr glm::vec4 kWashTop{0.99f, 0.92f, 0.91f, 1.0f};
+inline constexpr glm::vec4 kWashBottom{0.89f, 0.87f, 0.99f, 1.0f};
+
+// The scene's camera, "Main Camera" tagged "MainCamera", clearing to a wash from top to bottom.
+engine::Object& SceneCamera(engine::World& world, glm::vec4 top = kWashTop, glm::vec4 bottom = kWashBottom);
 // A UI canvas root.
 engine::Object& Canvas(engine::World& world, const std::string& name, int sort_order = 0);
 // A plain element with a box.
