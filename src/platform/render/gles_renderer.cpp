@@ -100,6 +100,9 @@ void GlesRenderer::wait_for_last_frame() {
 void GlesRenderer::draw_scene() {
   scene_.clear();
   const SceneView& view = scene_.view();
+  // A wash drawn, not cleared in bands: a cleared band that is not the whole frame is a draw
+  // with a shader of the driver's own, one more to build at a first launch.
+  overlay_pass_.draw_backdrop(mapping_.window, view.viewport, view.clear, view.clear_bottom, programs_.overlay());
   if (!view.has_view) return;
   const glm::ivec4& vp = view.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);

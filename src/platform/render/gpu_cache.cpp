@@ -22,8 +22,7 @@ GpuCache::~GpuCache() {
 
 void GpuCache::init(unsigned instance_buffer, bool software) {
   instance_buffer_ = instance_buffer;
-  cpu_mipmaps_ = software;
-  pad_powers_of_two_ = software;
+  software_ = software;
 }
 
 MeshGpu* GpuCache::mesh(const Mesh& mesh) {
@@ -104,8 +103,8 @@ unsigned GpuCache::texture(const Texture& texture) {
   const int width = texture.width(), height = texture.height();
   const bool point = texture.filter() == TextureFilter::Point;
   const bool mips = has_mipmaps(texture);
-  const int levels = mips ? 1 + static_cast<int>(std::log2(std::max({width, height, 1}))) : 1;
   const glm::ivec2 storage = storage_size(texture);
+  const int levels = mips ? 1 + static_cast<int>(std::log2(std::max({storage.x, storage.y, 1}))) : 1;
   // Storage of all levels at once: uploading level by level makes the driver allocate, and on
   // software rasterizers clear and copy, the picture again when the chain is complete.
   if (slot->levels != levels || slot->storage != storage) {
@@ -123,34 +122,42 @@ unsigned GpuCache::texture(const Texture& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::vector<uint8_t>& px = texture.pixels();
   if (width > 0 && height > 0 && !px.empty()) {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // The padding repeats the last column and row, so that sampling past the picture's edge
-    // reads what clamping to it would.
-    if (storage.x > width || storage.y > height) {
-      const auto texel = [&](int x, int y) { return &px[(static_cast<size_t>(y) * width + x) * 4]; };
-      std::vector<uint8_t> edge;
-      if (storage.x > width) {
-        for (int y = 0; y < storage.y; ++y) edge.insert(edge.end(), texel(width - 1, std::min(y, height - 1)), texel(width - 1, std::min(y, height - 1)) + 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, width, 0, 1, storage.y, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+    // reads what clamping to it would, at every level.
+    const std::vector<uint8_t>* level0 = &px;
+    std::vector<uint8_t> padded;
+    if (storage != glm::ivec2(width, height)) {
+      padded.resize(static_cast<size_t>(storage.x) * storage.y * 4);
+      const size_t row = static_cast<size_t>(width) * 4;
+      for (int y = 0; y < storage.y; ++y) {
+        uint8_t* out = &padded[static_cast<size_t>(y) * storage.x * 4];
+        const uint8_t* in = &px[static_cast<size_t>(std::min(y, height - 1)) * row];
+        std::memcpy(out, in, row);
+        for (int x = width; x < storage.x; ++x) std::memcpy(out + static_cast<size_t>(x) * 4, in + row - 4, 4);
       }
-      if (storage.y > height) {
-        edge.assign(texel(0, height - 1), texel(0, height - 1) + static_cast<size_t>(width) * 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, height, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
-      }
+      level0 = &padded;
     }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, storage.x, storage.y, GL_RGBA, GL_UNSIGNED_BYTE, level0->data());
     // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
-    // otherwise the driver makes them, or, on software rasterizers, the texture.
-    if (mips && (cpu_mipmaps_ || texture.has_mipmaps())) {
-      int w = width, h = height;
-      const auto& below = texture.mipmaps();
-      for (size_t i = 0; i < below.size(); ++i) {
+    // otherwise the driver makes them, or, on software rasterizers, the cache.
+    std::vector<std::vector<uint8_t>> made;
+    const std::vector<std::vector<uint8_t>>* below = nullptr;
+    if (mips && level0 == &px && texture.has_mipmaps()) {
+      below = &texture.mipmaps();
+    } else if (mips && software_) {
+      made = make_mipmaps(storage.x, storage.y, *level0);
+      below = &made;
+    } else if (mips) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    if (below) {
+      int w = storage.x, h = storage.y;
+      for (size_t i = 0; i < below->size(); ++i) {
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        below[i].data());
+                        (*below)[i].data());
       }
-    } else if (mips) {
-      glGenerateMipmap(GL_TEXTURE_2D);
     }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
@@ -161,16 +168,21 @@ unsigned GpuCache::texture(const Texture& texture) {
   return slot->id;
 }
 
-bool GpuCache::has_mipmaps(const Texture& texture) {
+bool GpuCache::has_mipmaps(const Texture& texture) const {
   // Pictures from files are often drawn smaller than they are; mipmaps keep them smooth.
-  return texture.filter() != TextureFilter::Point && !texture.path().empty();
+  if (texture.filter() == TextureFilter::Point) return false;
+  return software_ || !texture.path().empty();
 }
 
 glm::ivec2 GpuCache::storage_size(const Texture& texture) const {
   const glm::ivec2 size(texture.width(), texture.height());
-  if (!pad_powers_of_two_ || has_mipmaps(texture) || size.x <= 0 || size.y <= 0) return size;
-  auto pot = [](int n) { return (n & (n - 1)) == 0; };
-  return {pot(size.x) ? size.x + 1 : size.x, pot(size.y) ? size.y + 1 : size.y};
+  if (!software_ || texture.filter() == TextureFilter::Point || size.x <= 0 || size.y <= 0) return size;
+  auto up = [](int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+  };
+  return {up(size.x), up(size.y)};
 }
 
 glm::vec2 GpuCache::uv_scale(const Texture& texture) const {

@@ -44,10 +44,12 @@ class GpuCache {
   GpuCache& operator=(const GpuCache&) = delete;
 
   // `instance_buffer` feeds every mesh's per-instance attributes. On a `software` rasterizer
-  // the mipmaps of pictures are made here instead of by the driver, and pictures without
-  // mipmaps (text) get a copy of their last column or row where a side is a power of two: the
-  // rasterizer builds a variant of its shaders for each kind of texture it samples, power-of-two
-  // sides being a kind of their own, and every variant is tens of milliseconds of a first launch.
+  // every smooth texture takes one shape: sides of a power of two (a picture that has other
+  // sides is padded with copies of its last column and row) and a full chain of mipmaps made
+  // here instead of by the driver. Such a rasterizer builds a variant of its shaders for each
+  // kind of texture it samples (power-of-two sides or not, with mipmaps or without), and every
+  // variant is tens of milliseconds of a first launch; with one kind, the pictures, the text and
+  // the plain shapes of a screen share one.
   void init(unsigned instance_buffer, bool software);
   // The mesh's GPU copy, uploaded or refreshed as needed; null (logged) when the mesh is
   // inconsistent.
@@ -69,13 +71,12 @@ class GpuCache {
     std::weak_ptr<const Texture> owner;
   };
 
-  static bool has_mipmaps(const Texture& texture);
+  bool has_mipmaps(const Texture& texture) const;
   glm::ivec2 storage_size(const Texture& texture) const;
 
   Log& log_;
   unsigned instance_buffer_ = 0;
-  bool cpu_mipmaps_ = false;
-  bool pad_powers_of_two_ = false;
+  bool software_ = false;
   std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;
   std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
 };

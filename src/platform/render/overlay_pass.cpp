@@ -16,14 +16,103 @@ namespace {
 
 constexpr int kOverlayFloats = 21;
 
+// The four vertices of quad `q`, in the order of its corners, with its texture coordinates
+// scaled by `uv_scale`.
+void quad_vertices(const Quad2D& q, glm::vec2 uv_scale, float* out) {
+  const glm::vec2 s = uv_scale;
+  const glm::vec2 uv[4] = {glm::vec2(q.uv.x, q.uv.y) * s, glm::vec2(q.uv.z, q.uv.y) * s, glm::vec2(q.uv.z, q.uv.w) * s,
+                           glm::vec2(q.uv.x, q.uv.w) * s};
+  const glm::vec2 local[4] = {{-q.half_size.x, -q.half_size.y},
+                              {q.half_size.x, -q.half_size.y},
+                              {q.half_size.x, q.half_size.y},
+                              {-q.half_size.x, q.half_size.y}};
+  for (size_t c = 0; c < 4; ++c) {
+    const float data[kOverlayFloats] = {q.corners[c].x,
+                                        q.corners[c].y,
+                                        uv[c].x,
+                                        uv[c].y,
+                                        q.color.r,
+                                        q.color.g,
+                                        q.color.b,
+                                        q.color.a,
+                                        local[c].x,
+                                        local[c].y,
+                                        q.cut_x,
+                                        q.outline_width,
+                                        q.shape_half_size.x,
+                                        q.shape_half_size.y,
+                                        q.radius,
+                                        q.softness,
+                                        q.outline_color.r,
+                                        q.outline_color.g,
+                                        q.outline_color.b,
+                                        q.outline_color.a,
+                                        q.alpha_mask ? 1.0f : 0.0f};
+    std::memcpy(out + c * kOverlayFloats, data, sizeof data);
+  }
+}
+
+// The vertex layout of the overlay program, on the bound vertex array and array buffer.
+void set_vertex_layout() {
+  const GLsizei stride = kOverlayFloats * sizeof(float);
+  const int sizes[6] = {4, 4, 4, 4, 4, 1};
+  size_t offset = 0;
+  for (GLuint a = 0; a < 6; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(sizes[a]);
+  }
+}
+
+// A picture set up like a mipmapped one (two levels, smooth filtering), so that software
+// rasterizers, which build a shader variant per kind of texture, draw it with the one of the
+// pictures (see GpuCache::init).
+unsigned make_two_by_two(const uint8_t (&level0)[16]) {
+  unsigned id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexStorage2D(GL_TEXTURE_2D, 2, GL_RGBA8, 2, 2);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, level0);
+  uint8_t average[4];
+  for (int k = 0; k < 4; ++k) {
+    average[k] = static_cast<uint8_t>((level0[k] + level0[4 + k] + level0[8 + k] + level0[12 + k] + 2) / 4);
+  }
+  glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, average);
+  return id;
+}
+
+uint32_t rgba8(glm::vec4 c) {
+  const glm::vec4 b = glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f);
+  return static_cast<uint32_t>(b.r) | static_cast<uint32_t>(b.g) << 8 | static_cast<uint32_t>(b.b) << 16 | 255u << 24;
+}
+
+void set_blended_state(glm::ivec2 window, const OverlayProgram& program) {
+  glViewport(0, 0, window.x, window.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program.id);
+  glUniform2f(program.window, static_cast<float>(window.x), static_cast<float>(window.y));
+  glUniform1i(program.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+}
+
 }  // namespace
 
 OverlayPass::~OverlayPass() {
   if (!vao_) return;
-  GLuint buffers[2] = {vbo_, ibo_};
-  glDeleteBuffers(2, buffers);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteTextures(1, &white_texture_);
+  GLuint buffers[3] = {vbo_, ibo_, backdrop_vbo_};
+  glDeleteBuffers(3, buffers);
+  GLuint arrays[2] = {vao_, backdrop_vao_};
+  glDeleteVertexArrays(2, arrays);
+  GLuint textures[2] = {white_texture_, backdrop_texture_};
+  glDeleteTextures(2, textures);
 }
 
 void OverlayPass::init() {
@@ -34,29 +123,20 @@ void OverlayPass::init() {
   glGenBuffers(1, &ibo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const GLsizei stride = kOverlayFloats * sizeof(float);
-  const int sizes[6] = {4, 4, 4, 4, 4, 1};
-  size_t offset = 0;
-  for (GLuint a = 0; a < 6; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
-    offset += static_cast<size_t>(sizes[a]);
-  }
+  set_vertex_layout();
+  glGenVertexArrays(1, &backdrop_vao_);
+  glBindVertexArray(backdrop_vao_);
+  glGenBuffers(1, &backdrop_vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
+  set_vertex_layout();
   glBindVertexArray(0);
 
-  // Plain shapes sample white. It is set up like a mipmapped picture (two levels, smooth
-  // filtering), so that software rasterizers, which build a shader variant per kind of texture,
-  // draw shapes and pictures with the same one.
-  const uint8_t white[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-  glGenTextures(1, &white_texture_);
-  glBindTexture(GL_TEXTURE_2D, white_texture_);
-  glTexStorage2D(GL_TEXTURE_2D, 2, GL_RGBA8, 2, 2);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Plain shapes sample white.
+  uint8_t white[16];
+  std::memset(white, 255, sizeof white);
+  white_texture_ = make_two_by_two(white);
+  backdrop_texture_ = make_two_by_two(white);
+  backdrop_colors_[0] = backdrop_colors_[1] = 0xffffffffu;
 }
 
 void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
@@ -64,54 +144,50 @@ void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
   vertices_.resize(quads.size() * 4 * kOverlayFloats);
   for (size_t i = 0; i < quads.size(); ++i) {
     const Quad2D& q = quads[i];
-    const glm::vec2 s = q.texture ? gpu.uv_scale(*q.texture) : glm::vec2(1.0f);
-    const glm::vec2 uv[4] = {glm::vec2(q.uv.x, q.uv.y) * s, glm::vec2(q.uv.z, q.uv.y) * s,
-                             glm::vec2(q.uv.z, q.uv.w) * s, glm::vec2(q.uv.x, q.uv.w) * s};
-    const glm::vec2 local[4] = {{-q.half_size.x, -q.half_size.y},
-                                {q.half_size.x, -q.half_size.y},
-                                {q.half_size.x, q.half_size.y},
-                                {-q.half_size.x, q.half_size.y}};
-    for (int c = 0; c < 4; ++c) {
-      float* v = &vertices_[(i * 4 + static_cast<size_t>(c)) * kOverlayFloats];
-      const float data[kOverlayFloats] = {q.corners[static_cast<size_t>(c)].x,
-                                          q.corners[static_cast<size_t>(c)].y,
-                                          uv[c].x,
-                                          uv[c].y,
-                                          q.color.r,
-                                          q.color.g,
-                                          q.color.b,
-                                          q.color.a,
-                                          local[c].x,
-                                          local[c].y,
-                                          q.cut_x,
-                                          q.outline_width,
-                                          q.shape_half_size.x,
-                                          q.shape_half_size.y,
-                                          q.radius,
-                                          q.softness,
-                                          q.outline_color.r,
-                                          q.outline_color.g,
-                                          q.outline_color.b,
-                                          q.outline_color.a,
-                                          q.alpha_mask ? 1.0f : 0.0f};
-      std::memcpy(v, data, sizeof data);
-    }
+    quad_vertices(q, q.texture ? gpu.uv_scale(*q.texture) : glm::vec2(1.0f), &vertices_[i * 4 * kOverlayFloats]);
   }
+}
+
+void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
+                                const OverlayProgram& program) {
+  if (viewport.z <= 0 || viewport.w <= 0) return;
+  const uint32_t colors[2] = {rgba8(top), rgba8(bottom)};
+  if (colors[0] != backdrop_colors_[0] || colors[1] != backdrop_colors_[1]) {
+    // The top row is the top color, the bottom row the bottom one.
+    uint8_t texels[16];
+    for (int i = 0; i < 4; ++i) std::memcpy(texels + 4 * i, &colors[i / 2], 4);
+    glDeleteTextures(1, &backdrop_texture_);
+    backdrop_texture_ = make_two_by_two(texels);
+    std::memcpy(backdrop_colors_, colors, sizeof colors);
+  }
+  // From the centre of the top texels to the centre of the bottom ones: linear filtering
+  // between the two rows is the wash.
+  Quad2D q;
+  const float x0 = static_cast<float>(viewport.x), x1 = static_cast<float>(viewport.x + viewport.z);
+  const float y0 = static_cast<float>(window.y - viewport.y - viewport.w), y1 = static_cast<float>(window.y - viewport.y);
+  q.corners = {glm::vec2(x0, y1), glm::vec2(x1, y1), glm::vec2(x1, y0), glm::vec2(x0, y0)};
+  q.half_size = glm::vec2(x1 - x0, y1 - y0) * 0.5f;
+  q.uv = {0.25f, 0.75f, 0.75f, 0.25f};
+  q.color = glm::vec4(1.0f);
+  float v[4 * kOverlayFloats];
+  quad_vertices(q, glm::vec2(1.0f), v);
+  // The same state as the quads over it, blending included: a software rasterizer builds a
+  // variant of the program for every other state.
+  set_blended_state(window, program);
+  glDisable(GL_SCISSOR_TEST);
+  glBindTexture(GL_TEXTURE_2D, backdrop_texture_);
+  glBindVertexArray(backdrop_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glBindVertexArray(0);
 }
 
 void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
                        RenderStats& stats) {
   const auto& quads = list.quads();
   if (quads.empty()) return;
-  glViewport(0, 0, window.x, window.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program.id);
-  glUniform2f(program.window, static_cast<float>(window.x), static_cast<float>(window.y));
-  glUniform1i(program.texture, 0);
-  glActiveTexture(GL_TEXTURE0);
+  set_blended_state(window, program);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),

@@ -96,31 +96,12 @@ void ScenePass::prepare(World& world, const ScreenMapping& mapping, GpuCache& gp
 }
 
 void ScenePass::clear() {
+  // The letterbox bars take a deeper shade of the background; the view's own wash is painted
+  // over them (OverlayPass::draw_backdrop).
   const glm::vec4& clear = view_.clear;
-  // The letterbox bars take a deeper shade of the background.
   glDisable(GL_SCISSOR_TEST);
   glClearColor(clear.r * 0.8f, clear.g * 0.8f, clear.b * 0.8f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  if (view_.clear_bottom == clear) {
-    glScissor(view_.viewport.x, view_.viewport.y, view_.viewport.z, view_.viewport.w);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  } else {
-    // A vertical gradient as bands of cleared rows: a pastel run over 96 bands changes by less
-    // than a step of 8-bit color from band to band, so it shows no banding.
-    constexpr int kBands = 96;
-    for (int b = 0; b < kBands; ++b) {
-      const int y0 = view_.viewport.w * b / kBands, y1 = view_.viewport.w * (b + 1) / kBands;
-      if (y1 <= y0) continue;
-      const float f = (static_cast<float>(b) + 0.5f) / kBands;  // 0 at the bottom row
-      const glm::vec4 c = glm::mix(view_.clear_bottom, clear, f);
-      glScissor(view_.viewport.x, view_.viewport.y + y0, view_.viewport.z, y1 - y0);
-      glClearColor(c.r, c.g, c.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-  }
-  glDisable(GL_SCISSOR_TEST);
 }
 
 void ScenePass::collect(Object& object, const glm::mat4& parent, bool decoration, GpuCache& gpu) {

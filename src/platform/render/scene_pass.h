@@ -7,6 +7,7 @@
 //   scene.init();
 //   scene.prepare(world, mapping, gpu);                 // the CPU half
 //   scene.clear();                                     // the GL half, into the bound frame
+//   overlay.draw_backdrop(window, scene.view().viewport, ...);  // the view's background
 //   if (scene.view().has_view) scene.draw(programs.mesh(), stats);
 #pragma once
 
@@ -79,7 +80,8 @@ class ScenePass {
   const std::vector<uint8_t>& decoration() const { return decoration_; }
   const std::vector<const ParticleSystem*>& particle_systems() const { return particle_systems_; }
 
-  // Clears the bound frame: the letterbox bars, then the view's background.
+  // Clears the bound frame, depth included, to the letterbox bars' color (a deeper shade of the
+  // view's background, which is painted over the view after).
   void clear();
   // Draws the batches with depth test and writes on; the rest of the state is the caller's.
   void draw(const MeshProgram& program, RenderStats& stats);

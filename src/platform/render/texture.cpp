@@ -41,34 +41,6 @@ std::vector<uint8_t> read_pixels(const std::filesystem::path& path, int width, i
   return px;
 }
 
-std::vector<std::vector<uint8_t>> make_mipmaps(int width, int height, const std::vector<uint8_t>& level0) {
-  std::vector<std::vector<uint8_t>> levels;
-  const std::vector<uint8_t>* above = &level0;
-  int w = width, h = height;
-  while (w > 1 || h > 1) {
-    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
-    std::vector<uint8_t> below(static_cast<size_t>(nw) * nh * 4);
-    const uint8_t* a = above->data();
-    for (int y = 0; y < nh; ++y) {
-      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
-      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
-      for (int x = 0; x < nw; ++x) {
-        const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
-        const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
-        uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
-        for (size_t k = 0; k < 4; ++k) {
-          const int sum = a[(r0 + c0) * 4 + k] + a[(r0 + c1) * 4 + k] + a[(r1 + c0) * 4 + k] + a[(r1 + c1) * 4 + k];
-          out[k] = static_cast<uint8_t>((sum + 2) / 4);
-        }
-      }
-    }
-    levels.push_back(std::move(below));
-    above = &levels.back();
-    w = nw;
-    h = nh;
-  }
-  return levels;
-}
 
 // A few threads shared by every texture that decode the pictures a scene asks for while it is
 // being built, so that they are ready when it is first drawn. They end with the process.
@@ -119,6 +91,35 @@ class Decoder {
 };
 
 }  // namespace
+
+std::vector<std::vector<uint8_t>> make_mipmaps(int width, int height, const std::vector<uint8_t>& level0) {
+  std::vector<std::vector<uint8_t>> levels;
+  const std::vector<uint8_t>* above = &level0;
+  int w = width, h = height;
+  while (w > 1 || h > 1) {
+    const int nw = std::max(w / 2, 1), nh = std::max(h / 2, 1);
+    std::vector<uint8_t> below(static_cast<size_t>(nw) * nh * 4);
+    const uint8_t* a = above->data();
+    for (int y = 0; y < nh; ++y) {
+      const size_t r0 = static_cast<size_t>(std::min(2 * y, h - 1)) * w;
+      const size_t r1 = static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w;
+      for (int x = 0; x < nw; ++x) {
+        const size_t c0 = static_cast<size_t>(std::min(2 * x, w - 1));
+        const size_t c1 = static_cast<size_t>(std::min(2 * x + 1, w - 1));
+        uint8_t* out = &below[(static_cast<size_t>(y) * nw + x) * 4];
+        for (size_t k = 0; k < 4; ++k) {
+          const int sum = a[(r0 + c0) * 4 + k] + a[(r0 + c1) * 4 + k] + a[(r1 + c0) * 4 + k] + a[(r1 + c1) * 4 + k];
+          out[k] = static_cast<uint8_t>((sum + 2) / 4);
+        }
+      }
+    }
+    levels.push_back(std::move(below));
+    above = &levels.back();
+    w = nw;
+    h = nh;
+  }
+  return levels;
+}
 
 // What a prefetch hands over; the texture waits for it when it needs its pixels first.
 struct Texture::Decoding {

@@ -103,4 +103,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   uint64_t version_ = 1;
 };
 
+// The levels below an RGBA8 picture, halving down to 1x1, each pixel the rounded average of the
+// 2x2 above it (an odd last row or column counted twice), as glGenerateMipmap makes them.
+std::vector<std::vector<uint8_t>> make_mipmaps(int width, int height, const std::vector<uint8_t>& level0);
+
 }  // namespace engine

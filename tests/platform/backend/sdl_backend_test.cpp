@@ -319,6 +319,75 @@ TEST_F(SdlBackendTest, PicturesDrawnSmallShowTheirAverage) {
   EXPECT_NEAR(c.b, 120.0f / 255.0f, 0.04f);
 }
 
+// Pictures of any size, from a file or made in memory (text), drawn many times larger than they
+// are, show their edge columns and rows right up to their edges: a copy that a software rasterizer
+// pads to other sides repeats those, at every level.
+TEST_F(SdlBackendTest, PicturesDrawnLargeKeepTheirEdges) {
+  constexpr int kW = 5, kH = 3;
+  std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
+      p[0] = x == kW - 1 ? 230 : 20;  // red on the right
+      p[1] = x < kW - 1 && y < kH - 1 ? 200 : 20;
+      p[2] = y == kH - 1 && x < kW - 1 ? 230 : 20;  // blue at the bottom
+      p[3] = 255;
+    }
+  }
+  const fs::path png = screenshot_dir() / "edges_source.png";
+  ASSERT_TRUE(engine::Texture::from_pixels(kW, kH, px)->write_png(png, &world.log()));
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  cam.add_component<engine::Camera>().clear_color = {1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Object& canvas = world.create_object("Canvas");
+  canvas.add_component<engine::Canvas>();
+  engine::Object& big = canvas.create_child("Big");
+  big.add_component<engine::UiRect>(glm::vec2(kW * 80, kH * 80));  // 40 window pixels a texel
+  auto& image = big.add_component<engine::Image>();
+  const std::pair<const char*, std::shared_ptr<engine::Texture>> pictures[] = {
+      {"from a file", engine::Texture::load(png, &world.log())},
+      {"made in memory", engine::Texture::from_pixels(kW, kH, px)},
+  };
+  for (const auto& [what, picture] : pictures) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(picture);
+    image.sprite = engine::Sprite::from_texture(picture);
+    frame();
+    auto shown = shot("edges.png");
+    ASSERT_TRUE(shown);
+    const int left = kWidth / 2 - kW * 20, top = kHeight / 2 - kH * 20;
+    const glm::vec4 right = shown->get_pixel(left + kW * 40 - 2, top + 20);
+    const glm::vec4 bottom = shown->get_pixel(kWidth / 2, top + kH * 40 - 2);
+    EXPECT_NEAR(right.r, 230.0f / 255.0f, 0.02f);
+    EXPECT_NEAR(right.g, 20.0f / 255.0f, 0.02f);
+    EXPECT_NEAR(bottom.b, 230.0f / 255.0f, 0.02f);
+    EXPECT_NEAR(bottom.g, 20.0f / 255.0f, 0.02f);
+  }
+}
+
+// A camera with two clear colors paints the view with a wash from the top one to the bottom
+// one, even, with no bands.
+TEST_F(SdlBackendTest, ATwoColorClearIsAnEvenWash) {
+  engine::Object& cam = world.create_object("Main Camera");
+  cam.set_tag("MainCamera");
+  auto& camera = cam.add_component<engine::Camera>();
+  camera.clear_color = {1.0f, 0.8f, 0.9f, 1.0f};
+  camera.clear_color_bottom = {0.6f, 0.7f, 1.0f, 1.0f};
+  frame();
+  auto shown = shot("wash.png");
+  ASSERT_TRUE(shown);
+  float last_red = 2.0f;
+  for (int y = 0; y < kHeight; y += 8) {
+    const glm::vec4 c = shown->get_pixel(kWidth / 2, y);
+    const glm::vec4 want = glm::mix(camera.clear_color, camera.clear_color_bottom, (y + 0.5f) / kHeight);
+    ASSERT_NEAR(c.r, want.r, 1.5f / 255.0f) << "row " << y;
+    ASSERT_NEAR(c.g, want.g, 1.5f / 255.0f) << "row " << y;
+    ASSERT_NEAR(c.b, want.b, 1.5f / 255.0f) << "row " << y;
+    ASSERT_LE(c.r, last_red) << "row " << y;
+    last_red = c.r;
+  }
+}
+
 // Linked programs kept between starts: the first start stores them, the next uses them as they
 // are, and a kept file that is damaged, foreign or refused only costs a log line and a fresh
 // compile (after which the file is good again). The picture is the same either way.
