@@ -22,8 +22,9 @@ namespace {
 // Pop voices in the pool: enough for a fast slide across a row of bubbles.
 constexpr int kPopVoices = 8;
 
-// The sounds are WAV files, but for the music, which is Ogg Vorbis.
-std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name, const char* extension = ".wav") {
+// The pops and the click are WAV files (a few kilobytes each); the longer sounds and the music
+// are Ogg Vorbis.
+std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name, const char* extension = ".ogg") {
   auto* res = world.service<engine::Resources>();
   auto* clips = world.service<engine::ClipCache>();
   if (!res || !clips) return nullptr;
@@ -165,13 +166,13 @@ engine::Object& BuildMusic(engine::World& world, engine::Object* parent) {
   engine::Object& root = parent ? parent->create_child("Music") : world.create_object("Music");
   auto& music = root.add_component<MusicManager>();
   music.PanelSoundAudioClip = Clip(world, "panel");
-  music.clickSoundAudioClip = Clip(world, "click");
+  music.clickSoundAudioClip = Clip(world, "click", ".wav");
   music.spinWheelAudioClip = Clip(world, "wheel");
   music.coinAudioClip = Clip(world, "coin");
-  for (int i = 0; i < 8; ++i) music.popClips.push_back(Clip(world, ("pop" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 8; ++i) music.popClips.push_back(Clip(world, ("pop" + std::to_string(i)).c_str(), ".wav"));
 
   auto& bg = root.create_child("backgroundSource").add_component<engine::AudioSource>();
-  bg.set_clip(Clip(world, "music", ".ogg"));
+  bg.set_clip(Clip(world, "music"));
   bg.set_loop(true);
   bg.set_volume(0.5f);
   bg.set_play_on_awake(true);

@@ -157,12 +157,15 @@ class PlayWorld : public ::testing::Test {
     fs::create_directories(scratch / "Sounds");
     for (int i = 0; i < 8; ++i) write_wav(scratch / "Sounds" / ("pop" + std::to_string(i) + ".wav"), kPopSeconds);
     write_wav(scratch / "Sounds" / "click.wav", 0.2);
-    write_wav(scratch / "Sounds" / "panel.wav", 0.3);
-    write_wav(scratch / "Sounds" / "wheel.wav", 1.0);
-    write_wav(scratch / "Sounds" / "coin.wav", kCoinSeconds);
-    write_wav(scratch / "Sounds" / "complete.wav", 1.0);
-    std::ofstream(scratch / "Sounds" / "music.ogg", std::ios::binary)
-        << audio_test::ogg_vorbis(1, 8000, static_cast<uint64_t>(kMusicSeconds * 8000));
+    const auto write_ogg = [&](const char* name, double seconds) {
+      std::ofstream(scratch / "Sounds" / name, std::ios::binary)
+          << audio_test::ogg_vorbis(1, 8000, static_cast<uint64_t>(seconds * 8000));
+    };
+    write_ogg("panel.ogg", 0.3);
+    write_ogg("wheel.ogg", 1.0);
+    write_ogg("coin.ogg", kCoinSeconds);
+    write_ogg("complete.ogg", 1.0);
+    write_ogg("music.ogg", kMusicSeconds);
     resources = std::make_unique<engine::Resources>(world.log(), scratch);
 
     world.provide<engine::PrefStore>(prefs.get());

@@ -18,6 +18,10 @@ namespace soundgen {
 inline constexpr int kEffectRate = 48000;
 inline constexpr int kMusicRate = 24000;
 
+// The Ogg Vorbis quality of the effects kept in that format (the panel, wheel, coin and
+// completion sounds): high enough that the wheel's ticks and whirr come back within 20 dB.
+inline constexpr float kEffectOggQuality = 0.7f;
+
 // Peak ceilings in linear full scale. Eight pops at once must still fit under full scale, so each
 // stays under -18 dBFS; the interface sounds keep similar room; the music sits near -12 dBFS.
 inline constexpr float kPopPeak = 0.12f;
@@ -28,6 +32,9 @@ struct Clip {
   std::string file;  // name inside the Sounds folder, e.g. "pop3.wav"
   int rate = kEffectRate;
   std::vector<float> samples;  // mono, linear full scale
+  // Variable bit rate quality when the file is Ogg Vorbis, from -0.1 to 1.0: the music's soft
+  // pads keep their sound at 0.3; effects with clicks and noise in them need more.
+  float ogg_quality = 0.3f;
   double seconds() const { return static_cast<double>(samples.size()) / rate; }
 };
 

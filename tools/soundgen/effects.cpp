@@ -125,7 +125,8 @@ Clip render_click() {
 
 // A panel opening: a breath of air sweeping upward with a round bloop rising inside it.
 Clip render_panel() {
-  Clip clip{"panel.wav", kEffectRate, silence(0.38, kEffectRate)};
+  Clip clip{"panel.ogg", kEffectRate, silence(0.38, kEffectRate)};
+  clip.ogg_quality = kEffectOggQuality;
   Noise noise(31);
   Svf sweep;
   OnePole soften;
@@ -153,7 +154,8 @@ Clip render_wheel() {
   constexpr double kEase = 3.6;  // the turn, ending on easeOutCubic like the wheel's own tween
   constexpr int kPegs = 40;
   constexpr double kLength = 3.0;
-  Clip clip{"wheel.wav", kEffectRate, silence(kLength, kEffectRate)};
+  Clip clip{"wheel.ogg", kEffectRate, silence(kLength, kEffectRate)};
+  clip.ogg_quality = kEffectOggQuality;
   auto& out = clip.samples;
   Noise noise(41);
 
@@ -191,7 +193,8 @@ Clip render_wheel() {
 
 // A coin landing: two bright bell notes a fourth apart, the second left to ring.
 Clip render_coin() {
-  Clip clip{"coin.wav", kEffectRate, silence(0.48, kEffectRate)};
+  Clip clip{"coin.ogg", kEffectRate, silence(0.48, kEffectRate)};
+  clip.ogg_quality = kEffectOggQuality;
   constexpr double kSecond = 0.075;
   add_bell(clip.samples, clip.rate, 0.0, note_hz(83), 0.8, 0.05, 1.1);     // B5
   add_bell(clip.samples, clip.rate, kSecond, note_hz(88), 1.0, 0.14, 1.3);  // E6
@@ -204,7 +207,8 @@ Clip render_coin() {
 // on top, in a small room.
 Clip render_complete() {
   constexpr double kLength = 1.2;
-  Clip clip{"complete.wav", kEffectRate, silence(kLength, kEffectRate)};
+  Clip clip{"complete.ogg", kEffectRate, silence(kLength, kEffectRate)};
+  clip.ogg_quality = kEffectOggQuality;
   auto& dry = clip.samples;
   struct Note {
     double at, midi, level, tau;

@@ -65,7 +65,7 @@ std::vector<uint8_t> encode_ogg(const Clip& clip, std::string& error) {
     return out;
   }
   Encoder e;
-  if (vorbis_encode_init_vbr(&e.info, 1, clip.rate, kOggQuality) != 0) {
+  if (vorbis_encode_init_vbr(&e.info, 1, clip.rate, clip.ogg_quality) != 0) {
     error = "cannot encode " + clip.file + ": libvorbis refuses mono at " + std::to_string(clip.rate) + " Hz";
     return out;
   }

@@ -15,9 +15,6 @@
 
 namespace soundgen {
 
-// Variable bit rate quality, from -0.1 to 1.0.
-inline constexpr float kOggQuality = 0.3f;
-
 // The whole file in memory, mono at the clip's rate, with samples held to full scale as in
 // the WAV files; empty (and `error` says why) when the encoder refuses the clip.
 std::vector<uint8_t> encode_ogg(const Clip& clip, std::string& error);

@@ -174,8 +174,8 @@ TEST_F(SdlAudio, LongClipsStartWhenConvertedUnlessStoppedFirst) {
   device.reset();
 }
 
-// The music as the game ships it: SDL2_mixer decodes the Ogg Vorbis file on the device's thread,
-// and the loop sounds on the mixer's clock as a converted clip would.
+// The music and the longer effects as the game ships them: SDL2_mixer decodes the Ogg Vorbis
+// files on the device's thread, and they sound on the mixer's clock as a converted clip would.
 TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
   auto music = AudioClip::load(std::filesystem::path(POPTOY_ASSET_DIR) / "Sounds" / "music.ogg", log);
   ASSERT_TRUE(music);
@@ -186,6 +186,17 @@ TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
   EXPECT_TRUE(device->is_playing(v));
   ASSERT_TRUE(wait_until([&] { return device->position(v) > 0.05; }));
   EXPECT_TRUE(device->is_playing(v));
+  EXPECT_FALSE(log.contains("cannot"));
+  // So do the effects kept as Ogg Vorbis, once each.
+  for (const char* name : {"panel", "wheel", "coin", "complete"}) {
+    SCOPED_TRACE(name);
+    auto effect = AudioClip::load(std::filesystem::path(POPTOY_ASSET_DIR) / "Sounds" / (std::string(name) + ".ogg"), log);
+    ASSERT_TRUE(effect);
+    engine::Voice e = device->open_voice();
+    device->play(e, {.clip = effect});
+    ASSERT_TRUE(wait_until([&] { return device->position(e) > 0.05; }));
+  }
+  device->open_voice();  // hands the device thread's log lines on
   EXPECT_FALSE(log.contains("cannot"));
 
   // A file that is Ogg Vorbis in its pages but holds no sound is refused on the device's

@@ -48,9 +48,9 @@ TEST(SoundSet, HasEveryClipTheGameLoadsWithinItsLengthAndPeak) {
       {"pop2.wav", 48000, 0.06, 0.15, 0.125f},  {"pop3.wav", 48000, 0.06, 0.15, 0.125f},
       {"pop4.wav", 48000, 0.06, 0.15, 0.125f},  {"pop5.wav", 48000, 0.06, 0.15, 0.125f},
       {"pop6.wav", 48000, 0.06, 0.15, 0.125f},  {"pop7.wav", 48000, 0.06, 0.15, 0.125f},
-      {"click.wav", 48000, 0.02, 0.10, 0.18f},  {"panel.wav", 48000, 0.2, 0.6, 0.18f},
-      {"wheel.wav", 48000, 2.5, 3.5, 0.18f},    {"coin.wav", 48000, 0.2, 0.7, 0.18f},
-      {"complete.wav", 48000, 1.0, 1.4, 0.18f}, {"music.ogg", 24000, 30.0, 40.0, 0.27f},
+      {"click.wav", 48000, 0.02, 0.10, 0.18f},  {"panel.ogg", 48000, 0.2, 0.6, 0.18f},
+      {"wheel.ogg", 48000, 2.5, 3.5, 0.18f},    {"coin.ogg", 48000, 0.2, 0.7, 0.18f},
+      {"complete.ogg", 48000, 1.0, 1.4, 0.18f}, {"music.ogg", 24000, 30.0, 40.0, 0.27f},
   };
   ASSERT_EQ(clips().size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -103,7 +103,7 @@ TEST(Pops, OrdinaryPopsDifferFromEachOtherAndTheDimpleIsLowest) {
 }
 
 TEST(Wheel, TicksSpreadApartAsTheWheelSlows) {
-  const Clip& wheel = clip("wheel.wav");
+  const Clip& wheel = clip("wheel.ogg");
   float peak = soundgen::measure(wheel.samples).peak;
   std::vector<double> onsets;
   size_t quiet_until = 0;

@@ -1,5 +1,5 @@
-// The music as Ogg Vorbis: what a decoder reads back is the rendered loop, frame for frame in
-// length and close in every sample.
+// The clips kept as Ogg Vorbis: what a decoder reads back is the rendered clip, frame for frame
+// in length and close in every sample.
 
 #include <gtest/gtest.h>
 
@@ -61,27 +61,37 @@ Decoded decode(const std::vector<uint8_t>& bytes) {
   return d;
 }
 
-TEST(Ogg, TheMusicDecodesToTheRenderedLoop) {
-  const soundgen::Clip& music = rendered("music.ogg");
+// The music and every effect that ships as Ogg Vorbis.
+class OggClip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OggClip, DecodesToTheRenderedClip) {
+  const soundgen::Clip& clip = rendered(GetParam());
   std::string error;
-  const std::vector<uint8_t> bytes = soundgen::encode_ogg(music, error);
+  const std::vector<uint8_t> bytes = soundgen::encode_ogg(clip, error);
   ASSERT_FALSE(bytes.empty()) << error;
-  // A twelfth of the WAV it replaces at least.
-  EXPECT_LT(bytes.size(), music.samples.size() * 2 / 12);
+  // A quarter of the WAV it replaces at most.
+  EXPECT_LT(bytes.size(), clip.samples.size() * 2 / 4);
   const Decoded d = decode(bytes);
   ASSERT_TRUE(d.ok);
-  EXPECT_EQ(d.rate, music.rate);
+  EXPECT_EQ(d.rate, clip.rate);
   EXPECT_EQ(d.channels, 1);
-  // Exactly as long, so the loop keeps its bars; and the error well under the music's level.
-  ASSERT_EQ(d.samples.size(), music.samples.size());
+  // Exactly as long, so the loop keeps its bars; and the error well under the clip's level.
+  ASSERT_EQ(d.samples.size(), clip.samples.size());
   double signal = 0, noise = 0;
   for (size_t i = 0; i < d.samples.size(); ++i) {
-    signal += static_cast<double>(music.samples[i]) * music.samples[i];
-    const double e = static_cast<double>(d.samples[i]) - music.samples[i];
+    signal += static_cast<double>(clip.samples[i]) * clip.samples[i];
+    const double e = static_cast<double>(d.samples[i]) - clip.samples[i];
     noise += e * e;
   }
   EXPECT_GT(10.0 * std::log10(signal / noise), 20.0) << "signal to noise in dB";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, OggClip,
+                         ::testing::Values("music.ogg", "panel.ogg", "wheel.ogg", "coin.ogg", "complete.ogg"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST(Ogg, AnEmptyClipIsRefusedByName) {
   std::string error;

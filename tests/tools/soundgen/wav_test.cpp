@@ -24,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kFiles[] = {"pop0.wav", "pop1.wav", "pop2.wav", "pop3.wav", "pop4.wav",
-                              "pop5.wav", "pop6.wav", "pop7.wav", "click.wav", "panel.wav",
-                              "wheel.wav", "coin.wav", "complete.wav", "music.ogg"};
+                              "pop5.wav", "pop6.wav", "pop7.wav", "click.wav", "panel.ogg",
+                              "wheel.ogg", "coin.ogg", "complete.ogg", "music.ogg"};
 
 std::vector<uint8_t> read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -85,11 +85,12 @@ TEST(Wav, EveryFileHasAValidHeaderAndTwoRunsWriteTheSameBytes) {
     EXPECT_TRUE(read_file(b / name) == bytes) << "second run differs";
     EXPECT_FALSE(fs::exists(a / (std::string(name) + ".part")));
     if (fs::path(name).extension() == ".ogg") {
-      // The first page holds the Vorbis identification header alone: mono at the music's rate.
+      // The first page holds the Vorbis identification header alone: mono at the clip's rate
+      // (the music's is half the effects').
       EXPECT_EQ(tag(bytes, 0), "OggS");
       EXPECT_EQ(std::string(bytes.begin() + 28, bytes.begin() + 35), "\x01vorbis");
       EXPECT_EQ(bytes[39], 1u);
-      EXPECT_EQ(le(bytes, 40, 4), 24000u);
+      EXPECT_EQ(le(bytes, 40, 4), std::string_view(name) == "music.ogg" ? 24000u : 48000u);
       continue;
     }
     EXPECT_EQ(tag(bytes, 0), "RIFF");

@@ -27,8 +27,8 @@ namespace {
 
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
-// and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music. The
-// other clips we hand it as samples.
+// and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music and
+// the longer effects. The WAV clips we hand it as samples.
 struct Mixer {
   decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
   decltype(&Mix_QuerySpec) QuerySpec = nullptr;
