@@ -122,42 +122,28 @@ unsigned GpuCache::texture(const Texture& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::vector<uint8_t>& px = texture.pixels();
   if (width > 0 && height > 0 && !px.empty()) {
-    // The padding repeats the last column and row, so that sampling past the picture's edge
-    // reads what clamping to it would, at every level.
-    const std::vector<uint8_t>* level0 = &px;
-    std::vector<uint8_t> padded;
-    if (storage != glm::ivec2(width, height)) {
-      padded.resize(static_cast<size_t>(storage.x) * storage.y * 4);
-      const size_t row = static_cast<size_t>(width) * 4;
-      for (int y = 0; y < storage.y; ++y) {
-        uint8_t* out = &padded[static_cast<size_t>(y) * storage.x * 4];
-        const uint8_t* in = &px[static_cast<size_t>(std::min(y, height - 1)) * row];
-        std::memcpy(out, in, row);
-        for (int x = width; x < storage.x; ++x) std::memcpy(out + static_cast<size_t>(x) * 4, in + row - 4, 4);
-      }
-      level0 = &padded;
-    }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, storage.x, storage.y, GL_RGBA, GL_UNSIGNED_BYTE, level0->data());
     // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
     // otherwise the driver makes them, or, on software rasterizers, the cache.
     std::vector<std::vector<uint8_t>> made;
     const std::vector<std::vector<uint8_t>>* below = nullptr;
-    if (mips && level0 == &px && texture.has_mipmaps()) {
+    if (mips && texture.has_mipmaps()) {
       below = &texture.mipmaps();
     } else if (mips && software_) {
-      made = make_mipmaps(storage.x, storage.y, *level0);
+      made = make_mipmaps(width, height, px);
       below = &made;
+    }
+    upload_level(0, px.data(), {width, height}, storage);
+    if (below && !below->empty()) {
+      // Every level of the storage: a padded one may have a level more than the picture's own
+      // chain, which takes the chain's last (1x1) one.
+      glm::ivec2 size(width, height);
+      for (int level = 1; level < levels; ++level) {
+        const size_t i = std::min(static_cast<size_t>(level), below->size()) - 1;
+        if (static_cast<size_t>(level) <= below->size()) size = glm::max(size / 2, glm::ivec2(1));
+        upload_level(level, (*below)[i].data(), size, glm::max(storage / (1 << level), glm::ivec2(1)));
+      }
     } else if (mips) {
       glGenerateMipmap(GL_TEXTURE_2D);
-    }
-    if (below) {
-      int w = storage.x, h = storage.y;
-      for (size_t i = 0; i < below->size(); ++i) {
-        w = std::max(w / 2, 1);
-        h = std::max(h / 2, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        (*below)[i].data());
-      }
     }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
@@ -166,6 +152,34 @@ unsigned GpuCache::texture(const Texture& texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   texture.release_pixels();
   return slot->id;
+}
+
+void GpuCache::upload_level(int level, const uint8_t* pixels, glm::ivec2 size, glm::ivec2 storage) {
+  glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (storage == size) return;
+  // The padding repeats the last column and row twice, which is as far past the picture's
+  // edge as a filtered read reaches, at every level: it reads what clamping to the edge would.
+  // The rest of the padding is never read.
+  const auto texel = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * size.x + x) * 4; };
+  const int columns = std::min(2, storage.x - size.x), rows = std::min(2, storage.y - size.y);
+  std::vector<uint8_t>& edge = edge_scratch_;
+  if (columns > 0) {
+    edge.resize(static_cast<size_t>(columns) * size.y * 4);
+    for (int y = 0; y < size.y; ++y) {
+      for (int c = 0; c < columns; ++c) std::memcpy(&edge[(static_cast<size_t>(y) * columns + c) * 4], texel(size.x - 1, y), 4);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, level, size.x, 0, columns, size.y, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+  }
+  if (rows > 0) {
+    const int width = size.x + columns;
+    edge.resize(static_cast<size_t>(rows) * width * 4);
+    for (int r = 0; r < rows; ++r) {
+      uint8_t* out = &edge[static_cast<size_t>(r) * width * 4];
+      std::memcpy(out, texel(0, size.y - 1), static_cast<size_t>(size.x) * 4);
+      for (int c = 0; c < columns; ++c) std::memcpy(out + static_cast<size_t>(size.x + c) * 4, texel(size.x - 1, size.y - 1), 4);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, size.y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
+  }
 }
 
 bool GpuCache::has_mipmaps(const Texture& texture) const {

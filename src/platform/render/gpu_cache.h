@@ -44,12 +44,12 @@ class GpuCache {
   GpuCache& operator=(const GpuCache&) = delete;
 
   // `instance_buffer` feeds every mesh's per-instance attributes. On a `software` rasterizer
-  // every smooth texture takes one shape: sides of a power of two (a picture that has other
-  // sides is padded with copies of its last column and row) and a full chain of mipmaps made
-  // here instead of by the driver. Such a rasterizer builds a variant of its shaders for each
-  // kind of texture it samples (power-of-two sides or not, with mipmaps or without), and every
-  // variant is tens of milliseconds of a first launch; with one kind, the pictures, the text and
-  // the plain shapes of a screen share one.
+  // every smooth texture takes one shape: sides of a power of two and a full chain of mipmaps
+  // made here instead of by the driver (a picture of other sides keeps its own size at every
+  // level, padded with copies of its last column and row). Such a rasterizer builds a variant
+  // of its shaders for each kind of texture it samples (power-of-two sides or not, with mipmaps
+  // or without), and every variant is tens of milliseconds of a first launch; with one kind,
+  // the pictures, the text and the plain shapes of a screen share one.
   void init(unsigned instance_buffer, bool software);
   // The mesh's GPU copy, uploaded or refreshed as needed; null (logged) when the mesh is
   // inconsistent.
@@ -72,11 +72,14 @@ class GpuCache {
   };
 
   bool has_mipmaps(const Texture& texture) const;
+  // Uploads one level of the bound texture, `size` pixels of `pixels` into its `storage`.
+  void upload_level(int level, const uint8_t* pixels, glm::ivec2 size, glm::ivec2 storage);
   glm::ivec2 storage_size(const Texture& texture) const;
 
   Log& log_;
   unsigned instance_buffer_ = 0;
   bool software_ = false;
+  std::vector<uint8_t> edge_scratch_;
   std::unordered_map<uint64_t, std::unique_ptr<MeshGpu>> meshes_;
   std::unordered_map<uint64_t, std::unique_ptr<TextureGpu>> textures_;
 };
