@@ -6,7 +6,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,6 +69,19 @@ std::shared_ptr<engine::Mesh> bubble_mesh() {
   }
   mesh->recalculate_bounds();
   return mesh;
+}
+
+// RGBA8 pixels of a w x h picture, top row first, each the colour `at(x, y)` gives.
+template <typename At>
+std::vector<uint8_t> paint(int w, int h, At at) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::array<uint8_t, 4> c = at(x, y);
+      std::memcpy(&px[(static_cast<size_t>(y) * w + x) * 4], c.data(), 4);
+    }
+  }
+  return px;
 }
 
 float luminance(const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
@@ -286,17 +301,10 @@ TEST_F(SdlBackendTest, PresentCopiesTheKeptFrameExactly) {
 // (a missing one leaves the texture incomplete, which samples black).
 TEST_F(SdlBackendTest, PicturesDrawnSmallShowTheirAverage) {
   constexpr int kW = 45, kH = 23;
-  std::vector<uint8_t> checker(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      uint8_t* p = &checker[(static_cast<size_t>(y) * kW + x) * 4];
-      const bool odd = (x + y) % 2 != 0;
-      p[0] = odd ? 240 : 40;
-      p[1] = odd ? 40 : 200;
-      p[2] = 120;
-      p[3] = 255;
-    }
-  }
+  std::vector<uint8_t> checker = paint(kW, kH, [](int x, int y) {
+    const bool odd = (x + y) % 2 != 0;
+    return std::array<uint8_t, 4>{uint8_t(odd ? 240 : 40), uint8_t(odd ? 40 : 200), 120, 255};
+  });
   const fs::path png = screenshot_dir() / "mipmap_source.png";
   ASSERT_TRUE(engine::Texture::from_pixels(kW, kH, std::move(checker))->write_png(png, &world.log()));
   auto picture = engine::Texture::load(png, &world.log());
@@ -324,16 +332,12 @@ TEST_F(SdlBackendTest, PicturesDrawnSmallShowTheirAverage) {
 // pads to other sides repeats those, at every level.
 TEST_F(SdlBackendTest, PicturesDrawnLargeKeepTheirEdges) {
   constexpr int kW = 5, kH = 3;
-  std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      uint8_t* p = &px[(static_cast<size_t>(y) * kW + x) * 4];
-      p[0] = x == kW - 1 ? 230 : 20;  // red on the right
-      p[1] = x < kW - 1 && y < kH - 1 ? 200 : 20;
-      p[2] = y == kH - 1 && x < kW - 1 ? 230 : 20;  // blue at the bottom
-      p[3] = 255;
-    }
-  }
+  // Red down the right, blue along the bottom, green inside.
+  const std::vector<uint8_t> px = paint(kW, kH, [](int x, int y) {
+    const bool right = x == kW - 1, bottom = y == kH - 1;
+    return std::array<uint8_t, 4>{uint8_t(right ? 230 : 20), uint8_t(!right && !bottom ? 200 : 20),
+                                  uint8_t(bottom && !right ? 230 : 20), 255};
+  });
   const fs::path png = screenshot_dir() / "edges_source.png";
   ASSERT_TRUE(engine::Texture::from_pixels(kW, kH, px)->write_png(png, &world.log()));
   engine::Object& cam = world.create_object("Main Camera");
