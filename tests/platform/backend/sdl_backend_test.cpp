@@ -130,6 +130,16 @@ class SdlBackendTest : public ::testing::Test {
     return tex;
   }
 
+  // A main camera clearing to `clear`, and a canvas over it for pictures.
+  engine::Object& picture_stage(glm::vec4 clear) {
+    engine::Object& cam = world.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.add_component<engine::Camera>().clear_color = clear;
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    return canvas;
+  }
+
   void frame() { world.frame(engine::Time::to_nanos(1.0 / 60.0)); }
   // Queues events as the system would and runs the frame whose input step pumps them.
   void push(std::initializer_list<SDL_Event> events) {
@@ -310,11 +320,7 @@ TEST_F(SdlBackendTest, PicturesDrawnSmallShowTheirAverage) {
   auto picture = engine::Texture::load(png, &world.log());
   ASSERT_TRUE(picture);
 
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.add_component<engine::Camera>().clear_color = {0.0f, 0.0f, 1.0f, 1.0f};
-  engine::Object& canvas = world.create_object("Canvas");
-  canvas.add_component<engine::Canvas>();
+  engine::Object& canvas = picture_stage({0.0f, 0.0f, 1.0f, 1.0f});
   engine::Object& small = canvas.create_child("Small");
   small.add_component<engine::UiRect>(glm::vec2(kW * 2 / 3, kH * 2 / 3));  // a third of the size on screen
   small.add_component<engine::Image>().sprite = engine::Sprite::from_texture(picture);
@@ -340,11 +346,7 @@ TEST_F(SdlBackendTest, PicturesDrawnLargeKeepTheirEdges) {
   });
   const fs::path png = screenshot_dir() / "edges_source.png";
   ASSERT_TRUE(engine::Texture::from_pixels(kW, kH, px)->write_png(png, &world.log()));
-  engine::Object& cam = world.create_object("Main Camera");
-  cam.set_tag("MainCamera");
-  cam.add_component<engine::Camera>().clear_color = {1.0f, 1.0f, 1.0f, 1.0f};
-  engine::Object& canvas = world.create_object("Canvas");
-  canvas.add_component<engine::Canvas>();
+  engine::Object& canvas = picture_stage({1.0f, 1.0f, 1.0f, 1.0f});
   engine::Object& big = canvas.create_child("Big");
   big.add_component<engine::UiRect>(glm::vec2(kW * 80, kH * 80));  // 40 window pixels a texel
   auto& image = big.add_component<engine::Image>();
