@@ -5,16 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-jobs=$(nproc)
+# POPTOY_JOBS caps the build's and the tests' parallelism (default: every core).
+jobs=${POPTOY_JOBS:-$(nproc)}
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
-ctest --preset default
+ctest --preset default ${POPTOY_JOBS:+-j "$POPTOY_JOBS"}
 
 if [ "${POPTOY_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
-  ctest --preset asan
+  ctest --preset asan ${POPTOY_JOBS:+-j "$POPTOY_JOBS"}
 fi
 
 if [ "${POPTOY_SKIP_FUZZ:-0}" != "1" ]; then
