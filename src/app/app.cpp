@@ -130,17 +130,18 @@ void App::provide_services() {
 }
 
 void App::make_share_sheet_view() {
-  // Its own canvas above every screen's and the wallet's, kept across scene loads.
+  // The system's sheet: its own canvas above every other, the ads' included, kept across
+  // scene loads.
   engine::World& w = *world_;
   engine::Object& canvas = w.create_object("ShareSheet");
-  canvas.add_component<engine::Canvas>().sort_order = 100;
+  canvas.add_component<engine::Canvas>().sort_order = 2000;
   canvas.add_component<engine::UiRect>(engine::kCanvasReference);
   w.dont_destroy_on_load(&canvas);
-  canvas.add_component<engine::ShareSheetView>();
+  share_view_ = &canvas.add_component<engine::ShareSheetView>();
 }
 
 void App::make_ad_view() {
-  // The ads' canvas is above everything, the share sheet included.
+  // The ads' canvas is above every screen's; only the share sheet stands over it.
   engine::World& w = *world_;
   engine::Object& canvas = w.create_object("AdCanvas");
   canvas.add_component<engine::Canvas>().sort_order = 1000;
@@ -149,7 +150,10 @@ void App::make_ad_view() {
   auto& view = canvas.add_component<engine::AdView>();
   view.attach(ads_.get());
   ad_view_ = &view;
+  // The back key goes to the top-most layer that is open: the share sheet, then a full-screen
+  // ad; the screen beneath sees it only when neither takes it.
   input_->set_back_handler([this] {
+    if (engine::ShareSheetView* s = share_view_.get(); s && s->back_key()) return true;
     engine::AdView* v = ad_view_.get();
     return v && v->back_key();
   });

@@ -26,6 +26,7 @@
 #include "platform/services/analytics.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ad_view.h"
+#include "platform/ui/share_sheet_view.h"
 #include "platform/services/app_info.h"
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
@@ -101,6 +102,7 @@ class App {
   std::unique_ptr<engine::LocalShareSheet> share_;
   std::unique_ptr<engine::LocalAdNetwork> ads_;
   engine::Ref<engine::AdView> ad_view_;
+  engine::Ref<engine::ShareSheetView> share_view_;
   std::unique_ptr<engine::FrameHooks> headless_;
   std::unique_ptr<engine::sdl::SdlBackend> sdl_;
 };

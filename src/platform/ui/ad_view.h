@@ -1,5 +1,5 @@
 // The local ad network's creatives on screen, drawn with UI elements on a canvas above every
-// other: the banner, a strip across the bottom of the visible canvas showing one of the
+// screen of the game (only the system's share sheet stands over it): the banner, a strip across the bottom of the visible canvas showing one of the
 // studio's games; the interstitial, the whole screen given to a game with its icon, name and a
 // store button, and a close button that appears after a short wait; the rewarded video and the
 // rewarded interstitial, an animated card that plays for a few seconds with a progress bar,

@@ -117,7 +117,10 @@ void ShareSheetView::build() {
   // on the screen's bottom edge on a window of any shape.
   Object& backdrop = element(object(), "shareSheet", {0, 0}, kCanvasReference);
   backdrop_ = &backdrop;
-  paint(element(backdrop, "Dim", {0, 0}, kCanvasReference * 3.0f), kDim, ImageShape::None);
+  // A tap beside the sheet cancels it, as on a phone.
+  Object& dim = element(backdrop, "Dim", {0, 0}, kCanvasReference * 3.0f);
+  paint(dim, kDim, ImageShape::None);
+  dim.add_component<Button>().on_click.add<&ShareSheetView::cancel>(this);
 
   Object& body = element(backdrop, "Sheet", {0, rest_y(1)}, {kSheetWidth, kSheetHeight});
   body.get_component<UiRect>()->anchor = kAnchorBottom;
@@ -264,6 +267,13 @@ void ShareSheetView::share() {
   if (!err.empty()) {
     if (Text* t = message_.get()) t->text = err;
   }
+}
+
+bool ShareSheetView::back_key() {
+  LocalShareSheet* s = sheet();
+  if (!s || !s->is_open()) return false;
+  cancel();
+  return true;
 }
 
 void ShareSheetView::cancel() {

@@ -1,10 +1,11 @@
 // The desktop's share sheet on screen: a sheet that rises from the bottom over a dimmed game,
 // showing the picture and the text it will send, a round button for each target, and Cancel
 // and Share. It mirrors the LocalShareSheet service: it opens when a share opens and closes when
-// the share is answered, by its buttons or by automation.
+// the share is answered, by its buttons, the back key, a tap beside it, or by automation. It is
+// the system's and stands above everything of the game, ads included.
 //
-//   engine::Object& canvas = world.create_object("ShareSheet");  // a canvas above every screen's
-//   canvas.add_component<engine::Canvas>().sort_order = 100;
+//   engine::Object& canvas = world.create_object("ShareSheet");  // a canvas above every other
+//   canvas.add_component<engine::Canvas>().sort_order = 2000;
 //   canvas.add_component<engine::ShareSheetView>();                // on a canvas root
 #pragma once
 
@@ -28,6 +29,8 @@ class ShareSheetView : public Component {
   void choose(size_t target);
   void share();
   void cancel();
+  // The back key while the sheet is open cancels it; true when it took the key.
+  bool back_key();
 
   // The target chosen on the open sheet, or -1.
   int chosen() const { return chosen_; }
