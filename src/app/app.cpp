@@ -286,7 +286,10 @@ std::string App::screenshot(const std::filesystem::path& file) {
 }
 
 void App::wire_drive(engine::Drive& drive) {
-  AddInspectors(drive);
+  AddInspectors(drive, [this] {
+    const glm::vec2 size = input_->window_size();
+    return engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y));
+  });
   engine::ServiceSet services;
   services.analytics = analytics_.get();
   services.haptics = &haptics_;

@@ -1,5 +1,7 @@
 #include "app/inspectors.h"
 
+#include <limits>
+
 #include "platform/audio/audio_source.h"
 #include "platform/drive/drive.h"
 #include "platform/render/camera.h"
@@ -21,8 +23,19 @@ nlohmann::ordered_json color(const glm::vec4& c) { return nlohmann::ordered_json
 
 }  // namespace
 
-void AddInspectors(engine::Drive& drive) {
-  drive.add_inspector([](const engine::Object& o, engine::Drive::Json& j) {
+void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> window) {
+  drive.add_inspector([window = std::move(window)](const engine::Object& o, engine::Drive::Json& j) {
+    if (o.active_in_hierarchy() && engine::canvas_root(o) && o.get_component<engine::UiRect>() && window) {
+      // The box's corners through the mapping; a turned element gets the box around them.
+      const engine::ScreenMapping map = window();
+      glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (const glm::vec2& c : engine::ui_corners(o)) {
+        const glm::vec2 p = map.canvas_to_window(c);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+      }
+      j["rect"] = nlohmann::ordered_json::array({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    }
     if (auto* t = o.get_component<engine::Text>()) {
       j["text"] = t->text;
       j["color"] = color(t->color);

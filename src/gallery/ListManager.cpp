@@ -26,6 +26,7 @@
 #include "platform/services/web.h"
 #include "platform/tween/panel_pop.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ad_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -75,15 +76,29 @@ void ListManager::awake() {
 }
 
 void ListManager::FitListToScreen() {
-  // The title sits on the top edge and the links on the bottom one: a taller screen gives the
-  // list between them what it has more than the reference canvas (the list is centred between).
+  // The title sits on the top edge and the links on the bottom one, above the banner while it
+  // shows: a taller screen gives the list between them what it has more than the reference
+  // canvas, and the banner takes its height from it.
+  const Ads_Script* ads = Ads_Script::current.get();
+  const float banner = ads && ads->isBannerVisible ? engine::AdView::kBannerHeight : 0.0f;
+  const glm::vec2 fit{engine::visible_canvas(world()).y, banner};
+  if (fit == fitted_) return;
+  fitted_ = fit;
   engine::Object* panel = backgroundPanel.get();
   engine::Object* holder = panel ? panel->find_child("simpleDemo") : nullptr;
   engine::Object* scroller = holder ? holder->find_child("scroller") : nullptr;
   if (!scroller) return;
-  const float extra = std::max(0.0f, engine::visible_canvas(world()).y - engine::kCanvasReference.y);
+  const float extra = std::max(0.0f, fit.x - engine::kCanvasReference.y) - banner;
   for (engine::Object* o : {panel, holder, scroller}) {
     if (auto* rect = o->get_component<engine::UiRect>()) rect->size.y = kListHeight + extra + (o == panel ? 40.0f : 0.0f);
+  }
+  // The list keeps its top edge under the title.
+  const glm::vec3 at = panel->local_position();
+  panel->set_local_position({at.x, kListY + banner * 0.5f, at.z});
+  for (engine::Object* link : {privacyLink.get(), termsLink.get()}) {
+    if (!link) continue;
+    const glm::vec3 p = link->local_position();
+    link->set_local_position({p.x, linksY_ + banner, p.z});
   }
 }
 
@@ -114,6 +129,7 @@ void ListManager::on_destroy() {
 }
 
 void ListManager::update() {
+  FitListToScreen();
   // The overlay's bar: the share of the category's pictures loaded, and full while the play
   // scene loads.
   if (engine::Image* bar = loadingBar.get(); bar && loadingPanel->active_self()) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "ads/AdsCalling.h"
 #include "platform/core/ref.h"
 #include "platform/routine/routine.h"
@@ -50,6 +52,8 @@ class ListManager : public AdsCalling {
   static constexpr float kToastSeconds = 1.5f;
   // The list's height on the reference canvas (1920 high); taller screens add theirs to it.
   static constexpr float kListHeight = 1330.0f;
+  // The list's centre on the reference canvas with no banner.
+  static constexpr float kListY = -170.0f;
 
   // Bound to controls.
   void selection();
@@ -100,6 +104,8 @@ class ListManager : public AdsCalling {
   void AppendResourcePicture(int c, int k);
   void HideLockOfCurrent();
   void ShowToast(const std::string& message);
+  // Fits the list between the title and the links, and the links above the banner while it
+  // shows; again whenever the screen or the banner changes.
   void FitListToScreen();
   std::string PageLink(const char* path) const;
 
@@ -109,5 +115,11 @@ class ListManager : public AdsCalling {
   engine::Ref<engine::Object> shopPanel;
   // The loading overlay's bar.
   engine::Ref<engine::Image> loadingBar;
+  // The links under the list, and where they stand with no banner.
+  engine::Ref<engine::Object> privacyLink;
+  engine::Ref<engine::Object> termsLink;
+  float linksY_ = 0.0f;
+  // What the list was last fitted to: the visible canvas's height and the banner's.
+  glm::vec2 fitted_{-1.0f};
   engine::RoutineHandle stars_;
 };

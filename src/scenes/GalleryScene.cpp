@@ -149,7 +149,7 @@ void BuildGallery(engine::World& world) {
 
   // The list area and its recycling list. The list's component comes before its data source's:
   // the source fills it as soon as it wakes.
-  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, -170}, {1050, kListSize.y + 40.0f},
+  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, ListManager::kListY}, {1050, kListSize.y + 40.0f},
                                          {1.0f, 1.0f, 1.0f, 0.45f}, 60.0f);
   background.get_component<engine::Image>()->shadow = {};
   engine::Object& demo_holder = ui::Element(background, "simpleDemo", {0, 0}, kListSize);
@@ -181,6 +181,9 @@ void BuildGallery(engine::World& world) {
   terms.add_component<engine::Image>().color = glm::vec4(0.0f);
   terms.add_component<engine::Button>();
   Bind<&ListManager::TermsOfuse>(terms, owner);
+  lm.privacyLink = &privacy;
+  lm.termsLink = &terms;
+  lm.linksY_ = privacy.local_position().y;
 
   // The settings drop-down beside the back button, above the list it unfolds over.
   BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);

@@ -67,7 +67,8 @@ class Layers : public ::testing::TestWithParam<WindowShape> {
   void tap(const std::string& path) { ASSERT_TRUE(game->run("tap " + path)["ok"]) << path; }
   std::vector<std::string> opened() {
     std::vector<std::string> out;
-    for (const Json& u : game->run("opened")["urls"]) out.push_back(u.get<std::string>());
+    const Json answer = game->run("opened");
+    for (const Json& u : answer["urls"]) out.push_back(u.get<std::string>());
     return out;
   }
   std::string shape() const { return GetParam().name; }
@@ -131,6 +132,26 @@ TEST_P(Layers, TheBackKeyOverTheShopsInviteSheetStaysInPlay) {
   EXPECT_EQ(game->run("scene")["scene"], "Main") << "the back key went through the sheet";
   EXPECT_NE(game->run("ads status")["interstitial"]["state"], "showing");
   EXPECT_TRUE(visible("shopPanel")) << "the shop beneath stays open";
+}
+
+TEST_P(Layers, TheGallerysLinksAndListStayClearOfTheBanner) {
+  start();
+  tap("Play");
+  game->run("wait 1.5");
+  ASSERT_EQ(game->run("scene")["scene"], "Gallery");
+  const Box banner = box("AdCanvas/Banner");
+  for (const char* link : {"PrivacyPolicy", "TermsOfuse"}) {
+    EXPECT_FALSE(box(link).overlaps(banner)) << link << " lies under the banner";
+  }
+  EXPECT_LE(box("Canvas/backgroundPanel").bottom(), box("PrivacyPolicy").y) << "the list runs over the links";
+  EXPECT_GE(box("Canvas/backgroundPanel").y, box("Canvas/title").bottom()) << "the list runs over the title";
+  game->run("opened");
+  tap("PrivacyPolicy");
+  tap("TermsOfuse");
+  const std::vector<std::string> urls = opened();
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_NE(urls[0].find("/privacy-policy/"), std::string::npos) << urls[0];
+  EXPECT_NE(urls[1].find("/terms-of-services/"), std::string::npos) << urls[1];
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Layers, ::testing::ValuesIn(kShapes),
