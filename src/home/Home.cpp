@@ -1,5 +1,6 @@
 #include "home/Home.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +46,12 @@ void SetShown(engine::Object* o, bool shown) {
 engine::Object* FirstChild(engine::Button* b) { return b ? b->object().child(0) : nullptr; }
 bool Shown(const engine::Ref<engine::Object>& o) { return o && o->active_in_hierarchy(); }
 
+// What a countdown shows: the whole seconds left. The wall clock reads whole seconds, so the
+// present one has already begun: a reward due a day after this very second is 23:59:59 away.
+std::string Countdown(engine::DateTime due, engine::DateTime now) {
+  return Home::CountdownText(due.seconds() - now.seconds() - 1);
+}
+
 }  // namespace
 
 void Home::adsInitlization() { CrossPromotion::adsInitlization(); }
@@ -65,9 +72,12 @@ std::string Home::CountdownText(int64_t seconds) {
   return std::string(buf).substr(0, 8);
 }
 
-int Home::PrizeIndex(int angle, int prizeAngle, int prizes) {
-  const int a = angle / prizeAngle;
-  return a > prizes ? a % prizes : a - 1;
+int Home::PrizeIndex(float rotation, int prizeAngle, int prizes) {
+  // Segment i sits i steps clockwise from the pointer when the wheel stands at 0, and a turn
+  // runs counterclockwise: a wheel that has turned k steps in all shows segment k mod n. A wheel
+  // left between two segments pays the nearer one.
+  const long steps = std::lround(rotation / static_cast<float>(prizeAngle));
+  return static_cast<int>((steps % prizes + prizes) % prizes);
 }
 
 void Home::DesignEvent(const std::string& what) {
@@ -144,7 +154,7 @@ void Home::Tick() {
   if (currentRewardTime < nextRewardTime) {
     currentRewardTime = now;
     const bool waiting = now < nextRewardTime;
-    if (engine::Text* t = rewardTimeTxt.get()) t->text = waiting ? CountdownText(nextRewardTime.seconds() - now.seconds()) : "";
+    if (engine::Text* t = rewardTimeTxt.get()) t->text = waiting ? Countdown(nextRewardTime, now) : "";
     // The end of the countdown on an open menu makes the reward available, as a restart would.
     if (engine::Button* b = dailyRewardBtn.get()) b->interactable = !waiting;
     SetShown(FirstChild(dailyRewardBtn.get()), !waiting);
@@ -155,9 +165,10 @@ void Home::Tick() {
     currentSpinTime = now;
     waiting = now < nextSpinTime;
   }
-  if (engine::Text* t = spinTimeTxt.get()) t->text = waiting ? CountdownText(nextSpinTime.seconds() - now.seconds()) : "";
+  if (engine::Text* t = spinTimeTxt.get()) t->text = waiting ? Countdown(nextSpinTime, now) : "";
   if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = !waiting;
   SetShown(FirstChild(spinWheelPanelBtn.get()), !waiting);
+  if (engine::Button* b = spinWheelBtn.get()) b->interactable = !waiting && !spinning_;
 }
 
 void Home::Play() {
@@ -215,6 +226,9 @@ void Home::ShowRewardPanel() {
 void Home::closeRewardPanel() { closepanel(claimRewardPanel.get()); }
 
 void Home::ClaimDailyReward() {
+  // The panel's buttons stay live while it shrinks away, and a quick second tap (or one meant
+  // for Play, beneath it) lands on Claim again: only a due reward is paid.
+  if (world().now() < nextRewardTime) return;
   DesignEvent(":DailyRewardClaimed ");
   closepanel(claimRewardPanel.get());
   if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
@@ -242,12 +256,16 @@ void Home::ShowSpinnerPanel() {
 }
 
 void Home::SpinWheel() {
+  // One spin at a time, and none while the wheel cools down: the panel can be reopened while
+  // the wheel turns (the back key hides it) and stays open for a while after the prize.
+  if (spinning_ || world().now() < nextSpinTime) return;
   if (MusicManager* m = Music()) m->spinWheelSound();
   if (engine::Button* b = spinWheelBackButton.get()) b->interactable = false;
   if (engine::Button* b = spinWheelBtn.get()) b->interactable = false;
   wheelAngle = 45 * world().random().range(50, 100);
   engine::Object* wheel = spinWheel.get();
   if (!wheel) return;
+  spinning_ = true;
   // The turn adds to whatever rotation the wheel already has.
   world().tweens().rotate(*wheel, wheel->euler() + glm::vec3(0.0f, 0.0f, static_cast<float>(wheelAngle)),
                           {.duration = 9.0f,
@@ -256,8 +274,11 @@ void Home::SpinWheel() {
 }
 
 void Home::OnWheelStop() {
+  spinning_ = false;
+  // The prize is the segment under the pointer, wherever earlier spins left the wheel.
   const int n = static_cast<int>(wheelRewardList.size());
-  const int index = n > 0 && prizeAngle > 0 ? PrizeIndex(wheelAngle, prizeAngle, n) : -1;
+  const float rotation = spinWheel ? spinWheel->euler().z : static_cast<float>(wheelAngle);
+  const int index = n > 0 && prizeAngle > 0 ? PrizeIndex(rotation, prizeAngle, n) : -1;
   if (index >= 0) {
     const int prize = wheelRewardList[static_cast<size_t>(index)];
     if (Coin* coin = Coin::Instance.get()) coin->AddCoins(prize, false);
@@ -275,7 +296,7 @@ void Home::OnWheelStop() {
 }
 
 void Home::CloseSpinWheel() {
-  if (engine::Button* b = spinWheelBtn.get()) b->interactable = true;
+  // SPIN stays off through the cooldown: Tick lights it again when the wheel is due.
   if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = false;
   if (engine::Object* text = spinPanelText.get()) text->set_local_scale(glm::vec3(0.0f));
   invoke(&Home::closeSpinWheelPanel, 0.6);

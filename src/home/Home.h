@@ -81,8 +81,9 @@ class Home : public engine::Component {
   void OnWheelStop();
   void CloseSpinWheel();
   void closeSpinWheelPanel();
-  // The prize of a spin of `angle` degrees: the rule of the wheel, on its own for the tests.
-  static int PrizeIndex(int angle, int prizeAngle, int prizes);
+  // The prize under the pointer of a wheel turned `rotation` degrees in all since it was built:
+  // the rule of the wheel, on its own for the tests.
+  static int PrizeIndex(float rotation, int prizeAngle, int prizes);
 
   // The settings switches.
   void musicController();
@@ -109,4 +110,7 @@ class Home : public engine::Component {
 
  private:
   void DesignEvent(const std::string& what);
+
+  // A spin is under way, from SpinWheel to OnWheelStop.
+  bool spinning_ = false;
 };

@@ -142,21 +142,24 @@ TEST(HomeCountdown, ShowsTheSpanInItsStandardFormCutToEightCharacters) {
   for (const Case& c : cases) EXPECT_EQ(Home::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(HomeWheel, ThePrizeIndexFollowsTheAngleAlone) {
+TEST(HomeWheel, ThePrizeIsTheSegmentTheWholeRotationBringsUnderThePointer) {
   struct Case {
-    int angle, prizeAngle, prizes, index;
+    float rotation;
+    int prizeAngle, prizes, index;
   };
   const Case cases[] = {
-      {8 * 45, 45, 8, 7},     // a = n: the last prize
-      {16 * 45, 45, 8, 0},    // a a multiple of n above it: the first
-      {50 * 45, 45, 8, 2},    // a > n: a mod n
-      {99 * 45, 45, 8, 3},
-      {3 * 45, 45, 8, 2},     // a < n: a - 1
-      {2250 + 30, 45, 8, 2},  // the fraction of a step is cut
+      {0, 45, 8, 0},             // as built: the first segment is at the top
+      {8 * 45, 45, 8, 0},        // a whole turn brings it back
+      {3 * 45, 45, 8, 3},        // three steps counterclockwise: the fourth segment
+      {50 * 45, 45, 8, 2},       // one long spin
+      {50 * 45 + 99 * 45, 45, 8, 5},  // a second spin adds to the first
+      {2250 + 20, 45, 8, 2},     // between two segments: the nearer one
+      {2250 + 25, 45, 8, 3},
+      {-45, 45, 8, 7},           // turned back one step
       {2250, 90, 8, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Home::PrizeIndex(c.angle, c.prizeAngle, c.prizes), c.index) << c.angle << " / " << c.prizeAngle;
+    EXPECT_EQ(Home::PrizeIndex(c.rotation, c.prizeAngle, c.prizes), c.index) << c.rotation << " / " << c.prizeAngle;
   }
 }
 
@@ -234,27 +237,50 @@ TEST_F(HomeScreen, TheDailyRewardPaysTwentyAndIsDueAgainTwentyFourHoursLater) {
   EXPECT_EQ(prefs->get_text(PrefKeys::lastRewardTime), "2026-03-14T23:59:00");
   EXPECT_FALSE(enabled(h.dailyRewardBtn));
   EXPECT_FALSE(mark_shown(h.dailyRewardBtn));
-  wait(1.0);
+  // The countdown starts below a day, within the second of the claim.
+  step();
   EXPECT_EQ(h.rewardTimeTxt->text, "23:59:59");
+  wait(1.0);
+  EXPECT_EQ(h.rewardTimeTxt->text, "23:59:58");
   EXPECT_FALSE(shown(h.claimRewardPanel));
 
   // A restart keeps the countdown.
   LoadHome();
   clock().add_seconds(3600);
   step();
-  EXPECT_EQ(home().rewardTimeTxt->text, "22:59:59");
+  EXPECT_EQ(home().rewardTimeTxt->text, "22:59:58");
   EXPECT_FALSE(enabled(home().dailyRewardBtn));
 
   // Due again at 23:59 the next day, not at midnight; the button lights up on the open menu.
   set_clock({2026, 3, 15, 23, 58, 59});
   step();
-  EXPECT_EQ(home().rewardTimeTxt->text, "00:00:01");
+  EXPECT_EQ(home().rewardTimeTxt->text, "00:00:00");
   EXPECT_FALSE(enabled(home().dailyRewardBtn));
   set_clock({2026, 3, 15, 23, 59, 0});
   step(2);
   EXPECT_TRUE(enabled(home().dailyRewardBtn));
   EXPECT_TRUE(mark_shown(home().dailyRewardBtn));
   EXPECT_EQ(home().rewardTimeTxt->text, "");
+}
+
+TEST_F(HomeScreen, OneDueGiftPaysOnceHoweverTheClosingPanelIsTapped) {
+  LoadHome();
+  Home& h = home();
+  tap("Canvas/homePanel/dailyRewardBtn");
+  wait(0.4);
+  design_events();
+  // Three quick taps on Claim, then one meant for PLAY, which the shrinking Claim button covers.
+  engine::Object& claim = at("Canvas/claimRewardPanel/Body/ClaimDailyReward");
+  for (int i = 0; i < 3; ++i) tap(claim);
+  tap("Canvas/homePanel/Play");
+  EXPECT_EQ(coins(), 220);
+  EXPECT_EQ(design_events().size(), 1u);
+  wait(0.4);
+  EXPECT_FALSE(shown(h.claimRewardPanel));
+  // A claim asked for while nothing is due pays nothing either.
+  h.ClaimDailyReward();
+  EXPECT_EQ(coins(), 220);
+  EXPECT_TRUE(design_events().empty());
 }
 
 TEST_F(HomeScreen, AStoredDateThatDoesNotParseCountsAsAbsentAndIsLoggedOnce) {
@@ -410,7 +436,7 @@ TEST_F(Wheel, ASpinFollowsItsTimelineAndPaysThePrizeThePointerShows) {
   std::vector<Milestone> m = {
       {"paid", [&] { return coins() != start; }},
       {"message grows", [&] { return h.spinPanelText->local_scale().x > 0.0f; }},
-      {"spin again", [&] { return enabled(h.spinWheelBtn); }},
+      {"message gone", [&] { return m[1].frame > 0 && h.spinPanelText->local_scale().x == 0.0f; }},
       {"hidden", [&] { return !h.spinWheelPanel->active_self(); }},
   };
   run_watching(m, frames_in(12.0));
@@ -419,6 +445,7 @@ TEST_F(Wheel, ASpinFollowsItsTimelineAndPaysThePrizeThePointerShows) {
   EXPECT_NEAR(m[2].frame, frames_in(10.5), 1);
   EXPECT_NEAR(m[3].frame, frames_in(11.1), 1);
   EXPECT_EQ(coins(), start + expected);
+  EXPECT_FALSE(enabled(h.spinWheelBtn)) << "no second spin during the cooldown";
   EXPECT_EQ(shown_prize(), expected) << "the first spin of a visit pays what the pointer shows";
   EXPECT_EQ(h.spinPanelText->local_scale(), glm::vec3(0.0f));
   EXPECT_FALSE(enabled(h.spinWheelPanelBtn));
@@ -432,19 +459,53 @@ TEST_F(Wheel, ASpinFollowsItsTimelineAndPaysThePrizeThePointerShows) {
   step();
   EXPECT_TRUE(enabled(home().spinWheelPanelBtn));
   EXPECT_EQ(home().spinTimeTxt->text, "");
+  open();
+  EXPECT_TRUE(enabled(home().spinWheelBtn));
 }
 
-TEST_F(Wheel, ThePrizeDoesNotDependOnWhereTheWheelAlreadyStood) {
+TEST_F(Wheel, NoTapSpinsAgainWhileTheWheelTurnsOrCoolsDown) {
   LoadHome();
   Home& h = home();
   open();
-  h.spinWheel->set_local_euler({0, 0, 123.0f});
   const int start = coins();
   tap("Canvas/spinWheelPanel/Body/spinWheelBtn");
-  const int expected = prize();
-  wait(9.1);
-  EXPECT_EQ(coins(), start + expected);
-  EXPECT_NEAR(h.spinWheel->local_euler().z, 123.0f + static_cast<float>(h.wheelAngle), 0.01f);
+  const int angle = h.wheelAngle;
+  // Hidden by the back key and opened again while it turns: SPIN does nothing.
+  wait(2.0);
+  back();
+  open();
+  played_clips();
+  h.SpinWheel();
+  EXPECT_TRUE(played_clips().empty());
+  EXPECT_EQ(h.wheelAngle, angle);
+  // Between the prize and the panel's close, then on the menu.
+  wait(8.2);
+  ASSERT_TRUE(h.spinWheelPanel->active_self());
+  const int paid = coins();
+  EXPECT_GT(paid, start);
+  played_clips();
+  tap("Canvas/spinWheelPanel/Body/spinWheelBtn");
+  h.SpinWheel();
+  wait(12.0);
+  EXPECT_EQ(coins(), paid);
+  const std::vector<std::string> clips = played_clips();
+  EXPECT_EQ(std::count(clips.begin(), clips.end(), "wheel"), 0) << "nothing turned";
+}
+
+TEST_F(Wheel, EverySpinOfAVisitPaysTheSegmentUnderThePointer) {
+  LoadHome();
+  Home& h = home();
+  for (int spin = 0; spin < 4; ++spin) {
+    SCOPED_TRACE(spin);
+    open();
+    const int start = coins();
+    tap("Canvas/spinWheelPanel/Body/spinWheelBtn");
+    wait(11.5);
+    EXPECT_EQ(coins() - start, shown_prize());
+    EXPECT_EQ(h.spinPanelText->find_child("Amount")->get_component<engine::Text>()->text, "+" + std::to_string(shown_prize()));
+    clock().add_seconds(6 * 3600);
+    step();
+  }
 }
 
 TEST_F(Wheel, TheBackKeyHidesTheTurningWheelAndTheSpinStillCounts) {
