@@ -56,7 +56,9 @@ void GoogleMobileAdsDemoScript::HideBanner() {
 }
 
 void GoogleMobileAdsDemoScript::BannerAdLoaded() {
-  if (Ads_Script* facade = Ads_Script::current.get()) facade->isBannerVisible = true;
+  // A banner hidden while it loaded (ads removed meanwhile) stays off screen and takes no room.
+  const bool shown = bannerView && !bannerView->hidden();
+  if (Ads_Script* facade = Ads_Script::current.get(); facade && shown) facade->isBannerVisible = true;
   debug("BannerdLoaded_1 event received.");
 }
 
@@ -78,6 +80,7 @@ void GoogleMobileAdsDemoScript::RequestInterstitial() {
   interstitial->failed_to_load.add<&GoogleMobileAdsDemoScript::HandleInterstitialFailedToLoad>(this);
   interstitial->loaded.add<&GoogleMobileAdsDemoScript::HandleInterstitialLoaded>(this);
   interstitial->closed.add<&GoogleMobileAdsDemoScript::HandleInterstitialClosed>(this);
+  interstitial->failed_to_show.add<&GoogleMobileAdsDemoScript::HandleInterstitialFailedToShow>(this);
   interstitial->load(CreateAdRequest());
 }
 
@@ -112,6 +115,13 @@ void GoogleMobileAdsDemoScript::HandleInterstitialClosed() {
   RequestInterstitial();
 }
 
+void GoogleMobileAdsDemoScript::HandleInterstitialFailedToShow(const engine::AdError* error) {
+  // A failed show spends the interstitial as a close does: the next one starts loading now.
+  debug("HandleInterstitialFailedToShow event received with message: " + ErrorText(error));
+  if (interstitial) interstitial->destroy();
+  RequestInterstitial();
+}
+
 // ---- rewarded video ------------------------------------------------------------------------
 
 void GoogleMobileAdsDemoScript::RequestRewardedAd() {
@@ -130,6 +140,10 @@ void GoogleMobileAdsDemoScript::RequestRewardedAd() {
 bool GoogleMobileAdsDemoScript::ShowRewardedVideoAd() {
   if (rewardedAd && rewardedAd->is_loaded()) {
     rewardedAd->show();
+    // A show the network refuses leaves the video failed, and the caller says so: the
+    // failed-to-show event that follows marks it for replacement.
+    if (rewardedAd->state() != engine::AdState::Showing) return false;
+    rewardEarned_ = false;
     return true;
   }
   if (isRewardVideoFailedToLeadandDisplay) {
@@ -157,16 +171,21 @@ void GoogleMobileAdsDemoScript::RewardAdFailedToShow(const engine::AdError*) {
 }
 
 void GoogleMobileAdsDemoScript::RewardUser(const engine::AdReward& reward) {
+  rewardEarned_ = true;
   if (!VideoDone.empty()) VideoDone.raise(true);
   debug("Rewarded..");
   debug("HandleRewardBasedVideoRewarded event received for " + AmountText(reward.amount) + " " + reward.type);
 }
 
 void GoogleMobileAdsDemoScript::RewardAdClosed() {
-  // Closing raises nothing on VideoDone, whether or not the reward was earned.
+  // A video closed before its reward tells its caller so: a handler left waiting would be paid
+  // by the next video, which another screen may have asked for.
+  const bool unrewarded = !rewardEarned_;
+  rewardEarned_ = false;
   if (rewardedAd) rewardedAd->destroy();
   RequestRewardedAd();
   debug("HandleRewardBasedVideoClosed event received");
+  if (unrewarded && !VideoDone.empty()) VideoDone.raise(false);
 }
 
 // ---- rewarded interstitial -----------------------------------------------------------------

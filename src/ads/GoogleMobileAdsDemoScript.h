@@ -26,8 +26,9 @@ struct AdValue;
 
 class GoogleMobileAdsDemoScript : public engine::Component {
  public:
-  // A rewarded result: true when a reward was earned, false when a rewarded interstitial was
-  // dismissed. The same subscriber may stand more than once; each entry is called once a raise.
+  // A rewarded result: true when a reward was earned, false when a rewarded video closed before
+  // its reward or a rewarded interstitial was dismissed. The same subscriber may stand more
+  // than once; each entry is called once a raise.
   using VideoWatched = engine::Event<bool>;
 
   // Fields, in order.
@@ -46,7 +47,7 @@ class GoogleMobileAdsDemoScript : public engine::Component {
   void ShowInterstitial();
   bool IsInterstitialIsReady() const;
   void RequestRewardedAd();
-  // True when a video is now being shown.
+  // True when a video is now being shown: none ready, or a show the network refused, is false.
   bool ShowRewardedVideoAd();
   bool IsRewardAdLoaded() const;
   void RequestRewardedInterstitialAd();
@@ -65,6 +66,7 @@ class GoogleMobileAdsDemoScript : public engine::Component {
   void HandleInterstitialFailedToLoad(const engine::AdError* error);
   void HandleInterstitialOpened();
   void HandleInterstitialClosed();
+  void HandleInterstitialFailedToShow(const engine::AdError* error);
   void RewardAdLoaded();
   void RewardAdFailedToLoad(const engine::AdError* error);
   void RewardAdOpened();
@@ -85,4 +87,7 @@ class GoogleMobileAdsDemoScript : public engine::Component {
  private:
   engine::AdNetwork* network() const;
   void debug(const std::string& line) const;
+
+  // The video on screen has earned its reward.
+  bool rewardEarned_ = false;
 };

@@ -191,16 +191,13 @@ void Coin::WatchAd() {
     ShowAlert("Ad Not Available");
     return;
   }
-  // A video closed early leaves the handler waiting for the client's next report; a second
-  // video does not add another, which would pay that report twice.
-  if (!videoPending_) GoogleMobileAdsDemoScript::VideoDone.add<&Coin::RewardEarned>(this);
-  videoPending_ = true;
+  // The client reports this video once: earned, or closed before its reward.
+  GoogleMobileAdsDemoScript::VideoDone.add<&Coin::RewardEarned>(this);
 }
 
 void Coin::RewardEarned(bool isdone) {
   if (isdone) AddCoins(20, true);
   GoogleMobileAdsDemoScript::VideoDone.remove<&Coin::RewardEarned>(this);
-  videoPending_ = false;
 }
 
 void Coin::Invite() {

@@ -92,6 +92,4 @@ class Coin : public engine::Component {
 
   // The download offer was claimed: it stays hidden for the rest of the run.
   bool offerClaimed_ = false;
-  // RewardEarned stands in VideoDone.
-  bool videoPending_ = false;
 };

@@ -93,7 +93,9 @@ class AdClient : public ::testing::Test {
 // gallery and the shop do.
 struct Subscriber : engine::Tracked {
   int rewards = 0;
+  int reports = 0;
   void Done(bool status) {
+    ++reports;
     if (status) ++rewards;
     Client::VideoDone.remove<&Subscriber::Done>(this);
   }
@@ -163,25 +165,39 @@ TEST_F(AdClient, StoredRemoveAdsLowerCaseMeansNoAdObjectAtAll) {
   EXPECT_THAT(net.calls, IsEmpty());
 }
 
-TEST_F(AdClient, AVideoClosedBeforeItsRewardKeepsItsSubscriberForTheNextReward) {
+TEST_F(AdClient, EveryVideoReportsOnceToTheCallerThatAskedForIt) {
   Start();
   Fill<engine::RewardedAd>();
   Subscriber first;
   Subscriber second;
+  // Closed before its reward: the caller hears false, and is gone before the next video.
   ASSERT_TRUE(client().ShowRewardedVideoAd());
   Client::VideoDone.add<&Subscriber::Done>(&first);
   net.close_showing();
   step();
+  EXPECT_EQ(first.reports, 1);
   EXPECT_EQ(first.rewards, 0);
-  EXPECT_EQ(Client::VideoDone.size(), 1u);
+  EXPECT_TRUE(Client::VideoDone.empty());
 
   Fill<engine::RewardedAd>();
   ASSERT_TRUE(client().ShowRewardedVideoAd());
   Client::VideoDone.add<&Subscriber::Done>(&second);
   net.finish_showing();
   step();
-  EXPECT_EQ(first.rewards, 1);
+  EXPECT_EQ(first.reports, 1);
+  EXPECT_EQ(second.reports, 1) << "the reward, and nothing more at its close";
   EXPECT_EQ(second.rewards, 1);
+
+  // Earned, then closed by hand: one report too.
+  Fill<engine::RewardedAd>();
+  ASSERT_TRUE(client().ShowRewardedVideoAd());
+  Client::VideoDone.add<&Subscriber::Done>(&second);
+  net.video_completed();
+  step();
+  net.close_showing();
+  step();
+  EXPECT_EQ(second.reports, 2);
+  EXPECT_EQ(second.rewards, 2);
   EXPECT_TRUE(Client::VideoDone.empty());
 }
 
@@ -202,10 +218,11 @@ TEST_F(AdClient, AVideoShowWhileLoadingAsksNothingAndAfterAFailureOnlyTheShowAsk
   EXPECT_FALSE(client().ShowRewardedVideoAd());
   EXPECT_EQ(net.requests().size(), before + 1);
 
-  // A video that fails to show is replaced the same way.
+  // A video that fails to show is reported as not shown, and replaced the same way.
   Fill<engine::RewardedAd>();
   net.show_error = engine::AdError{"Busy"};
-  EXPECT_TRUE(client().ShowRewardedVideoAd());
+  EXPECT_FALSE(client().ShowRewardedVideoAd());
+  EXPECT_FALSE(facade().ShowRewardedVideoAd());
   step();
   net.show_error.reset();
   EXPECT_TRUE(client().isRewardVideoFailedToLeadandDisplay);
@@ -258,6 +275,34 @@ TEST_F(AdClient, AFailedBannerLeavesTheBannerFlagDownAndIsNotAskedForAgain) {
   EXPECT_FALSE(facade().isBannerVisible);
   const auto asked = formats();
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "banner"), 1);
+}
+
+TEST_F(AdClient, AnInterstitialThatFailsToShowIsLoggedAndReplacedAndTheNextOneShows) {
+  Start();
+  Fill<engine::InterstitialAd>();
+  auto failed = net.latest<engine::InterstitialAd>();
+  log_lines();
+  net.show_error = engine::AdError{"The ad could not be shown"};
+  facade().ShowInterstitialAd();
+  step();
+  net.show_error.reset();
+  EXPECT_THAT(log_lines(), ElementsAre("HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
+  EXPECT_TRUE(failed->destroyed());
+  EXPECT_EQ(net.calls.back(), "load interstitial " + GlobalValues::interstitialID);
+  EXPECT_EQ(net.state(engine::AdFormat::Interstitial), engine::AdState::Loading);
+  Fill<engine::InterstitialAd>();
+  facade().ShowInterstitialAd();
+  EXPECT_EQ(net.state(engine::AdFormat::Interstitial), engine::AdState::Showing);
+}
+
+TEST_F(AdClient, ABannerThatLoadsAfterRemoveAdsIsNeitherShownNorCounted) {
+  Start();
+  prefs.set_int(PrefKeys::RemoveAds, 1);
+  facade().HideBanner();
+  Fill<engine::BannerView>();
+  EXPECT_FALSE(facade().isBannerVisible);
+  EXPECT_FALSE(net.banner_on_screen());
+  EXPECT_THAT(log_lines(), ElementsAre("BannerdLoaded_1 event received."));
 }
 
 TEST_F(AdClient, HideBannerBeforeAnyBannerDoesNothing) {

@@ -355,21 +355,31 @@ TEST_F(ShopVideo, AFinishedVideoPaysTwentyAndClosesTheShopOnceTheCoinsHaveFlown)
   EXPECT_FALSE(open());
 }
 
-TEST_F(ShopVideo, AVideoClosedEarlyPaysNothingAndTheHandlerWaitsForTheNextReport) {
+TEST_F(ShopVideo, AVideoClosedEarlyPaysNothingAndTheNextVideoPaysOnce) {
   StartWithClient(true);
   coin().WatchAd();
   net.close_showing();
   step();
   EXPECT_EQ(balance(), 200);
-  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u) << "still subscribed";
-  // The next video's reward pays once, not once per video started.
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty()) << "the close is its report";
   Reload();
   coin().WatchAd();
-  EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
   net.finish_showing();
   step();
   EXPECT_EQ(balance(), 220);
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+TEST_F(ShopVideo, AVideoTheNetworkFailsToShowSaysAdNotAvailable) {
+  StartWithClient(true);
+  net.show_error = engine::AdError{"The ad could not be shown"};
+  coin().WatchAd();
+  EXPECT_EQ(coin().alertText->text, "Ad Not Available");
+  EXPECT_EQ(coin().alertText->object().local_scale(), glm::vec3(1.0f));
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+  step();
+  EXPECT_TRUE(open());
+  EXPECT_EQ(balance(), 200);
 }
 
 TEST_F(Shop, ThePlaySceneHidesItsModelWhileTheShopIsOpen) {

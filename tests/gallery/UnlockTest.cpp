@@ -131,5 +131,52 @@ TEST_F(Unlock, AFalseReportUnlocksNothingAndALateReportFindsNoGallery) {
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
 }
 
+TEST_F(Unlock, AFinishedVideoPaysOnlyTheScreenThatAskedForIt) {
+  settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  OfferModel2(0);
+  const auto coins = [&] { return prefs->get_int(PrefKeys::coinsValue, 200); };
+  // A gallery video closed early, then a shop video watched to its end: the shop's 20 coins.
+  TapNamed("watchVideoAd");
+  net.close_showing();
+  step();
+  VideoReady();
+  coin().WatchAd();
+  net.finish_showing();
+  step();
+  EXPECT_EQ(coins(), 20);
+  EXPECT_FALSE(Unlocked(2));
+
+  // The other way round: a shop video closed early, then a gallery video to its end.
+  VideoReady();
+  coin().WatchAd();
+  net.close_showing();
+  step();
+  VideoReady();
+  wait(1.7);
+  ShowRow(1);
+  ASSERT_NE(CellOf(2), nullptr);
+  Tap(*CellOf(2));
+  wait(0.4);
+  ASSERT_TRUE(PanelOpen());
+  TapNamed("watchVideoAd");
+  net.finish_showing();
+  step();
+  EXPECT_TRUE(Unlocked(2));
+  EXPECT_EQ(coins(), 20);
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+TEST_F(Unlock, AVideoThatFailsToShowSaysAdNotAvailableAndKeepsThePanel) {
+  settings.set(ListManager::kProbeSetting, server.url("/status/200"));
+  OfferModel2(0);
+  net.show_error = engine::AdError{"The ad could not be shown"};
+  TapNamed("watchVideoAd");
+  EXPECT_EQ(videos(), 1);
+  EXPECT_EQ(toast(), "Ad Not Available");
+  wait(0.4);
+  EXPECT_TRUE(PanelOpen());
+  EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
 }  // namespace
 }  // namespace gallery_test
