@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth python3 ccache
+  chromium
 )
 
 missing=()
@@ -34,6 +35,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   echo "setup: done"
+fi
+
+# The browser tests' driver, pinned by web/tests/package-lock.json: playwright-core alone, which
+# drives Debian's chromium and downloads no browser of its own.
+web_tests="$(dirname "$0")/../web/tests"
+if [ ! -f "$web_tests/node_modules/playwright-core/package.json" ]; then
+  echo "setup: installing playwright-core for the browser tests"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 
 # The validator itself, pinned by tools/validate/package-lock.json, into tools/validate/node_modules.

@@ -1,6 +1,7 @@
 // icongen: draws the game's 2D pictures into the asset folder.
 //
 //   icongen --games assets/games.tsv --out build/assets [--sheet build/icons_sheet.png] [--jobs N]
+//           [--web-icons build/web-icons]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +17,12 @@ namespace {
 int usage(const char* why) {
   std::fprintf(stderr,
                "icongen: %s\n"
-               "usage: icongen --games FILE --out FOLDER [--sheet FILE] [--jobs N]\n"
+               "usage: icongen --games FILE --out FOLDER [--sheet FILE] [--jobs N] [--web-icons FOLDER]\n"
                "  --games  the list of the studio's games for the cross-promotion icons (games.tsv)\n"
                "  --out    the asset folder the pictures go into\n"
                "  --sheet  also write a contact sheet of every picture there\n"
-               "  --jobs   threads to draw with (default: the machine's cores)\n",
+               "  --jobs   threads to draw with (default: the machine's cores)\n"
+               "  --web-icons  also draw the browser build's home-screen icons there\n",
                why);
   return 2;
 }
@@ -33,7 +35,7 @@ int fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string games_path, out, sheet;
+  std::string games_path, out, sheet, web_icons;
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
       out = value;
     } else if (arg == "--sheet") {
       sheet = value;
+    } else if (arg == "--web-icons") {
+      web_icons = value;
     } else if (arg == "--jobs") {
       char* end = nullptr;
       long n = std::strtol(value.c_str(), &end, 10);
@@ -76,6 +80,12 @@ int main(int argc, char** argv) {
   for (const icongen::Rendered& r : rendered) bytes += r.png.size();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("icongen: %zu pictures, %.2f MB, %.2f s, in %s\n", rendered.size(), double(bytes) / 1e6, seconds, out.c_str());
+
+  if (!web_icons.empty()) {
+    std::vector<icongen::Rendered> icons = icongen::render_pictures(icongen::web_icon_pictures(), *fonts, jobs);
+    if (!icongen::write_pictures(icons, web_icons, error)) return fail(error);
+    std::printf("icongen: %zu web icons in %s\n", icons.size(), web_icons.c_str());
+  }
 
   if (!sheet.empty()) {
     std::vector<std::uint8_t> png = icongen::encode_png(icongen::contact_sheet(rendered, *fonts));

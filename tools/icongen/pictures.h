@@ -39,7 +39,11 @@ std::vector<Picture> gallery_title_pictures();
 // UI/<name>.png.
 std::vector<Picture> ui_pictures();
 
-// Every picture above, in that order; empty with `error` set when the games can't be drawn.
+// The browser build's home-screen icons (its manifest names them): poptoy-192.png,
+// poptoy-512.png and poptoy-maskable-512.png, drawn apart from the game's own set.
+std::vector<Picture> web_icon_pictures();
+
+// Every picture above but the web icons, in that order; empty with `error` set when the games can't be drawn.
 std::vector<Picture> all_pictures(const std::vector<Game>& games, std::string& error);
 
 struct Rendered {

@@ -247,12 +247,14 @@ void gold_star(const Pen& pen) {
   pen.fill(Shape::ellipse({-0.16f, -0.22f}, {0.14f, 0.08f}).turned(radians(-35), {-0.16f, -0.22f}), with_alpha(kWhite, 0.7f));
 }
 
-// The game's own icon: a heart-shaped pop-it in rainbow rows, shared from the home screen.
-void app_icon(const Pen& pen, Fonts& fonts) {
-  Shape square = Shape::box({0, 0}, {0.93f, 0.93f}, 0.42f);
-  pen.shadow(square, {0, 0.025f}, 0.03f, kShadow);
+// The app icon's ground: a soft pink-to-lilac gradient over `square`.
+void app_icon_ground(const Pen& pen, const Shape& square) {
   pen.fill(square, Paint::linear({-0.6f, -1}, {0.6f, 1}, {{0, rgb(0xFFD6EC)}, {1, rgb(0xB9A2FF)}}));
   pen.fill(Shape::circle({-0.6f, -0.7f}, 0.9f) & square, with_alpha(kWhite, 0.14f));
+}
+
+// The heart-shaped pop-it in rainbow rows and the name under it.
+void app_icon_toy(const Pen& pen, Fonts& fonts) {
   Pen toy = pen.frame({0, -0.14f}, 0.62f);
   Shape heart = Shape::heart({0, 0}, 1.9f);
   puffy(toy, heart, rgb(0xFFF2F8), 0.05f);
@@ -265,6 +267,14 @@ void app_icon(const Pen& pen, Fonts& fonts) {
   std::vector<Mask> label = text_layers(pen, fonts, "Poptoy", {0, 0.72f}, 0.22f, 1.5f, {0, 2});
   pen.canvas().fill(label[1], with_alpha(rgb(0x7A5CC8), 0.9f));
   pen.canvas().fill(label[0], kWhite);
+}
+
+// The game's own icon: the toy on a rounded square, shared from the home screen.
+void app_icon(const Pen& pen, Fonts& fonts) {
+  Shape square = Shape::box({0, 0}, {0.93f, 0.93f}, 0.42f);
+  pen.shadow(square, {0, 0.025f}, 0.03f, kShadow);
+  app_icon_ground(pen, square);
+  app_icon_toy(pen, fonts);
 }
 
 using Draw = std::function<void(const Pen&, Fonts&)>;
@@ -319,6 +329,26 @@ std::vector<Picture> ui_pictures() {
       ribbon_picture("ribbon_coming", rgb(0xC9B6FF), rgb(0x9C82EC)),
       icon("poptoy", [](const Pen& pen, Fonts& fonts) { app_icon(pen.frame({0, 0}, 1.f / 0.82f), fonts); }, kAppIconPixels),
   };
+}
+
+std::vector<Picture> web_icon_pictures() {
+  auto framed = [](std::string path, int pixels, bool maskable) {
+    return Picture{std::move(path), pixels, pixels, [pixels, maskable](Canvas& canvas, Fonts& fonts) {
+                     const float half = pixels * 0.5f;
+                     if (!maskable) {
+                       // The rounded square filling the picture, as on the menu.
+                       app_icon(Pen(canvas).frame({half, half}, half / 0.95f), fonts);
+                       return;
+                     }
+                     // A launcher cuts its own shape out of a maskable icon: the ground bleeds to
+                     // every edge and the toy keeps inside the middle four fifths.
+                     Pen pen = Pen(canvas).frame({half, half}, half);
+                     app_icon_ground(pen, Shape::box({0, 0}, {1.02f, 1.02f}));
+                     app_icon_toy(pen.frame({0, 0}, 0.74f), fonts);
+                   }};
+  };
+  return {framed("poptoy-192.png", 192, false), framed("poptoy-512.png", 512, false),
+          framed("poptoy-maskable-512.png", 512, true)};
 }
 
 }  // namespace icongen

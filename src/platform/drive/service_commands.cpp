@@ -37,7 +37,8 @@ void add_service_commands(Drive& drive, const ServiceSet& s) {
       pulses.push_back(Json{{"kind", p.kind},
                             {"vibrateFallback", p.vibrate_fallback},
                             {"controllerRumble", p.controller_rumble},
-                            {"rumbled", p.rumbled}});
+                            {"rumbled", p.rumbled},
+                            {"vibrated", p.vibrated}});
     }
     return Json{{"pulses", pulses}};
   });

@@ -22,6 +22,10 @@ void Links::open(std::string_view url) {
   opened_.add(std::string(url));
   log_.debug("links: open " + std::string(url));
   if (!launch_ || !desktop_can_open(url)) return;
+  if (opener_) {
+    if (!opener_(std::string(url))) log_.error("links: the platform did not open " + std::string(url));
+    return;
+  }
   // The URL goes to xdg-open as one argument: no shell ever reads it.
   std::string arg(url);
   char prog[] = "xdg-open";

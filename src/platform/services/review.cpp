@@ -6,7 +6,7 @@ namespace engine {
 
 std::shared_ptr<ReviewOperation> ReviewFlow::request() {
   ++requests_;
-  current_ = next_;
+  current_ = available_ ? next_ : ReviewOutcome::FailRequest;
   next_ = ReviewOutcome::Ok;
   pending_request_ = std::make_shared<ReviewOperation>();
   return pending_request_;
@@ -30,7 +30,7 @@ void ReviewFlow::pump() {
   if (pending_request_) {
     pending_request_->ok = current_ != ReviewOutcome::FailRequest;
     pending_request_->done = true;
-    if (!pending_request_->ok) log_.debug("review: request failed");
+    if (!pending_request_->ok) log_.debug(available_ ? "review: request failed" : "review: no review flow here");
     pending_request_.reset();
   }
 }

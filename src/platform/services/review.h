@@ -27,6 +27,9 @@ class ReviewFlow {
 
   // The outcome of the next flow (default: both steps succeed).
   void set_next_outcome(ReviewOutcome outcome) { next_ = outcome; }
+  // A platform with no review flow (the browser): every request fails, so the game sends the
+  // player to the store page instead.
+  void set_available(bool available) { available_ = available; }
 
   // Starts a request; the operation finishes on the next call of pump() (a frame later).
   std::shared_ptr<ReviewOperation> request();
@@ -44,6 +47,7 @@ class ReviewFlow {
 
  private:
   Log& log_;
+  bool available_ = true;
   ReviewOutcome next_ = ReviewOutcome::Ok;
   ReviewOutcome current_ = ReviewOutcome::Ok;
   std::shared_ptr<ReviewOperation> pending_request_;

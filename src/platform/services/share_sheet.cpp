@@ -175,6 +175,14 @@ std::string LocalShareSheet::reply(ShareResult result, std::string target) {
 }
 
 std::string LocalShareSheet::save_pictures(const ShareRequest& request) {
+  if (picture_saver_) {
+    for (const auto& file : request.files) {
+      if (std::string err = picture_saver_(file); !err.empty()) return err;
+      last_saved_ = file.filename();
+      log_.debug("share: picture handed over as " + file.filename().string());
+    }
+    return {};
+  }
   std::error_code ec;
   std::filesystem::create_directories(pictures_dir_, ec);
   if (ec) return "cannot make the pictures folder " + pictures_dir_.string() + ": " + ec.message();
@@ -207,6 +215,55 @@ void LocalShareSheet::pump() {
 std::vector<ShareRecord> LocalShareSheet::take() {
   std::vector<ShareRecord> out(opened_.begin() + static_cast<std::ptrdiff_t>(taken_), opened_.end());
   taken_ = opened_.size();
+  return out;
+}
+
+struct DeviceShareSheet::State {
+  bool alive = true;
+  std::deque<std::pair<ShareCallback, ShareResult>> answered;
+  std::vector<ShareRecord> opened;
+};
+
+DeviceShareSheet::DeviceShareSheet(LocalShareSheet& fallback, Log& log, SystemShare system)
+    : fallback_(fallback), log_(log), system_(std::move(system)), state_(std::make_shared<State>()) {}
+
+DeviceShareSheet::~DeviceShareSheet() { state_->alive = false; }
+
+void DeviceShareSheet::share(ShareRequest request, ShareCallback callback) {
+  // A sheet aimed at one application needs the local one, which knows the device's list.
+  if (system_ && request.targets.empty()) {
+    auto answered = std::make_shared<bool>(false);
+    Done done = [state = state_, callback, answered](ShareResult result) {
+      if (*answered || !state->alive) return;
+      *answered = true;
+      state->answered.emplace_back(callback, result);
+    };
+    if (system_(request, std::move(done))) {
+      log_.debug("share: the device's own sheet is open");
+      ShareRecord record;
+      record.targets = {{std::string(kSystemShareTarget), "Share"}};
+      record.request = std::move(request);
+      record.has_callback = static_cast<bool>(callback);
+      state_->opened.push_back(std::move(record));
+      return;
+    }
+  }
+  fallback_.share(std::move(request), std::move(callback));
+}
+
+void DeviceShareSheet::pump() {
+  std::deque<std::pair<ShareCallback, ShareResult>> ready;
+  ready.swap(state_->answered);
+  for (auto& [callback, result] : ready) {
+    log_.debug("share: " + std::string(share_result_name(result)) + " through the device's sheet");
+    if (callback) callback(result, result == ShareResult::Shared ? std::string(kSystemShareTarget) : std::string());
+  }
+}
+
+std::vector<ShareRecord> DeviceShareSheet::take() {
+  std::vector<ShareRecord> out = fallback_.take();
+  for (ShareRecord& r : state_->opened) out.push_back(std::move(r));
+  state_->opened.clear();
   return out;
 }
 

@@ -12,12 +12,15 @@
 //   bool fb = sheet.target_exists("com.facebook.katana");
 //
 // LocalShareSheet is the desktop's: the sheet stays open until the player (its view's buttons)
-// or automation (`share reply`) answers it. RecordingShareSheet is the tests' fake.
+// or automation (`share reply`) answers it. DeviceShareSheet hands a request to the platform's
+// own sheet where it has one (a phone browser's), else to the local one. RecordingShareSheet is
+// the tests' fake.
 #pragma once
 
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -89,6 +92,11 @@ class LocalShareSheet final : public ShareSheet, public EventPump {
   const std::filesystem::path& pictures_dir() const { return pictures_dir_; }
   // Set by the window backend: puts text on the desktop's clipboard, answers success.
   void set_clipboard(std::function<bool(const std::string&)> clipboard) { clipboard_ = std::move(clipboard); }
+  // Set by the browser backend: hands a picture to the player as a download instead of copying
+  // it into the pictures folder; returns an error text, empty on success.
+  void set_picture_saver(std::function<std::string(const std::filesystem::path&)> saver) {
+    picture_saver_ = std::move(saver);
+  }
 
   bool is_open() const { return open_.has_value(); }
   // The open sheet (valid while is_open()).
@@ -118,6 +126,7 @@ class LocalShareSheet final : public ShareSheet, public EventPump {
   Log& log_;
   std::filesystem::path pictures_dir_;
   std::function<bool(const std::string&)> clipboard_;
+  std::function<std::string(const std::filesystem::path&)> picture_saver_;
   std::optional<ShareRecord> open_;
   ShareCallback open_callback_;
   uint64_t serial_ = 0;
@@ -132,6 +141,36 @@ class LocalShareSheet final : public ShareSheet, public EventPump {
   std::filesystem::path last_saved_;
   std::string last_copied_;
 };
+
+// The platform's own share sheet where it takes the request, else the game's (`fallback`). The
+// platform answers whenever it likes (a browser's promise settles between frames); the answer
+// reaches the callback at the next pump(), with kSystemShareTarget as its target, since a
+// platform does not tell where the share went.
+class DeviceShareSheet final : public ShareSheet, public EventPump {
+ public:
+  using Done = std::function<void(ShareResult)>;
+  // Opens the platform's sheet and answers true, or answers false when it has none that takes
+  // this request (then `done` is never called). `done` may be called once, at any later time.
+  using SystemShare = std::function<bool(const ShareRequest& request, Done done)>;
+
+  DeviceShareSheet(LocalShareSheet& fallback, Log& log, SystemShare system);
+  ~DeviceShareSheet() override;
+
+  bool target_exists(std::string_view package) const override { return fallback_.target_exists(package); }
+  void share(ShareRequest request, ShareCallback callback) override;
+  std::vector<ShareRecord> take() override;
+  void pump() override;
+
+ private:
+  struct State;
+  LocalShareSheet& fallback_;
+  Log& log_;
+  SystemShare system_;
+  // Shared with the platform's pending answers, which may come after this sheet is gone.
+  std::shared_ptr<State> state_;
+};
+
+inline constexpr std::string_view kSystemShareTarget = "system-share";
 
 // The tests' share sheet: records every request and answers only when told to.
 class RecordingShareSheet final : public ShareSheet {

@@ -115,6 +115,16 @@ TEST(Haptics, RecordsEveryPulseAndRumblesOnlyWhenAsked) {
   EXPECT_FALSE(pulses[2].rumbled);
   EXPECT_EQ(rumbles, 1);
   EXPECT_TRUE(haptics.take().empty());
+
+  // A device that vibrates buzzes on every pulse, controller or not.
+  std::vector<int> buzzes;
+  haptics.set_vibrate([&](int ms) { return buzzes.push_back(ms), true; });
+  haptics.soft_impact({.vibrate_fallback = false, .controller_rumble = false});
+  pulses = haptics.take();
+  ASSERT_EQ(pulses.size(), 1u);
+  EXPECT_TRUE(pulses[0].vibrated);
+  ASSERT_EQ(buzzes.size(), 1u);
+  EXPECT_GT(buzzes[0], 0);
 }
 
 TEST(Links, RecordsUrlsAndKnowsInstalledApps) {
@@ -126,6 +136,19 @@ TEST(Links, RecordsUrlsAndKnowsInstalledApps) {
   auto urls = links.take();
   ASSERT_EQ(urls.size(), 2u);
   EXPECT_EQ(urls[1], "https://example.invalid/a b;rm -rf x");
+  // A platform opener gets only what a browser can show, and only when launching.
+  std::vector<std::string> handed;
+  links.set_opener([&](const std::string& url) { return handed.push_back(url), url.find("refused") == std::string::npos; });
+  links.open("https://example.invalid/early");
+  links.set_launch(true);
+  links.open("market://details?id=com.wendlemoor.poptoy");
+  links.open("javascript:alert(1)");
+  links.open("https://example.invalid/page");
+  links.open("https://example.invalid/refused");
+  EXPECT_EQ(handed, (std::vector<std::string>{"https://example.invalid/page", "https://example.invalid/refused"}));
+  EXPECT_EQ(links.take().size(), 5u) << "every URL is recorded, opened or not";
+  EXPECT_NE(log.all().back().text.find("did not open https://example.invalid/refused"), std::string::npos);
+
   engine::DeviceProfile device;
   device.set_installed({"com.android.vending", "com.facebook.katana"});
   EXPECT_TRUE(device.is_installed("com.facebook.katana"));
@@ -160,6 +183,14 @@ TEST(ReviewFlow, OutcomesOfRequestAndLaunch) {
     EXPECT_TRUE(launch->done);
     EXPECT_EQ(launch->ok, c.launch_ok);
   }
+
+  // A platform without the flow fails every request, whatever automation asked for.
+  review.set_available(false);
+  review.set_next_outcome(engine::ReviewOutcome::Ok);
+  auto req = review.request();
+  review.pump();
+  EXPECT_TRUE(req->done);
+  EXPECT_FALSE(req->ok);
 }
 
 // A one-shot HTTP server on a loopback port.

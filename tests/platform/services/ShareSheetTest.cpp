@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,66 @@ TEST_F(LocalSheet, SavingThePictureCopiesItIntoThePicturesFolderWithoutOverwriti
   saver.share(request(), nullptr);
   EXPECT_NE(saver.reply(ShareResult::Shared, "save-picture"), "");
   EXPECT_TRUE(saver.is_open());
+}
+
+TEST_F(LocalSheet, APlatformSaverTakesThePictureInsteadOfTheFolder) {
+  std::vector<fs::path> handed;
+  std::string refusal;
+  sheet.set_picture_saver([&](const fs::path& file) {
+    handed.push_back(file);
+    return refusal;
+  });
+  share(request());
+  ASSERT_EQ(sheet.reply(ShareResult::Shared, "save-picture"), "");
+  EXPECT_EQ(handed, std::vector<fs::path>{dir / "screenshot.png"});
+  EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "unused")) << "nothing copied into a folder";
+
+  refusal = "the browser refused the download";
+  share(request());
+  EXPECT_EQ(sheet.reply(ShareResult::Shared, "save-picture"), refusal);
+  EXPECT_TRUE(sheet.is_open()) << "a refused download leaves the sheet open for another try";
+}
+
+// The device's own sheet: answers come at the next pump whenever the platform gives them, a
+// request it does not take (or one aimed at an application) goes to the game's sheet, and an
+// answer after the sheet is gone reaches nobody.
+TEST_F(LocalSheet, TheDevicesSheetAnswersAtThePumpAndFallsBackToTheGamesOwn) {
+  bool takes = true;
+  std::vector<engine::DeviceShareSheet::Done> pending;
+  auto device_sheet = std::make_unique<engine::DeviceShareSheet>(
+      sheet, log, [&](const engine::ShareRequest&, engine::DeviceShareSheet::Done done) {
+        if (takes) pending.push_back(std::move(done));
+        return takes;
+      });
+  auto share_on = [&](engine::ShareRequest r) {
+    device_sheet->share(std::move(r), [this](ShareResult result, const std::string& target) {
+      answers.push_back(std::string(engine::share_result_name(result)) + ":" + target);
+    });
+  };
+  share_on(request());
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_FALSE(sheet.is_open());
+  pending[0](ShareResult::Shared);
+  pending[0](ShareResult::NotShared);
+  EXPECT_TRUE(answers.empty()) << "nothing before the pump";
+  device_sheet->pump();
+  EXPECT_EQ(answers, std::vector<std::string>{"shared:system-share"}) << "one answer per sheet";
+
+  takes = false;
+  share_on(request());
+  ASSERT_TRUE(sheet.is_open()) << "no sheet of the device's: the game's own";
+  engine::ShareRequest aimed = request();
+  aimed.targets = {"com.facebook.katana"};
+  takes = true;
+  share_on(aimed);
+  EXPECT_EQ(pending.size(), 1u) << "an aimed share never goes to the device's sheet";
+  EXPECT_EQ(device_sheet->take().size(), 3u);
+
+  share_on(request());
+  ASSERT_EQ(pending.size(), 2u);
+  device_sheet.reset();
+  pending[1](ShareResult::Shared);
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(LocalSheet, APicturesFolderComesFromTheDesktopsUserDirs) {

@@ -1,0 +1,246 @@
+#include "platform/backend/web/browser_services.h"
+
+#include <emscripten.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <utility>
+
+#include "platform/core/log.h"
+#include "platform/services/haptics.h"
+#include "platform/services/links.h"
+#include "platform/services/review.h"
+
+// The page's side. Each call returns at once; what the browser answers later comes back
+// through the exported functions below, between frames.
+
+EM_JS(int, poptoy_js_open, (const char* url), {
+  // "noopener" keeps the new tab from reaching back into the game (and makes open() answer null).
+  window.open(UTF8ToString(url), "_blank", "noopener");
+  return 1;
+});
+
+EM_JS(int, poptoy_js_vibrate, (int ms), {
+  return typeof navigator !== "undefined" && navigator.vibrate && navigator.vibrate(ms) ? 1 : 0;
+});
+
+EM_JS(int, poptoy_js_copy, (const char* text), {
+  const t = UTF8ToString(text);
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(t).catch(function(e) { console.warn("poptoy: the clipboard refused the link: " + e); });
+    return 1;
+  }
+  // Pages served without a secure context (a phone on the local network over http) have no
+  // clipboard API: the old way through a selected text field still works there.
+  const area = document.createElement("textarea");
+  area.value = t;
+  area.setAttribute("readonly", "");
+  area.style.position = "fixed";
+  area.style.opacity = "0";
+  document.body.appendChild(area);
+  area.select();
+  let copied = false;
+  try {
+    copied = document.execCommand("copy");
+  } catch (e) {
+  }
+  area.remove();
+  return copied ? 1 : 0;
+});
+
+EM_JS(int, poptoy_js_download, (const char* name, const unsigned char* bytes, int size), {
+  try {
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"});
+    const a = document.createElement("a");
+    a.href = URL.createObjectURL(blob);
+    a.download = UTF8ToString(name);
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function() { URL.revokeObjectURL(a.href); }, 60000);
+    return 1;
+  } catch (e) {
+    console.warn("poptoy: the picture could not be handed over: " + e);
+    return 0;
+  }
+});
+
+EM_JS(int, poptoy_js_share, (int id, const char* subject, const char* text, const char* name, const unsigned char* bytes,
+                             int size), {
+  if (typeof navigator === "undefined" || !navigator.share) return 0;
+  const data = {title : UTF8ToString(subject), text : UTF8ToString(text)};
+  if (size > 0) {
+    // A browser that cannot share files has no sheet for a picture: the game's own takes it.
+    if (typeof File === "undefined" || !navigator.canShare) return 0;
+    data.files = [new File([HEAPU8.slice(bytes, bytes + size)], UTF8ToString(name), {type : "image/png"})];
+  }
+  if (navigator.canShare && !navigator.canShare(data)) return 0;
+  // 1 shared, 2 cancelled by the player, 0 the browser did not say.
+  navigator.share(data).then(function() { Module["_poptoy_share_answer"](id, 1); },
+                             function(e) { Module["_poptoy_share_answer"](id, e && e.name === "AbortError" ? 2 : 0); });
+  return 1;
+});
+
+EM_JS(void, poptoy_js_fetch, (int id, const char* url, double timeout_seconds, double max_bytes), {
+  const address = UTF8ToString(url);
+  const abort = typeof AbortController !== "undefined" ? new AbortController() : null;
+  let timedOut = false;
+  const timer = setTimeout(function() {
+    timedOut = true;
+    if (abort) abort.abort();
+  }, timeout_seconds * 1000);
+  // 0 an answer, 1 no answer (the network), 2 timed out, 3 too large.
+  const answer = function(status, bytes, failure) {
+    clearTimeout(timer);
+    const n = bytes ? bytes.length : 0;
+    if (n > 0) {
+      const at = Module["_poptoy_fetch_reserve"](id, n);
+      if (at) HEAPU8.set(bytes, at);
+    }
+    Module["_poptoy_fetch_done"](id, status, failure);
+  };
+  fetch(address, {cache : "no-store", signal : abort ? abort.signal : undefined})
+      .then(function(response) {
+        return response.arrayBuffer().then(function(buffer) {
+          if (buffer.byteLength > max_bytes) return answer(response.status, null, 3);
+          answer(response.status, new Uint8Array(buffer), 0);
+        });
+      })
+      .catch(function(e) { answer(0, null, timedOut ? 2 : 1); });
+});
+
+namespace engine::web {
+namespace {
+
+struct PendingShare {
+  DeviceShareSheet::Done done;
+};
+std::map<int, PendingShare>& pending_shares() {
+  static std::map<int, PendingShare> shares;
+  return shares;
+}
+std::map<int, std::weak_ptr<Fetch>>& pending_fetches() {
+  static std::map<int, std::weak_ptr<Fetch>> fetches;
+  return fetches;
+}
+// Bodies on their way from the page to their fetch.
+std::map<int, std::vector<unsigned char>>& fetch_bodies() {
+  static std::map<int, std::vector<unsigned char>> bodies;
+  return bodies;
+}
+int next_id() {
+  static int id = 0;
+  return ++id;
+}
+
+bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace
+
+void BrowserServices::attach(Links& links, Haptics& haptics, LocalShareSheet& sheet, ReviewFlow& review) {
+  links.set_opener([](const std::string& url) { return poptoy_js_open(url.c_str()) != 0; });
+  haptics.set_vibrate([](int ms) { return poptoy_js_vibrate(ms) != 0; });
+  sheet.set_clipboard([](const std::string& text) { return poptoy_js_copy(text.c_str()) != 0; });
+  sheet.set_picture_saver([](const std::filesystem::path& file) -> std::string {
+    std::vector<unsigned char> bytes;
+    if (!read_file(file, bytes)) return "cannot read the picture " + file.string();
+    const std::string name = file.filename().string();
+    if (!poptoy_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
+      return "the browser did not take the picture " + name;
+    }
+    return {};
+  });
+  // A browser has no store review flow: the game sends the player to the store page.
+  review.set_available(false);
+}
+
+DeviceShareSheet::SystemShare BrowserServices::system_share() {
+  return [&log = log_](const ShareRequest& request, DeviceShareSheet::Done done) {
+    std::vector<unsigned char> picture;
+    std::string name;
+    if (!request.files.empty()) {
+      // The browser's sheet takes the first picture; without it the game's sheet takes all.
+      if (!read_file(request.files.front(), picture)) {
+        log.error("share: cannot read " + request.files.front().string());
+        return false;
+      }
+      name = request.files.front().filename().string();
+    }
+    const int id = next_id();
+    if (!poptoy_js_share(id, request.subject.c_str(), request.text.c_str(), name.c_str(), picture.data(),
+                         static_cast<int>(picture.size()))) {
+      return false;
+    }
+    pending_shares()[id] = {std::move(done)};
+    return true;
+  };
+}
+
+std::shared_ptr<Fetch> Fetch::start(const std::string& url, double timeout_seconds, size_t max_bytes) {
+  auto fetch = std::make_shared<Fetch>();
+  const int id = next_id();
+  pending_fetches()[id] = fetch;
+  poptoy_js_fetch(id, url.c_str(), timeout_seconds, static_cast<double>(max_bytes));
+  return fetch;
+}
+
+void Fetch::finish(long status, std::vector<unsigned char> body, std::string error) {
+  status_ = status;
+  body_ = std::move(body);
+  error_ = std::move(error);
+  done_ = true;
+}
+
+}  // namespace engine::web
+
+// The page's answers.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void poptoy_share_answer(int id, int result) {
+  auto& shares = engine::web::pending_shares();
+  auto it = shares.find(id);
+  if (it == shares.end()) return;
+  engine::DeviceShareSheet::Done done = std::move(it->second.done);
+  shares.erase(it);
+  done(result == 1   ? engine::ShareResult::Shared
+       : result == 2 ? engine::ShareResult::NotShared
+                     : engine::ShareResult::Undetermined);
+}
+
+// Room for a fetched body, filled by the page right after; null when nobody waits any more.
+EMSCRIPTEN_KEEPALIVE unsigned char* poptoy_fetch_reserve(int id, int size) {
+  auto& fetches = engine::web::pending_fetches();
+  auto it = fetches.find(id);
+  if (it == fetches.end() || it->second.expired() || size <= 0) return nullptr;
+  std::vector<unsigned char>& body = engine::web::fetch_bodies()[id];
+  body.resize(static_cast<size_t>(size));
+  return body.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void poptoy_fetch_done(int id, int status, int failure) {
+  auto& fetches = engine::web::pending_fetches();
+  auto it = fetches.find(id);
+  std::vector<unsigned char> body;
+  auto& bodies = engine::web::fetch_bodies();
+  if (auto b = bodies.find(id); b != bodies.end()) {
+    body = std::move(b->second);
+    bodies.erase(b);
+  }
+  if (it == fetches.end()) return;
+  std::shared_ptr<engine::web::Fetch> fetch = it->second.lock();
+  fetches.erase(it);
+  if (!fetch) return;
+  switch (failure) {
+    case 0: fetch->finish(status, std::move(body), {}); break;
+    case 2: fetch->finish(0, {}, "timed out"); break;
+    case 3: fetch->finish(status, {}, "the answer is too large"); break;
+    default: fetch->finish(0, {}, "no answer (the network, or an address the page may not reach)"); break;
+  }
+}
+}

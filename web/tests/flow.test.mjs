@@ -1,0 +1,177 @@
+// The game in a real browser as a phone: played by touch from the menu to a finished side of a
+// toy and back, its coins kept over a reload, and a reload with the server gone still playing
+// from the service worker's copies. Touches go through the DevTools protocol as a finger's
+// would; the drive only runs frames and reports what is on screen. The screenshots stay in
+// build-web/screenshots/.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import { after, before, describe, test } from "node:test";
+
+import { Touch, drive, freshProfile, launchPhone, ok, openGame, screenOf, serve, shot, site, waitForDrive } from "./harness.mjs";
+
+const rows = "Canvas/backgroundPanel/simpleDemo/scroller/Content/";
+
+// The bubbles of the side in play that are on screen.
+async function sideBubbles(page) {
+  const tree = (await ok(page, "tree Model 3")).tree[0];
+  const out = [];
+  for (const group of tree.children) {
+    for (const b of group.children) {
+      const bubble = b.components.includes("Pop") || b.components.includes("PopRotate");
+      if (bubble && b.screen) out.push(b);
+    }
+  }
+  return out;
+}
+
+async function coins(page) {
+  return (await ok(page, "prefs get coinsValue")).value;
+}
+
+// Runs frames until the scene is `name` (a scene loads over a few frames behind its overlay).
+async function until(page, what, check, seconds = 10) {
+  for (let i = 0; i < seconds * 10; ++i) {
+    if (await check()) return;
+    await ok(page, "wait 0.1");
+  }
+  assert.fail(`${what} did not happen in ${seconds} s of game time`);
+}
+const inScene = (page, name) => until(page, `the scene ${name}`, async () => (await ok(page, "scene")).scene === name);
+
+describe("the game as a phone", { timeout: 600_000 }, () => {
+  let server;
+  let phone;
+  let page;
+  let touch;
+  let profile;
+
+  before(async () => {
+    assert.ok(fs.existsSync(`${site}/index.html`), `no browser build in ${site}: run scripts/web-build.sh`);
+    server = await serve();
+    profile = freshProfile("flow");
+    phone = await launchPhone(profile);
+    page = await openGame(phone, `${server.url}?drive`);
+    touch = await Touch.on(page);
+  });
+
+  after(async () => {
+    await phone?.close();
+    await server?.stop();
+    if (profile) fs.rmSync(profile, { recursive: true, force: true });
+  });
+
+  test("opens on the menu, at the phone's size, in automation's empty storage", async () => {
+    await ok(page, "step 2");
+    assert.equal((await ok(page, "scene")).scene, "Home");
+    assert.equal(await coins(page), 200, "a fresh store: the starting coins");
+    const size = await page.evaluate(() => {
+      const c = document.querySelector("canvas");
+      return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
+    });
+    assert.deepEqual(size, [390 * 3, 844 * 3, 390, 844], "the canvas fills the screen at the device's pixel ratio");
+    await shot(page, "menu");
+  });
+
+  test("the coin shop opens and closes by touch", async () => {
+    await touch.tap(page, await screenOf(page, "Coin/CoinBar/CoinAddBtn"));
+    await ok(page, "wait 0.5");
+    assert.equal((await ok(page, "find Coin/shopPanel")).object.active, true);
+    await shot(page, "coin-shop");
+    await touch.tap(page, await screenOf(page, "Coin/shopPanel/Body/HideShopPanel"));
+    await ok(page, "wait 0.5");
+    assert.equal((await ok(page, "find Coin/shopPanel")).object.active, false);
+  });
+
+  test("PLAY, a box and a toy by touch; every bubble of its side pressed; praise and five coins", async () => {
+    const before = await coins(page);
+    await touch.tap(page, await screenOf(page, "Canvas/homePanel/Play"));
+    await inScene(page, "Gallery");
+    await ok(page, "wait 0.5");
+    await shot(page, "gallery");
+    await touch.tap(page, await screenOf(page, `${rows}2/5`));
+    await ok(page, "wait 0.5");
+    assert.equal((await ok(page, "find Canvas/title")).object.text, "Simple Dimple");
+    await touch.tap(page, await screenOf(page, `${rows}0/0`));
+    await inScene(page, "Main");
+    // The banner comes in and the swatches move clear of it: the toy as the player sees it.
+    await ok(page, "wait 1.6");
+    await shot(page, "toy");
+
+    const side = await sideBubbles(page);
+    assert.ok(side.length >= 2, `a toy with bubbles on screen: ${side.length}`);
+    for (const b of side) {
+      const at = await screenOf(page, b.path);
+      await touch.down(page, at);
+      await touch.up(page);
+    }
+    await ok(page, "wait 0.6");
+    assert.equal((await ok(page, "find Canvas/Appreciation/Image")).object.active, true, "the praise shows");
+    await shot(page, "toy-praise");
+    await ok(page, "wait 1.6");
+    assert.equal(await coins(page), before + 5, "five coins for the side");
+    assert.equal((await ok(page, "find coinText")).object.text, String(before + 5));
+
+    await touch.tap(page, await screenOf(page, "Back"));
+    await inScene(page, "Gallery");
+  });
+
+  test("a reload keeps the coins", async () => {
+    const kept = await coins(page);
+    await ok(page, "wait 0.5");
+    // Automation's storage starts empty unless the page is asked to keep it.
+    await page.goto(`${server.url}?drive&keep`);
+    await waitForDrive(page);
+    await ok(page, "step 2");
+    assert.equal((await ok(page, "scene")).scene, "Home");
+    assert.equal(await coins(page), kept);
+  });
+
+  test("with the server gone, a reload still plays from the service worker", async () => {
+    const controlled = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      for (let i = 0; i < 100 && !navigator.serviceWorker.controller; ++i) await new Promise((r) => setTimeout(r, 100));
+      return !!navigator.serviceWorker.controller;
+    });
+    assert.ok(controlled, "the service worker serves the page");
+    const kept = await coins(page);
+    await server.stop();
+    await page.reload();
+    await waitForDrive(page);
+    await ok(page, "step 2");
+    assert.equal((await ok(page, "scene")).scene, "Home");
+    assert.equal(await coins(page), kept);
+    await touch.tap(page, await screenOf(page, "Canvas/homePanel/Play"));
+    await inScene(page, "Gallery");
+    await touch.tap(page, await screenOf(page, `${rows}2/5`));
+    await ok(page, "wait 0.5");
+    await touch.tap(page, await screenOf(page, `${rows}0/0`));
+    await inScene(page, "Main");
+    await ok(page, "wait 1.6");
+    const side = await sideBubbles(page);
+    assert.ok(side.length >= 2, "the toy is there offline");
+    await touch.tap(page, await screenOf(page, side[0].path));
+    await ok(page, "wait 0.6");
+    const pressed = (await sideBubbles(page)).filter((b) => (b.blend ?? 0) > 50).length;
+    assert.equal(pressed, 1, "a press offline presses a bubble");
+  });
+});
+
+describe("a player's page", { timeout: 300_000 }, () => {
+  test("has no automation and plays on its own frame loop", async () => {
+    const server = await serve();
+    const profile = freshProfile("player");
+    const phone = await launchPhone(profile);
+    try {
+      const page = phone.pages()[0] || (await phone.newPage());
+      await page.goto(server.url);
+      // The loader goes once the first frame of the menu is drawn.
+      await page.waitForFunction(() => globalThis.poptoyFramesDrawn > 2, null, { timeout: 120_000 });
+      assert.equal(await page.evaluate(() => typeof globalThis.poptoyDrive), "undefined");
+      assert.equal(await drive(page, "scene").catch(() => "refused"), "refused");
+    } finally {
+      await phone.close();
+      await server.stop();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+});
