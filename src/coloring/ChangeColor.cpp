@@ -111,6 +111,8 @@ void ChangeColor::CloseColorPanel() {
   if (engine::ColorPicker* p = picker()) p->reset(color);
 }
 
+void ChangeColor::on_destroy() { GlobalValues::IsColorPanel = false; }
+
 void ChangeColor::offColorPanel() {
   GlobalValues::IsColorPanel = false;
   showModel(true);

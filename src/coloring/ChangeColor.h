@@ -49,6 +49,9 @@ class ChangeColor : public engine::Component {
 
  protected:
   void awake() override { instance = this; }
+  // The panel goes with its scene, however the scene was left: the coin bar, which lives on,
+  // must not keep its add button off for a panel that is gone.
+  void on_destroy() override;
 
  private:
   void SetColor(glm::vec4 currentColor);

@@ -5,6 +5,7 @@
 #include "coloring/ChangeColor.h"
 #include "coloring/ColorList.h"
 #include "gameplay/PlayWorld.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/image.h"
@@ -147,6 +148,18 @@ TEST_F(ColorPanel, ThePlainCloseKeepsThePickedColorAndIsSilent) {
   EXPECT_EQ(swatch_color(1), picked);
   EXPECT_TRUE(played_clips().empty());
   EXPECT_TRUE(debug_lines().empty()) << "the picker is not confirmed";
+}
+
+TEST_F(ColorPanel, LeavingWithThePanelOpenGivesTheCoinBarItsAddButtonBack) {
+  // The on-screen back button leaves at once, with the panel still open.
+  cc().ColorSelection(&swatch(1));
+  step();
+  EXPECT_FALSE(coin().CoinAddBtn->interactable) << "no shop over the open panel";
+  tap(*world.find_path("Canvas/Back"));
+  step();
+  ASSERT_EQ(world.active_scene(), "Gallery");
+  EXPECT_FALSE(GlobalValues::IsColorPanel);
+  EXPECT_TRUE(coin().CoinAddBtn->interactable);
 }
 
 TEST_F(ColorPanel, ThemedToysShowNoSwatchesAndKeepTheirOwnMaterials) {
