@@ -147,6 +147,11 @@ void ListManager::update() {
     if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
   } else if (UnlockPanel->active_self()) {
     closepanel(UnlockPanel.get());
+  } else if (resumePanel->active_self()) {
+    // Its question is about the model list beneath, which stays as it is.
+    closepanel(resumePanel.get());
+  } else if (paintModePanel->active_self()) {
+    closepanel(paintModePanel.get());
   } else if (loadingPanel->active_self()) {
     // Pictures or the play scene are on their way.
   } else if (GlobalValues::isCategoryScene()) {
@@ -281,7 +286,12 @@ void ListManager::back() {
 
 std::string ListManager::PaintingFile(int c, int k, bool second) const {
   auto* capture = world().service<engine::ScreenCapture>();
-  const std::string folder = capture ? capture->data_dir().string() : std::string(".");
+  // Absolute, so that the file's address ("file://" + path) is well formed whatever folder the
+  // game was started with.
+  std::error_code ec;
+  const std::filesystem::path dir = capture ? capture->data_dir() : std::filesystem::path(".");
+  const std::filesystem::path full = std::filesystem::absolute(dir, ec);
+  const std::string folder = (ec ? dir : full).string();
   return folder + "/List/" + std::to_string(c) + "/" + std::to_string(k) + (second ? "c.png" : ".png");
 }
 

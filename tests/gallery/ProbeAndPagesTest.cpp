@@ -55,6 +55,20 @@ class Paintings : public GalleryWorld {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+  // A saved painting of model 1 of category 0.
+  path SavePainting() {
+    const path list = scratch / "data" / "List" / "0";
+    play_test::fs::create_directories(list);
+    WritePicture(list / "1.png", 6);
+    prefs->set_float(PrefKeys::Painting(0, 1), 1.0f);
+    return list;
+  }
+  // Category 0's model list, its pictures loaded.
+  void OpenCategory() {
+    Open();
+    Tap(*CellOf(0));
+    WhileLoading();
+  }
 };
 
 // A saved painting replaces the model's picture in the list; a missing or unreadable file falls
@@ -82,14 +96,9 @@ TEST_F(Paintings, SavedPicturesAreReadAndBrokenOnesFallBack) {
 }
 
 TEST_F(Paintings, StartingOverDeletesTheSavedPictures) {
-  const path list = scratch / "data" / "List" / "0";
-  play_test::fs::create_directories(list);
-  WritePicture(list / "1.png", 6);
+  const path list = SavePainting();
   WritePicture(list / "1c.png", 6);
-  prefs->set_float(PrefKeys::Painting(0, 1), 1.0f);
-  Open();
-  Tap(*CellOf(0));
-  WhileLoading();
+  OpenCategory();
   engine::Object* cell = CellOf(1);
   Tap(*cell);
   ASSERT_EQ(world.active_scene(), "Gallery");
@@ -103,6 +112,45 @@ TEST_F(Paintings, StartingOverDeletesTheSavedPictures) {
   EXPECT_EQ(cell->child(CellView::kPicture)->get_component<engine::Image>()->sprite->name, "Images/0/1");
   EXPECT_FALSE(panel("resumePanel").active_self());
   EXPECT_TRUE(panel("paintModePanel").active_self());
+}
+
+TEST_F(Paintings, ARelativeDataFolderStillFindsTheSavedPicture) {
+  SavePainting();
+  // The folder as a relative --data-dir gives it.
+  engine::ScreenCapture relative(play_test::fs::relative(scratch / "data"), world.log());
+  ASSERT_TRUE(relative.data_dir().is_relative());
+  world.provide<engine::ScreenCapture>(&relative);
+  OpenCategory();
+  ASSERT_GE(GlobalValues::listofList[0].size(), 2u);
+  EXPECT_EQ(GlobalValues::listofList[0][1]->name, "List/0/1");
+  world.provide<engine::ScreenCapture>(&capture);
+}
+
+// The back key over the resume question and the fresh-start note closes them, and the model
+// list under them stays, so that "Start over" still works on the model's own card.
+TEST_F(Paintings, TheBackKeyClosesTheResumeAndFreshStartPanelsFirst) {
+  SavePainting();
+  OpenCategory();
+  engine::Object* cell = CellOf(1);
+  Tap(*cell);
+  wait(0.4);
+  Back();
+  wait(0.4);
+  EXPECT_FALSE(panel("resumePanel").active_self());
+  EXPECT_FALSE(GlobalValues::isCategoryScene()) << "the model list stays";
+  EXPECT_EQ(title(), GlobalValues::categories[0]);
+
+  Tap(*cell);
+  wait(0.4);
+  ASSERT_TRUE(panel("resumePanel").active_self());
+  TapNamed("no");
+  wait(0.4);
+  Back();
+  wait(0.4);
+  EXPECT_FALSE(panel("paintModePanel").active_self());
+  EXPECT_FALSE(GlobalValues::isCategoryScene());
+  EXPECT_EQ(cell->name(), "1");
+  EXPECT_EQ(cell->child(CellView::kPicture)->get_component<engine::Image>()->sprite->name, "Images/0/1");
 }
 
 class Pages : public GalleryWorld {};
