@@ -26,12 +26,12 @@ std::vector<glm::vec3> floats(const std::vector<V3>& v) {
 
 engine::GltfBuffers::Geometry geometry(engine::GltfBuffers& w, const MeshData& mesh, bool with_normals = true) {
   engine::GltfBuffers::Geometry g;
-  g.position = w.vec3(floats(mesh.positions), true);
-  if (with_normals) g.normal = w.vec3(floats(mesh.normals), false);
+  g.position = w.position(floats(mesh.positions));
+  if (with_normals) g.normal = w.normal(floats(mesh.normals));
   g.index = w.indices(mesh.indices);
   if (!mesh.delta_positions.empty()) {
-    g.delta_position = w.vec3(floats(mesh.delta_positions), true);
-    g.delta_normal = w.vec3(floats(mesh.delta_normals), false);
+    g.delta_position = w.position(floats(mesh.delta_positions));
+    g.delta_normal = w.normal(floats(mesh.delta_normals));
   }
   return g;
 }

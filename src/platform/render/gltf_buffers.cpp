@@ -1,30 +1,85 @@
 #include "platform/render/gltf_buffers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <sstream>
+#include <string>
 
 namespace engine {
+
+namespace {
+
+constexpr const char* kQuantization = "KHR_mesh_quantization";
+
+bool within_unit(const std::vector<glm::vec3>& values) {
+  for (const glm::vec3& v : values) {
+    for (int i = 0; i < 3; ++i) {
+      if (!(std::abs(v[i]) <= 1.0f)) return false;  // also false for NaN
+    }
+  }
+  return true;
+}
+
+// Each element as three integers of type T and one unused one, so that every element starts
+// on a four-byte boundary.
+template <typename T>
+std::vector<T> quantized(const std::vector<glm::vec3>& values, float scale) {
+  std::vector<T> out(values.size() * 4, T(0));
+  for (size_t e = 0; e < values.size(); ++e) {
+    for (int i = 0; i < 3; ++i) out[e * 4 + static_cast<size_t>(i)] = static_cast<T>(std::lround(values[e][i] * scale));
+  }
+  return out;
+}
+
+template <typename T>
+void bounds(const std::vector<T>& packed, size_t stride, tinygltf::Accessor& a) {
+  a.minValues = {1e30, 1e30, 1e30};
+  a.maxValues = {-1e30, -1e30, -1e30};
+  for (size_t e = 0; e + 3 <= packed.size(); e += stride) {
+    for (size_t i = 0; i < 3; ++i) {
+      a.minValues[i] = std::min(a.minValues[i], static_cast<double>(packed[e + i]));
+      a.maxValues[i] = std::max(a.maxValues[i], static_cast<double>(packed[e + i]));
+    }
+  }
+}
+
+}  // namespace
 
 GltfBuffers::GltfBuffers(tinygltf::Model& model) : model_(model) {
   if (model_.buffers.empty()) model_.buffers.emplace_back();
 }
 
-int GltfBuffers::vec3(const std::vector<glm::vec3>& values, bool with_bounds) {
-  const int view = view_of(values.data(), values.size() * sizeof(glm::vec3), TINYGLTF_TARGET_ARRAY_BUFFER);
+int GltfBuffers::position(const std::vector<glm::vec3>& values) {
+  return vec3(values, within_unit(values) ? TINYGLTF_COMPONENT_TYPE_SHORT : TINYGLTF_COMPONENT_TYPE_FLOAT, true);
+}
+
+int GltfBuffers::normal(const std::vector<glm::vec3>& values) {
+  return vec3(values, within_unit(values) ? TINYGLTF_COMPONENT_TYPE_BYTE : TINYGLTF_COMPONENT_TYPE_FLOAT, false);
+}
+
+int GltfBuffers::vec3(const std::vector<glm::vec3>& values, int component_type, bool with_bounds) {
   tinygltf::Accessor a;
-  a.bufferView = view;
-  a.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+  a.componentType = component_type;
   a.type = TINYGLTF_TYPE_VEC3;
   a.count = values.size();
-  if (with_bounds) {
-    a.minValues = {1e30, 1e30, 1e30};
-    a.maxValues = {-1e30, -1e30, -1e30};
-    for (const glm::vec3& v : values) {
-      for (int i = 0; i < 3; ++i) {
-        a.minValues[static_cast<size_t>(i)] = std::min(a.minValues[static_cast<size_t>(i)], static_cast<double>(v[i]));
-        a.maxValues[static_cast<size_t>(i)] = std::max(a.maxValues[static_cast<size_t>(i)], static_cast<double>(v[i]));
-      }
-    }
+  if (component_type == TINYGLTF_COMPONENT_TYPE_SHORT) {
+    const std::vector<int16_t> packed = quantized<int16_t>(values, 32767.0f);
+    a.bufferView = view_of(packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+    a.normalized = true;
+    if (with_bounds) bounds(packed, 4, a);
+    require_quantization();
+  } else if (component_type == TINYGLTF_COMPONENT_TYPE_BYTE) {
+    const std::vector<int8_t> packed = quantized<int8_t>(values, 127.0f);
+    a.bufferView = view_of(packed.data(), packed.size(), TINYGLTF_TARGET_ARRAY_BUFFER, 4);
+    a.normalized = true;
+    if (with_bounds) bounds(packed, 4, a);
+    require_quantization();
+  } else {
+    std::vector<float> flat(values.size() * 3);
+    if (!values.empty()) std::memcpy(flat.data(), values.data(), flat.size() * sizeof(float));
+    a.bufferView = view_of(flat.data(), flat.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+    if (with_bounds) bounds(flat, 3, a);
   }
   model_.accessors.push_back(a);
   return static_cast<int>(model_.accessors.size()) - 1;
@@ -33,7 +88,12 @@ int GltfBuffers::vec3(const std::vector<glm::vec3>& values, bool with_bounds) {
 int GltfBuffers::indices(const std::vector<uint32_t>& values) {
   tinygltf::Accessor a;
   const uint32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-  if (top < 0xffff) {
+  // The largest value of each type is the restart value, which glTF indices may not hold.
+  if (top < 0xff) {
+    const std::vector<uint8_t> bytes(values.begin(), values.end());
+    a.bufferView = view_of(bytes.data(), bytes.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  } else if (top < 0xffff) {
     const std::vector<uint16_t> shorts(values.begin(), values.end());
     a.bufferView = view_of(shorts.data(), shorts.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
@@ -46,7 +106,6 @@ int GltfBuffers::indices(const std::vector<uint32_t>& values) {
   model_.accessors.push_back(a);
   return static_cast<int>(model_.accessors.size()) - 1;
 }
-
 tinygltf::Primitive GltfBuffers::primitive(const Geometry& g, int material) {
   tinygltf::Primitive p;
   p.attributes["POSITION"] = g.position;
@@ -62,8 +121,8 @@ tinygltf::Primitive GltfBuffers::primitive(const Geometry& g, int material) {
   return p;
 }
 
-int GltfBuffers::view_of(const void* data, size_t bytes, int target) {
-  // Every view starts on a four-byte boundary, as float accessors need.
+int GltfBuffers::view_of(const void* data, size_t bytes, int target, size_t stride) {
+  // Every view starts on a four-byte boundary, as vertex attributes need.
   auto& buf = model_.buffers[0].data;
   while (buf.size() % 4) buf.push_back(0);
   tinygltf::BufferView v;
@@ -71,10 +130,17 @@ int GltfBuffers::view_of(const void* data, size_t bytes, int target) {
   v.byteOffset = buf.size();
   v.byteLength = bytes;
   v.target = target;
+  v.byteStride = stride;
   const auto* p = static_cast<const unsigned char*>(data);
   buf.insert(buf.end(), p, p + bytes);
   model_.bufferViews.push_back(v);
   return static_cast<int>(model_.bufferViews.size()) - 1;
+}
+
+void GltfBuffers::require_quantization() {
+  for (auto* list : {&model_.extensionsUsed, &model_.extensionsRequired}) {
+    if (std::find(list->begin(), list->end(), kQuantization) == list->end()) list->push_back(kQuantization);
+  }
 }
 
 bool write_glb(tinygltf::Model& model, std::vector<unsigned char>& bytes) {

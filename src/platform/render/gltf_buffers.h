@@ -2,9 +2,14 @@
 // bounds the format asks of positions, and primitives over them; write_glb turns the model into
 // the bytes of a binary file. The model generator and the model writer both build with it.
 //
+// Vertex arrays are stored quantized (KHR_mesh_quantization) wherever their values lie in
+// [-1, 1], as every toy's do: positions and position deltas as normalized shorts, normals and
+// normal deltas as normalized bytes, each element padded to four bytes as the format asks.
+// An array that reaches beyond stays float. Indices take the smallest type that holds them.
+//
 //   tinygltf::Model m;
 //   engine::GltfBuffers buffers(m);
-//   engine::GltfBuffers::Geometry g{.position = buffers.vec3(mesh.positions, true),
+//   engine::GltfBuffers::Geometry g{.position = buffers.position(mesh.positions),
 //                                   .index = buffers.indices(mesh.indices)};
 //   gltf_mesh.primitives.push_back(engine::GltfBuffers::primitive(g, material_index));
 //   std::vector<unsigned char> bytes;
@@ -24,10 +29,12 @@ class GltfBuffers {
   // Starts the model's buffer 0.
   explicit GltfBuffers(tinygltf::Model& model);
 
-  // A float VEC3 accessor; with_bounds adds its min and max (positions need them).
-  int vec3(const std::vector<glm::vec3>& values, bool with_bounds);
-  // A scalar index accessor: unsigned short when every index fits below the restart value,
-  // unsigned int otherwise.
+  // Positions and morph position deltas, with the bounds the format asks of them.
+  int position(const std::vector<glm::vec3>& values);
+  // Unit normals and morph normal deltas.
+  int normal(const std::vector<glm::vec3>& values);
+  // A scalar index accessor: unsigned byte or short when every index fits below that type's
+  // restart value, unsigned int otherwise.
   int indices(const std::vector<uint32_t>& values);
 
   // The accessors of one primitive; -1 where there is none.
@@ -42,7 +49,10 @@ class GltfBuffers {
   static tinygltf::Primitive primitive(const Geometry& geometry, int material);
 
  private:
-  int view_of(const void* data, size_t bytes, int target);
+  // component_type is TINYGLTF_COMPONENT_TYPE_FLOAT, _SHORT or _BYTE.
+  int vec3(const std::vector<glm::vec3>& values, int component_type, bool with_bounds);
+  int view_of(const void* data, size_t bytes, int target, size_t stride = 0);
+  void require_quantization();
 
   tinygltf::Model& model_;
 };

@@ -1,5 +1,6 @@
 #include "platform/render/model_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -55,7 +56,35 @@ struct AccessorView {
   size_t stride = 0;
   int component_type = 0;
   int components = 0;
+  bool normalized = false;
 };
+
+// One component of a vertex array: float, or an 8- or 16-bit integer, normalized or not
+// (KHR_mesh_quantization). Normalized signed values below -1 read as -1, as the format says.
+float component(const uint8_t* p, int type, bool normalized) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+      float f;
+      std::memcpy(&f, p, sizeof f);
+      return f;
+    }
+    case TINYGLTF_COMPONENT_TYPE_BYTE: {
+      const auto c = static_cast<float>(static_cast<int8_t>(*p));
+      return normalized ? std::max(c / 127.0f, -1.0f) : c;
+    }
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : static_cast<float>(*p);
+    case TINYGLTF_COMPONENT_TYPE_SHORT: {
+      int16_t c;
+      std::memcpy(&c, p, sizeof c);
+      return normalized ? std::max(c / 32767.0f, -1.0f) : static_cast<float>(c);
+    }
+    default: {
+      uint16_t c;
+      std::memcpy(&c, p, sizeof c);
+      return normalized ? c / 65535.0f : static_cast<float>(c);
+    }
+  }
+}
 
 // A .gltf names its buffers by relative paths; it may read files of its own folder and below,
 // nothing else, and pictures are not decoded (the toys are colored by their materials).
@@ -135,6 +164,7 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
   out.count = a.count;
   out.component_type = a.componentType;
   out.components = comps;
+  out.normalized = a.normalized;
   const size_t element = static_cast<size_t>(comp_size) * static_cast<size_t>(comps);
   if (a.bufferView < 0) return true;
   if (a.bufferView >= static_cast<int>(model_.bufferViews.size())) return fail("buffer view out of range");
@@ -158,16 +188,25 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
 bool Loader::read_vec3(int accessor_index, std::vector<glm::vec3>& out, size_t expect_count) {
   AccessorView v;
   if (!view(accessor_index, TINYGLTF_TYPE_VEC3, v)) return false;
-  if (v.component_type != TINYGLTF_COMPONENT_TYPE_FLOAT) return fail("vertex data must be float");
+  switch (v.component_type) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: break;
+    default: return fail("vertex data must be float or 8- or 16-bit integers");
+  }
   if (expect_count != SIZE_MAX && v.count != expect_count) return fail("vertex attributes differ in count");
   const size_t start = out.size();
   out.resize(start + v.count, glm::vec3(0.0f));
   if (!v.data) return true;
+  const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(v.component_type)));
   for (size_t i = 0; i < v.count; ++i) {
-    float f[3];
-    std::memcpy(f, v.data + i * v.stride, sizeof f);
+    const uint8_t* p = v.data + i * v.stride;
+    const glm::vec3 f(component(p, v.component_type, v.normalized), component(p + size, v.component_type, v.normalized),
+                      component(p + 2 * size, v.component_type, v.normalized));
     if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2])) return fail("vertex data is not finite");
-    out[start + i] = glm::vec3(f[0], f[1], f[2]);
+    out[start + i] = f;
   }
   return true;
 }

@@ -114,12 +114,12 @@ bool Saver::mesh(const Renderer& r, int& out, std::string& error) {
     local.reserve(sub.index_count);
     for (uint32_t i = sub.first_index; i < sub.first_index + sub.index_count; ++i) local.push_back(mesh.indices[i] - lo);
     GltfBuffers::Geometry g;
-    g.position = buffers_.vec3(slice(mesh.positions), true);
-    g.normal = buffers_.vec3(normals, false);
+    g.position = buffers_.position(slice(mesh.positions));
+    g.normal = buffers_.normal(normals);
     g.index = buffers_.indices(local);
     if (mesh.has_blend_shape()) {
-      g.delta_position = buffers_.vec3(slice(mesh.morph_positions), true);
-      if (!mesh.morph_normals.empty()) g.delta_normal = buffers_.vec3(slice(mesh.morph_normals), false);
+      g.delta_position = buffers_.position(slice(mesh.morph_positions));
+      if (!mesh.morph_normals.empty()) g.delta_normal = buffers_.normal(slice(mesh.morph_normals));
     }
     gm.primitives.push_back(GltfBuffers::primitive(g, slots[s]));
   }

@@ -1,6 +1,7 @@
 // Model loading: a small toy written as a glTF binary comes back as an object tree with mesh
 // renderers, material slots, a blend shape, a collider and its extras; files that are missing,
-// not glTF, cut short or inconsistent give one error line and no object.
+// not glTF, cut short or inconsistent give one error line and no object; vertex arrays stored as
+// quantized integers read back as their values.
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
@@ -189,6 +190,72 @@ TEST_F(ModelLoader, AToyComesBackAsATreeWithSlotsABlendShapeAColliderAndExtras) 
   EXPECT_NEAR(collider->radius, 0.4f, 1e-6f);
 }
 
+TEST_F(ModelLoader, QuantizedVertexArraysReadBackAsTheirValues) {
+  // The toy's triangle stored in each integer form the format allows, each element padded to
+  // four bytes; the third vertex holds each type's extremes.
+  struct Case {
+    const char* what;
+    int type;
+    bool normalized;
+    std::vector<int> stored;  // three per vertex
+    std::vector<float> want;
+  };
+  const Case cases[] = {
+      {"normalized short", TINYGLTF_COMPONENT_TYPE_SHORT, true, {-32767, 0, 16384, 1, -1, 0, 32767, -32768, 0},
+       {-1, 0, 16384 / 32767.0f, 1 / 32767.0f, -1 / 32767.0f, 0, 1, -1, 0}},
+      {"normalized byte", TINYGLTF_COMPONENT_TYPE_BYTE, true, {-127, 0, 64, 1, -1, 0, 127, -128, 0},
+       {-1, 0, 64 / 127.0f, 1 / 127.0f, -1 / 127.0f, 0, 1, -1, 0}},
+      {"normalized unsigned short", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, true, {0, 1, 65535, 2, 3, 4, 65535, 0, 0},
+       {0, 1 / 65535.0f, 1, 2 / 65535.0f, 3 / 65535.0f, 4 / 65535.0f, 1, 0, 0}},
+      {"normalized unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, true, {0, 1, 255, 2, 3, 4, 255, 0, 0},
+       {0, 1 / 255.0f, 1, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f, 1, 0, 0}},
+      {"plain short", TINYGLTF_COMPONENT_TYPE_SHORT, false, {-3, 0, 2, 1, -1, 0, 32767, -32768, 0},
+       {-3, 0, 2, 1, -1, 0, 32767, -32768, 0}},
+      {"plain unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false, {0, 1, 2, 3, 4, 5, 255, 0, 0},
+       {0, 1, 2, 3, 4, 5, 255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tinygltf::Model m = SmallToy();
+    const size_t size = static_cast<size_t>(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(c.type)));
+    const size_t stride = size == 1 ? 4 : 8;
+    auto& bytes = m.buffers[0].data;
+    tinygltf::BufferView view;
+    view.buffer = 0;
+    view.byteOffset = bytes.size();
+    view.byteLength = 3 * stride;
+    view.byteStride = stride;
+    bytes.resize(bytes.size() + 3 * stride, 0);
+    for (size_t i = 0; i < c.stored.size(); ++i) {
+      const size_t at = view.byteOffset + (i / 3) * stride + (i % 3) * size;
+      if (size == 1) {
+        bytes[at] = static_cast<unsigned char>(c.stored[i]);
+      } else {
+        const auto v = static_cast<uint16_t>(c.stored[i]);
+        std::memcpy(&bytes[at], &v, 2);
+      }
+    }
+    m.bufferViews.push_back(view);
+    tinygltf::Accessor a;
+    a.bufferView = static_cast<int>(m.bufferViews.size()) - 1;
+    a.componentType = c.type;
+    a.normalized = c.normalized;
+    a.type = TINYGLTF_TYPE_VEC3;
+    a.count = 3;
+    m.accessors.push_back(a);
+    m.meshes[0].primitives.resize(1);
+    m.meshes[0].primitives[0].attributes["POSITION"] = static_cast<int>(m.accessors.size()) - 1;
+    m.extensionsUsed = m.extensionsRequired = {"KHR_mesh_quantization"};
+
+    engine::Object* toy = engine::load_model(world, write(m, "quantized.glb"), nullptr);
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(errors(), 0u);
+    const auto& positions = toy->get_component<engine::MeshRenderer>()->mesh->positions;
+    ASSERT_EQ(positions.size(), 3u);
+    for (size_t i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(positions[i / 3][static_cast<int>(i % 3)], c.want[i]) << i;
+  }
+}
+
 TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
   const fs::path good = write(SmallToy(), "good.glb");
   std::ifstream in(good, std::ios::binary);
@@ -220,6 +287,9 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
     m.meshes[0].primitives.resize(static_cast<size_t>(primitives), m.meshes[0].primitives[0]);
     return m;
   };
+  tinygltf::Model wide = SmallToy();
+  wide.accessors[0].componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;  // 32-bit vertex integers
+  wide.accessors[0].count = 1;
   tinygltf::Model deep = SmallToy();
   for (int i = 2; i < 300; ++i) {
     deep.nodes.back().children = {i};
@@ -244,7 +314,8 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
                         {"4,294,967,295 zero vertices", write(zeros(4294967295u, 1), "zeros4g.glb")},
                         {"100,000,000 zero vertices", write(zeros(100000000u, 1), "zeros100m.glb")},
                         {"one zero accessor shared past the vertex budget", write(zeros(600000u, 2), "shared.glb")},
-                        {"a node chain 300 deep", write(deep, "deep.glb")}};
+                        {"a node chain 300 deep", write(deep, "deep.glb")},
+                        {"positions as 32-bit integers", write(wide, "wide.glb")}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t before = errors();

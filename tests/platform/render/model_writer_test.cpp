@@ -1,5 +1,6 @@
 // Saving an object tree as a glTF binary and loading it back: the same tree, transforms,
-// materials, blend shape and weight, colliders and extras; shared meshes written once.
+// materials, blend shape and weight, colliders and extras; shared meshes written once; vertices
+// within [-1, 1] stored as quantized integers, others as floats.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -87,6 +88,48 @@ TEST(ModelWriter, ATreeComesBackAsItWasSaved) {
   }
   EXPECT_EQ(g.child(0)->get_component<engine::Renderer>()->mesh, g.child(1)->get_component<engine::Renderer>()->mesh)
       << "the shared bubble mesh is written once";
+}
+
+TEST(ModelWriter, VerticesWithinOneAreStoredQuantizedAndOthersAsFloats) {
+  // Normals are unit vectors, always stored as bytes; positions and their deltas as shorts when
+  // they fit.
+  struct Case {
+    float radius;
+    float tolerance;  // of positions
+  };
+  for (const Case c : {Case{1.0f, 0.5f / 32767.0f}, Case{0.05f, 0.5f / 32767.0f}, Case{1.5f, 0.0f}}) {
+    SCOPED_TRACE(c.radius);
+    engine::World world;
+    world.log().set_echo(false);
+    engine::Object& root = world.create_object("toy");
+    auto mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(c.radius, 8, 12));
+    mesh->morph_positions.assign(mesh->positions.size(), glm::vec3(0, 0, -0.8f * c.radius));
+    mesh->morph_normals.assign(mesh->positions.size(), glm::vec3(0.25f, 0, 0));
+    root.add_component<engine::SkinnedMeshRenderer>().mesh = mesh;
+    std::vector<unsigned char> bytes;
+    std::string error;
+    ASSERT_TRUE(engine::save_model(root, bytes, {}, error)) << error;
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("\"extensionsRequired\":[\"KHR_mesh_quantization\"]"), std::string::npos);
+
+    const fs::path file = fs::temp_directory_path() / ("poptoy-writer-q-" + std::to_string(::getpid()) + ".glb");
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    engine::Object* back = engine::load_model(world, file, nullptr);
+    fs::remove(file);
+    ASSERT_NE(back, nullptr);
+    const engine::Mesh& m = *back->get_component<engine::Renderer>()->mesh;
+    ASSERT_EQ(m.positions.size(), mesh->positions.size());
+    EXPECT_EQ(m.indices, mesh->indices);
+    const float normal_step = 0.5f / 127.0f;
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_NEAR(m.positions[i][k], mesh->positions[i][k], c.tolerance) << i;
+        ASSERT_NEAR(m.morph_positions[i][k], mesh->morph_positions[i][k], c.tolerance) << i;
+        ASSERT_NEAR(m.normals[i][k], glm::normalize(mesh->normals[i])[k], normal_step) << i;
+        ASSERT_NEAR(m.morph_normals[i][k], mesh->morph_normals[i][k], normal_step) << i;
+      }
+    }
+  }
 }
 
 TEST(ModelWriter, AFailedSaveLeavesTheOldFileWhole) {
