@@ -28,7 +28,7 @@ engine::GltfBuffers::Geometry geometry(engine::GltfBuffers& w, const MeshData& m
   engine::GltfBuffers::Geometry g;
   g.position = w.position(floats(mesh.positions));
   if (with_normals) g.normal = w.normal(floats(mesh.normals));
-  g.index = w.indices(mesh.indices);
+  g.index = w.triangles(mesh.indices, g.mode);
   if (!mesh.delta_positions.empty()) {
     g.delta_position = w.position(floats(mesh.delta_positions));
     g.delta_normal = w.normal(floats(mesh.delta_normals));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -85,6 +86,16 @@ int GltfBuffers::vec3(const std::vector<glm::vec3>& values, int component_type, 
   return static_cast<int>(model_.accessors.size()) - 1;
 }
 
+int GltfBuffers::triangles(const std::vector<uint32_t>& list, int& mode) {
+  std::vector<uint32_t> strip = strip_of(list);
+  if (strip.size() < list.size()) {
+    mode = TINYGLTF_MODE_TRIANGLE_STRIP;
+    return indices(strip);
+  }
+  mode = TINYGLTF_MODE_TRIANGLES;
+  return indices(list);
+}
+
 int GltfBuffers::indices(const std::vector<uint32_t>& values) {
   tinygltf::Accessor a;
   const uint32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
@@ -112,7 +123,7 @@ tinygltf::Primitive GltfBuffers::primitive(const Geometry& g, int material) {
   if (g.normal >= 0) p.attributes["NORMAL"] = g.normal;
   p.indices = g.index;
   p.material = material;
-  p.mode = TINYGLTF_MODE_TRIANGLES;
+  p.mode = g.mode;
   if (g.delta_position >= 0) {
     std::map<std::string, int> target{{"POSITION", g.delta_position}};
     if (g.delta_normal >= 0) target["NORMAL"] = g.delta_normal;
@@ -150,6 +161,98 @@ bool write_glb(tinygltf::Model& model, std::vector<unsigned char>& bytes) {
   const std::string s = os.str();
   bytes.assign(s.begin(), s.end());
   return true;
+}
+
+// Greedy: strips start at the triangles with the fewest free neighbours (the ends of the
+// regions, which would otherwise be left over as strips of one), and each grows over the
+// shared edge its next triangle needs, from whichever of the start's three edges goes furthest.
+std::vector<uint32_t> strip_of(const std::vector<uint32_t>& list) {
+  const size_t count = list.size() / 3;
+  auto key = [](uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; };
+  // The triangles on each directed edge, in list order.
+  std::unordered_map<uint64_t, std::vector<uint32_t>> on_edge;
+  on_edge.reserve(count * 3);
+  for (uint32_t t = 0; t < count; ++t) {
+    const uint32_t* v = &list[t * 3];
+    if (v[0] == v[1] || v[1] == v[2] || v[2] == v[0]) continue;
+    for (int e = 0; e < 3; ++e) on_edge[key(v[e], v[(e + 1) % 3])].push_back(t);
+  }
+  std::vector<char> used(count, 0);
+  for (uint32_t t = 0; t < count; ++t) {
+    const uint32_t* v = &list[t * 3];
+    used[t] = v[0] == v[1] || v[1] == v[2] || v[2] == v[0];
+  }
+  auto neighbours = [&](uint32_t t) {
+    const uint32_t* v = &list[t * 3];
+    int n = 0;
+    for (int e = 0; e < 3; ++e) {
+      auto it = on_edge.find(key(v[(e + 1) % 3], v[e]));
+      if (it == on_edge.end()) continue;
+      for (uint32_t u : it->second) n += !used[u] && u != t;
+    }
+    return n;
+  };
+  std::vector<uint32_t> order(count);
+  std::vector<int> free_neighbours(count);
+  for (uint32_t t = 0; t < count; ++t) {
+    order[t] = t;
+    free_neighbours[t] = neighbours(t);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return free_neighbours[a] < free_neighbours[b]; });
+
+  std::vector<uint32_t> out, best, run;
+  std::vector<uint32_t> best_tris, run_tris;
+  std::vector<char> in_run(count, 0);
+  for (uint32_t start : order) {
+    if (used[start]) continue;
+    const uint32_t* v = &list[start * 3];
+    best.clear();
+    best_tris.clear();
+    for (int r = 0; r < 3; ++r) {
+      run = {v[r], v[(r + 1) % 3], v[(r + 2) % 3]};
+      run_tris = {start};
+      in_run[start] = 1;
+      for (;;) {
+        // The next triangle holds the strip's last edge, the way round its winding needs.
+        const size_t k = run.size() - 2;
+        const uint32_t x = run[run.size() - 2], y = run[run.size() - 1];
+        auto it = on_edge.find(k % 2 == 0 ? key(x, y) : key(y, x));
+        uint32_t next = UINT32_MAX;
+        if (it != on_edge.end()) {
+          for (uint32_t u : it->second) {
+            if (!used[u] && !in_run[u]) {
+              next = u;
+              break;
+            }
+          }
+        }
+        if (next == UINT32_MAX) break;
+        const uint32_t* w = &list[next * 3];
+        uint32_t z = w[0];
+        for (int i = 0; i < 3; ++i) {
+          if (w[i] != x && w[i] != y) z = w[i];
+        }
+        run.push_back(z);
+        run_tris.push_back(next);
+        in_run[next] = 1;
+      }
+      for (uint32_t t : run_tris) in_run[t] = 0;
+      if (run_tris.size() > best_tris.size()) {
+        best.swap(run);
+        best_tris.swap(run_tris);
+      }
+    }
+    for (uint32_t t : best_tris) used[t] = 1;
+    if (!out.empty()) {
+      // Joined by repeats; the new strip starts at an even position so that its first triangle
+      // keeps its winding.
+      out.push_back(out.back());
+      out.push_back(best[0]);
+      if (out.size() % 2 == 1) out.push_back(best[0]);
+    }
+    out.insert(out.end(), best.begin(), best.end());
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -5,12 +5,14 @@
 // Vertex arrays are stored quantized (KHR_mesh_quantization) wherever their values lie in
 // [-1, 1], as every toy's do: positions and position deltas as normalized shorts, normals and
 // normal deltas as normalized bytes, each element padded to four bytes as the format asks.
-// An array that reaches beyond stays float. Indices take the smallest type that holds them.
+// An array that reaches beyond stays float. Triangles are stored as one strip, stitched by
+// degenerate triangles, where that takes fewer indices than the list, and indices take the
+// smallest type that holds them.
 //
 //   tinygltf::Model m;
 //   engine::GltfBuffers buffers(m);
-//   engine::GltfBuffers::Geometry g{.position = buffers.position(mesh.positions),
-//                                   .index = buffers.indices(mesh.indices)};
+//   engine::GltfBuffers::Geometry g{.position = buffers.position(mesh.positions)};
+//   g.index = buffers.triangles(mesh.indices, g.mode);
 //   gltf_mesh.primitives.push_back(engine::GltfBuffers::primitive(g, material_index));
 //   std::vector<unsigned char> bytes;
 //   if (!engine::write_glb(m, bytes)) ...
@@ -33,6 +35,9 @@ class GltfBuffers {
   int position(const std::vector<glm::vec3>& values);
   // Unit normals and morph normal deltas.
   int normal(const std::vector<glm::vec3>& values);
+  // A triangle list's index accessor, as a strip when that is shorter; `mode` becomes
+  // TINYGLTF_MODE_TRIANGLE_STRIP or TINYGLTF_MODE_TRIANGLES.
+  int triangles(const std::vector<uint32_t>& list, int& mode);
   // A scalar index accessor: unsigned byte or short when every index fits below that type's
   // restart value, unsigned int otherwise.
   int indices(const std::vector<uint32_t>& values);
@@ -44,6 +49,7 @@ class GltfBuffers {
     int index = -1;
     int delta_position = -1;
     int delta_normal = -1;
+    int mode = TINYGLTF_MODE_TRIANGLES;
   };
   // A triangle primitive; the deltas become its morph target 0.
   static tinygltf::Primitive primitive(const Geometry& geometry, int material);
@@ -59,5 +65,11 @@ class GltfBuffers {
 
 // The binary file of a model, buffers embedded; false when tinygltf cannot write it.
 bool write_glb(tinygltf::Model& model, std::vector<unsigned char>& bytes);
+
+// The triangles of a list as one strip in glTF's order (triangle i of a strip is v[i],
+// v[i+1+i%2], v[i+2-i%2]), each keeping its winding; strips are joined by repeated indices,
+// which make triangles of no area; triangles that repeat an index are left out. Exposed for
+// the tests.
+std::vector<uint32_t> strip_of(const std::vector<uint32_t>& list);
 
 }  // namespace engine

@@ -23,6 +23,7 @@ namespace engine {
 namespace {
 
 constexpr int kModeTriangles = 4;
+constexpr int kModeTriangleStrip = 5;
 // Far beyond any toy (the biggest has a few thousand vertices), and small enough to load in a
 // moment: the vertices of the whole model, the indices of the whole model over three, and the
 // depth of its node tree.
@@ -245,7 +246,10 @@ bool Loader::convert_mesh(int index) {
   for (const tinygltf::Primitive& p : gm.primitives) morph = morph || !p.targets.empty();
   std::vector<int> slots;
   for (const tinygltf::Primitive& p : gm.primitives) {
-    if (p.mode != kModeTriangles && p.mode != -1) return fail("mesh \"" + gm.name + "\" has a primitive that is not triangles");
+    const bool strip = p.mode == kModeTriangleStrip;
+    if (p.mode != kModeTriangles && p.mode != -1 && !strip) {
+      return fail("mesh \"" + gm.name + "\" has a primitive that is neither triangles nor a triangle strip");
+    }
     auto pos = p.attributes.find("POSITION");
     if (pos == p.attributes.end()) return fail("mesh \"" + gm.name + "\" has a primitive without positions");
     const size_t base = mesh->positions.size();
@@ -279,12 +283,25 @@ bool Loader::convert_mesh(int index) {
     }
     Submesh sub;
     sub.first_index = static_cast<uint32_t>(mesh->indices.size());
+    std::vector<uint32_t> local;
     if (p.indices >= 0) {
-      std::vector<uint32_t> local;
       if (!read_indices(p.indices, count, local)) return false;
-      for (uint32_t i : local) mesh->indices.push_back(static_cast<uint32_t>(base) + i);
     } else {
-      for (size_t i = 0; i < count; ++i) mesh->indices.push_back(static_cast<uint32_t>(base + i));
+      for (size_t i = 0; i < count; ++i) local.push_back(static_cast<uint32_t>(i));
+    }
+    if (strip) {
+      // Triangle i of a strip is v[i], v[i+1+i%2], v[i+2-i%2]; the ones that repeat an index
+      // only join two runs and draw nothing.
+      for (size_t i = 0; i + 2 < local.size(); ++i) {
+        const uint32_t a = local[i], b = local[i + 1 + i % 2], c = local[i + 2 - i % 2];
+        if (a == b || b == c || c == a) continue;
+        if (indices_ + (mesh->indices.size() - sub.first_index) >= kMaxIndices) {
+          return fail("the model has more than " + std::to_string(kMaxIndices) + " indices");
+        }
+        for (uint32_t v : {a, b, c}) mesh->indices.push_back(static_cast<uint32_t>(base) + v);
+      }
+    } else {
+      for (uint32_t i : local) mesh->indices.push_back(static_cast<uint32_t>(base) + i);
     }
     indices_ += mesh->indices.size() - sub.first_index;
     if (indices_ > kMaxIndices) return fail("the model has more than " + std::to_string(kMaxIndices) + " indices");

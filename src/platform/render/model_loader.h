@@ -1,15 +1,15 @@
 // Model loading: a glTF binary (.glb) or text file (.gltf, whose buffers may only be files of
-// its own folder) becomes an object tree. Each node becomes an object with
-// the node's name and TRS; a node with a mesh gets a MeshRenderer (one material slot per
-// primitive, materials from baseColorFactor, roughness, metallic and doubleSided), or a
+// its own folder) becomes an object tree. Each node becomes an object with the node's name and
+// TRS; a node with a mesh gets a MeshRenderer (one material slot per primitive, a triangle list
+// or strip; materials from baseColorFactor, roughness, metallic and doubleSided), or a
 // SkinnedMeshRenderer when its mesh has morph targets (target 0 is blend shape 0, the node's or
 // mesh's `weights` give its weight, 0..1 in the file, 0..100 on the renderer). Vertex arrays may
-// be float or quantized 8- and 16-bit integers (KHR_mesh_quantization). Node extras are
-// kept on the object as a NodeExtras component; extras "collider": {"center": [x,y,z],
-// "radius": r} add a SphereCollider (a missing field comes from the mesh bounds). Meshes and
-// materials used by several nodes are shared; a primitive without a material gets the shared
-// stand-in named "Default". A file that is missing or malformed logs one error line and yields no
-// object. model_writer.h writes trees back.
+// be float or quantized 8- and 16-bit integers (KHR_mesh_quantization). Node extras are kept on
+// the object as a NodeExtras component; extras "collider": {"center": [x,y,z], "radius": r} add
+// a SphereCollider (a missing field comes from the mesh bounds). Meshes and materials used by
+// several nodes are shared; a primitive without a material gets the shared stand-in named
+// "Default". A file that is missing or malformed logs one error line and yields no object.
+// model_writer.h writes trees back.
 //
 //   engine::Object* model = engine::load_model(world, "/assets/Prefabs/4/12.glb", nullptr);
 //   if (!model) return;   // already logged

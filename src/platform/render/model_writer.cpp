@@ -116,7 +116,7 @@ bool Saver::mesh(const Renderer& r, int& out, std::string& error) {
     GltfBuffers::Geometry g;
     g.position = buffers_.position(slice(mesh.positions));
     g.normal = buffers_.normal(normals);
-    g.index = buffers_.indices(local);
+    g.index = buffers_.triangles(local, g.mode);
     if (mesh.has_blend_shape()) {
       g.delta_position = buffers_.position(slice(mesh.morph_positions));
       if (!mesh.morph_normals.empty()) g.delta_normal = buffers_.normal(slice(mesh.morph_normals));
