@@ -254,8 +254,9 @@ TEST_F(AuthorTool, BadInputsGetOneLineAndExitOneAndWriteNothing) {
     EXPECT_FALSE(fs::exists(dir / "x.glb")) << c.args << " wrote its output";
   }
   // The game refuses a model file it cannot read, with its own line.
-  const Result game = Shell(Quote(GameProcess::binary().string()) + " --headless --scene Main --category 2 --model-file " +
-                            F("text.glb") + " </dev/null");
+  // Its own data folder: a game running elsewhere on the machine holds the default one.
+  const Result game = Shell(Quote(GameProcess::binary().string()) + " --headless --data-dir " + F("data") +
+                            " --scene Main --category 2 --model-file " + F("text.glb") + " </dev/null");
   EXPECT_EQ(game.code, 1);
   EXPECT_NE(game.err.find("poptoy: cannot play the model file"), std::string::npos) << game.err;
   // Nothing beside the outputs either: no partial files left behind.
