@@ -13,7 +13,10 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth python3 ccache
   chromium
+  emscripten node-acorn tcl dpkg-dev
 )
+# (The browser build: emscripten, with Debian's acorn for its JS optimizer; tclsh and dpkg-dev
+# build its libraries from Debian's source packages, see web-sysroot.sh.)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,6 +19,9 @@
 #include "platform/backend/sdl/controller_rumble.h"
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_backend.h"
+#endif
 #include "platform/drive/ad_commands.h"
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
@@ -175,7 +178,7 @@ bool App::start() {
   if (options_.backend != Options::Backend::Headless) {
     // The window and its context take most of a start: they are made on a thread of their own
     // while the services and the first scene are set up here.
-    sdl_ = std::make_unique<engine::sdl::SdlBackend>(w, *input_);
+    sdl_ = std::make_unique<WindowBackend>(w, *input_);
     engine::sdl::SdlOptions o;
     o.title = info_.product_name;
     o.fonts = GameFonts();
@@ -200,6 +203,7 @@ bool App::start() {
     // next to the driver's first shader compiles slowed that frame by a third); the music
     // starts when it is ready.
     if (auto device = engine::sdl::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown())) {
+      w.add_event_pump(device.get());
       audio_ = std::move(device);
     } else {
       audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
@@ -340,6 +344,19 @@ int App::run() {
     return 0;
   }
 
+#ifdef __EMSCRIPTEN__
+  // The page: the browser calls each frame, and this returns at once (see main.cpp).
+  if (!sdl_ || !sdl_->is_open()) {
+    report_no_window();
+    return 1;
+  }
+  engine::web::run_frames([this](int64_t elapsed) {
+    if (!sdl_->frame_due()) return false;
+    frame(elapsed);
+    return true;
+  });
+  return 0;
+#endif
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   auto last = next;

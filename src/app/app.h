@@ -40,7 +40,17 @@ class Drive;
 namespace sdl {
 class SdlBackend;
 }
+namespace web {
+class WebBackend;
+}
 }  // namespace engine
+
+// What shows the game: a desktop window (or offscreen surface), or the page's canvas.
+#ifdef __EMSCRIPTEN__
+using WindowBackend = engine::web::WebBackend;
+#else
+using WindowBackend = engine::sdl::SdlBackend;
+#endif
 
 class App {
  public:
@@ -63,7 +73,7 @@ class App {
 
   engine::World& world() { return *world_; }
   // The window or offscreen backend; nullptr in a headless run.
-  engine::sdl::SdlBackend* sdl() { return sdl_.get(); }
+  WindowBackend* sdl() { return sdl_.get(); }
 
  private:
   void provide_services();
@@ -104,5 +114,5 @@ class App {
   engine::Ref<engine::AdView> ad_view_;
   engine::Ref<engine::ShareSheetView> share_view_;
   std::unique_ptr<engine::FrameHooks> headless_;
-  std::unique_ptr<engine::sdl::SdlBackend> sdl_;
+  std::unique_ptr<WindowBackend> sdl_;
 };

@@ -60,7 +60,14 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, on_signal);
   std::signal(SIGTERM, on_signal);
+#ifdef __EMSCRIPTEN__
+  // In the page main() returns once the browser has the frame loop; the game lives on.
+  App* app = new App(opt, data_dir);
+  if (!app->start()) return 1;
+  return app->run();
+#else
   App app(opt, data_dir);
   if (!app.start()) return 1;
   return app.run();
+#endif
 }

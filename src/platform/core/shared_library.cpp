@@ -5,6 +5,11 @@
 namespace engine {
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
+#ifdef __EMSCRIPTEN__
+  // A page links everything it has; asking the browser to open a library would stop the program.
+  error_ = soname_ + " cannot be opened in the browser";
+  return;
+#endif
   handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* why = dlerror();

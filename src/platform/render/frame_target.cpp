@@ -125,6 +125,8 @@ bool FrameTarget::make(glm::ivec2 size, bool multisampled) {
   glGenFramebuffers(1, &f.msaa_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, f.msaa_fbo);
   if (resolve_by_draw_) {
+#ifndef __EMSCRIPTEN__
+    // (WebGL 2 is OpenGL ES 3.0, without multisampled textures: the page always blits.)
     glGenTextures(1, &f.msaa_texture);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
     glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples_, GL_RGBA8, size.x, size.y, GL_TRUE);
@@ -132,6 +134,7 @@ bool FrameTarget::make(glm::ivec2 size, bool multisampled) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &f.msaa_texture_samples);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture, 0);
+#endif
   } else {
     storage(f.msaa_color, samples_, GL_RGBA8);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, f.msaa_color);

@@ -81,7 +81,10 @@ void GlesRenderer::submit() {
   if (multisampled) target_.resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
+#ifndef __EMSCRIPTEN__
+  // (The browser shows one frame per animation frame: frames never pile up in a page.)
   in_flight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
   if (++frame_count_ % kSweepEvery == 0) gpu_.sweep();
 }
 

@@ -51,6 +51,11 @@ class Decoder {
     return decoder;
   }
   void post(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the picture is decoded when it is asked for.
+    job();
+    return;
+#endif
     {
       std::lock_guard lock(mutex_);
       jobs_.push_back(std::move(job));
@@ -68,6 +73,9 @@ class Decoder {
 
  private:
   Decoder() {
+#ifdef __EMSCRIPTEN__
+    return;
+#endif
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
     for (unsigned i = 0; i < std::min(cores - 1, 4u); ++i) threads_.emplace_back([this] { run(); });
   }

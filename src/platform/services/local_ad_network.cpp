@@ -12,7 +12,12 @@
 namespace engine {
 
 LocalAdNetwork::LocalAdNetwork(Log& log, Settings& settings, std::function<int64_t()> now)
-    : AdNetwork(std::move(now)), log_(log), settings_(settings), worker_([this] { work(); }) {}
+    : AdNetwork(std::move(now)), log_(log), settings_(settings) {
+#ifndef __EMSCRIPTEN__
+  // The page has no threads: there each load is worked on when it is asked for.
+  worker_ = std::thread([this] { work(); });
+#endif
+}
 
 LocalAdNetwork::~LocalAdNetwork() {
   {
@@ -20,7 +25,7 @@ LocalAdNetwork::~LocalAdNetwork() {
     stop_ = true;
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
 }
 
 bool LocalAdNetwork::flag(const char* key, bool fallback) const {
@@ -62,9 +67,14 @@ void LocalAdNetwork::start_load(AdObject& ad, uint64_t serial, const AdRequest&)
   }
   const uint64_t id = ++next_job_;
   outstanding_.push_back({id, ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative});
+  Job job{id, ad.unit(), fill(), std::move(icon)};
+  if (!worker_.joinable()) {
+    results_[id] = work_on(job);
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back({id, ad.unit(), fill(), std::move(icon)});
+    jobs_.push_back(std::move(job));
   }
   wake_.notify_one();
 }
@@ -72,6 +82,23 @@ void LocalAdNetwork::start_load(AdObject& ad, uint64_t serial, const AdRequest&)
 std::optional<AdError> LocalAdNetwork::start_show(AdObject&) {
   if (fail_show()) return AdError{"The ad could not be shown"};
   return std::nullopt;
+}
+
+LocalAdNetwork::Result LocalAdNetwork::work_on(const Job& job) {
+  Result result;
+  if (!is_unit_id(job.unit)) {
+    result.error = AdError{"Invalid ad unit \"" + job.unit + "\": the form is wm-unit/APP/NAME"};
+  } else if (!job.fill) {
+    result.error = AdError{"No fill"};
+  } else if (!job.icon_file.empty()) {
+    // The creative's picture is decoded here, mipmaps too, so showing it costs the frame nothing.
+    if (auto tex = Texture::load(job.icon_file, nullptr)) {
+      tex->pixels();
+      tex->mipmaps();
+      result.icon = std::move(tex);
+    }
+  }
+  return result;
 }
 
 void LocalAdNetwork::work() {
@@ -84,19 +111,7 @@ void LocalAdNetwork::work() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    Result result;
-    if (!is_unit_id(job.unit)) {
-      result.error = AdError{"Invalid ad unit \"" + job.unit + "\": the form is wm-unit/APP/NAME"};
-    } else if (!job.fill) {
-      result.error = AdError{"No fill"};
-    } else if (!job.icon_file.empty()) {
-      // The creative's picture is decoded here, mipmaps too, so showing it costs the frame nothing.
-      if (auto tex = Texture::load(job.icon_file, nullptr)) {
-        tex->pixels();
-        tex->mipmaps();
-        result.icon = std::move(tex);
-      }
-    }
+    Result result = work_on(job);
     {
       std::lock_guard lock(mutex_);
       results_[job.id] = std::move(result);

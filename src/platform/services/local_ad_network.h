@@ -69,6 +69,7 @@ class LocalAdNetwork final : public AdNetwork {
   };
 
   void work();
+  Result work_on(const Job& job);
   bool flag(const char* key, bool fallback) const;
 
   Log& log_;

@@ -49,6 +49,23 @@ struct Mixer {
 const Mixer& load_mixer() {
   static const Mixer api = [] {
     Mixer m;
+#ifdef __EMSCRIPTEN__
+    // The page links the mixer in (it has no shared libraries), with the Ogg Vorbis decoder only.
+    m.OpenAudioDevice = &Mix_OpenAudioDevice;
+    m.QuerySpec = &Mix_QuerySpec;
+    m.AllocateChannels = &Mix_AllocateChannels;
+    m.MasterVolume = &Mix_MasterVolume;
+    m.ChannelFinished = &Mix_ChannelFinished;
+    m.SetPostMix = &Mix_SetPostMix;
+    m.HaltChannel = &Mix_HaltChannel;
+    m.CloseAudio = &Mix_CloseAudio;
+    m.Volume = &Mix_Volume;
+    m.PlayChannel = &Mix_PlayChannel;
+    m.QuickLoad_RAW = &Mix_QuickLoad_RAW;
+    m.FreeChunk = &Mix_FreeChunk;
+    m.LoadWAV_RW = &Mix_LoadWAV_RW;
+    return m;
+#endif
     SharedLibrary lib("libSDL2_mixer-2.0.so.0");
     lib.take(m.OpenAudioDevice, "Mix_OpenAudioDevice");
     lib.take(m.QuerySpec, "Mix_QuerySpec");
@@ -175,7 +192,14 @@ struct SdlAudioDevice::Impl {
   // Starts `chunk` on the voice at the gain it has now. Under the lock.
   void begin(Voice voice, VoiceState& v, Mix_Chunk* chunk);
   bool open_mixer();  // the device's thread, without the lock
+  void settle(bool opened);  // under the lock, once the mixer opened or failed
+  // Converts the job's clip (without the lock) and starts its voice, unless it was asked to
+  // stop meanwhile. Called with the lock held; holds it again on return.
+  void work_on(Job job, std::unique_lock<std::mutex>& lock);
   void run();
+  // In the page, which has no threads: one step of what the device's thread does.
+  void step(std::unique_lock<std::mutex>& lock);
+  std::shared_future<void> after;  // the page's: what opening the mixer waits for
   void pass_on();  // main thread, under the lock
   bool playing(Voice voice, const VoiceState& v) const {
     return v.pending ||
@@ -357,9 +381,7 @@ bool SdlAudioDevice::Impl::open_mixer() {
   return true;
 }
 
-void SdlAudioDevice::Impl::run() {
-  const bool opened = open_mixer();
-  std::unique_lock lock(mutex);
+void SdlAudioDevice::Impl::settle(bool opened) {
   state = opened ? State::Open : State::Failed;
   if (!opened) {
     // Nothing will sound: the waiting voices stop waiting.
@@ -367,29 +389,55 @@ void SdlAudioDevice::Impl::run() {
     jobs.clear();
   }
   settled.notify_all();
+}
+
+void SdlAudioDevice::Impl::work_on(Job job, std::unique_lock<std::mutex>& lock) {
+  Mix_Chunk* chunk = cached(job.clip.get());
+  if (!chunk) {
+    lock.unlock();
+    std::string error;
+    std::unique_ptr<Converted> entry = convert(job.clip, error);
+    lock.lock();
+    if (quitting) return;
+    if (!entry) {
+      lines.push_back({true, std::move(error)});
+      VoiceState& v = voices[static_cast<size_t>(job.voice)];
+      if (v.ticket == job.ticket) v.pending = false;
+      return;
+    }
+    chunk = keep(std::move(entry));
+  }
+  VoiceState& v = voices[static_cast<size_t>(job.voice)];
+  if (v.ticket == job.ticket && v.pending) begin(job.voice, v, chunk);
+}
+
+void SdlAudioDevice::Impl::run() {
+  const bool opened = open_mixer();
+  std::unique_lock lock(mutex);
+  settle(opened);
   for (;;) {
     wake.wait(lock, [this] { return quitting || !jobs.empty(); });
     if (quitting) return;
     Job job = std::move(jobs.front());
     jobs.pop_front();
-    Mix_Chunk* chunk = cached(job.clip.get());
-    if (!chunk) {
-      lock.unlock();
-      std::string error;
-      std::unique_ptr<Converted> entry = convert(job.clip, error);
-      lock.lock();
-      if (quitting) return;
-      if (!entry) {
-        lines.push_back({true, std::move(error)});
-        VoiceState& v = voices[static_cast<size_t>(job.voice)];
-        if (v.ticket == job.ticket) v.pending = false;
-        continue;
-      }
-      chunk = keep(std::move(entry));
-    }
-    VoiceState& v = voices[static_cast<size_t>(job.voice)];
-    if (v.ticket == job.ticket && v.pending) begin(job.voice, v, chunk);
+    work_on(std::move(job), lock);
   }
+}
+
+void SdlAudioDevice::Impl::step(std::unique_lock<std::mutex>& lock) {
+  // One thing a frame: opening the mixer once the first frame is out, then one clip.
+  if (state == State::Opening) {
+    if (after.valid() && after.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    lock.unlock();
+    const bool opened = open_mixer();
+    lock.lock();
+    settle(opened);
+    return;
+  }
+  if (jobs.empty()) return;
+  Job job = std::move(jobs.front());
+  jobs.pop_front();
+  work_on(std::move(job), lock);
 }
 
 void SdlAudioDevice::Impl::pass_on() {
@@ -410,6 +458,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log, std
   }
   auto impl = std::make_unique<Impl>();
   impl->log = &log;
+#ifdef __EMSCRIPTEN__
+  // The frame loop opens the mixer and converts the clips, a step a frame (pump()).
+  impl->after = std::move(after);
+  return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
+#endif
   impl->worker = std::thread([device = impl.get(), after = std::move(after)] {
     // A device closed before `after` comes does not wait for it.
     if (after.valid()) {
@@ -428,6 +481,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
   if (!device) return nullptr;
   Impl& impl = *device->impl_;
   std::unique_lock lock(impl.mutex);
+#ifdef __EMSCRIPTEN__
+  impl.step(lock);
+#endif
   impl.settled.wait(lock, [&] { return impl.state != Impl::State::Opening; });
   impl.pass_on();
   const bool open = impl.state == Impl::State::Open;
@@ -444,7 +500,7 @@ SdlAudioDevice::~SdlAudioDevice() {
     impl_->quitting = true;
   }
   impl_->wake.notify_all();
-  impl_->worker.join();
+  if (impl_->worker.joinable()) impl_->worker.join();
   if (impl_->state == Impl::State::Open) {
     // Halting fires the finished callback for every playing channel, so the device stays
     // reachable until the mixer is closed.
@@ -458,6 +514,12 @@ SdlAudioDevice::~SdlAudioDevice() {
   }
   if (impl_->holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_device_made.store(false);
+}
+
+void SdlAudioDevice::pump() {
+  std::unique_lock lock(impl_->mutex);
+  if (!impl_->worker.joinable()) impl_->step(lock);
+  impl_->pass_on();
 }
 
 const char* SdlAudioDevice::driver() const {

@@ -31,10 +31,11 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace engine::sdl {
 
-class SdlAudioDevice final : public AudioDevice {
+class SdlAudioDevice final : public AudioDevice, public EventPump {
  public:
   static constexpr int kRate = 48000;
   static constexpr int kBufferFrames = 512;
@@ -64,6 +65,10 @@ class SdlAudioDevice final : public AudioDevice {
   void set_gain(Voice voice, float volume, bool muted) override;
   bool is_playing(Voice voice) const override;
   double position(Voice voice) const override;
+
+  // The frame's service step (World::add_event_pump): passes the device's log lines on; in
+  // the page, which has no threads, it also does the device thread's work, a step a frame.
+  void pump() override;
 
   // The SDL driver in use: "alsa", "pulseaudio", "dummy", ...; "none" while opening.
   const char* driver() const;

@@ -32,7 +32,8 @@ struct SdlBackend::Egl {
   std::unique_ptr<EglContext> context;
 };
 
-SdlBackend::SdlBackend(World& world, InputSystem& input) : world_(world), input_(input), painter_(world.log()) {}
+SdlBackend::SdlBackend(World& world, InputSystem& input)
+    : world_(world), input_(input), painter_(world.log()), pointers_(input) {}
 
 SdlBackend::~SdlBackend() { close(); }
 
@@ -232,51 +233,20 @@ void SdlBackend::close_now() {
   if (holds_video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (holds_events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
   holds_video_ = holds_events_ = false;
-  mouse_held_ = false;
+  pointers_.forget();
   drawn_ = false;
-  fingers_.clear();
-  finger_used_.clear();
 }
 
 void SdlBackend::resized(bool tell_input) {
   if (!window_) return;
-  int w = 0, h = 0, ww = 0, wh = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  SDL_GetWindowSize(window_, &ww, &wh);
-  if (w <= 0 || h <= 0) {
-    w = ww;
-    h = wh;
-  }
-  size_ = {std::max(w, 1), std::max(h, 1)};
-  mouse_scale_ = glm::vec2(size_) / glm::max(glm::vec2(ww, wh), glm::vec2(1.0f));
+  const WindowPixels pixels = window_pixels(window_);
+  size_ = pixels.size;
+  mouse_scale_ = pixels.mouse_scale;
   if (tell_input) input_.set_window_size(glm::vec2(size_));
 }
 
-int SdlBackend::finger_slot(int64_t touch, int64_t finger, bool allocate) {
-  const auto key = std::make_pair(touch, finger);
-  for (size_t i = 0; i < fingers_.size(); ++i) {
-    if (finger_used_[i] && fingers_[i] == key) return static_cast<int>(i);
-  }
-  if (!allocate) return -1;
-  // The lowest free id, so that a lone finger is always pointer 0.
-  for (size_t i = 0; i < fingers_.size(); ++i) {
-    if (!finger_used_[i]) {
-      fingers_[i] = key;
-      finger_used_[i] = true;
-      return static_cast<int>(i);
-    }
-  }
-  fingers_.push_back(key);
-  finger_used_.push_back(true);
-  return static_cast<int>(fingers_.size()) - 1;
-}
-
-glm::vec2 SdlBackend::finger_position(float x, float y) const {
-  // Touch positions come normalised to the window.
-  return glm::vec2(std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f)) * glm::vec2(size_);
-}
-
 void SdlBackend::handle_event(const SDL_Event& e) {
+  if (pointers_.handle(e, size_, mouse_scale_)) return;
   switch (e.type) {
     case SDL_QUIT: quit_requested_ = true; break;
     case SDL_WINDOWEVENT:
@@ -285,8 +255,7 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         damaged_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         input_.cancel_all();
-        mouse_held_ = false;
-        std::fill(finger_used_.begin(), finger_used_.end(), false);
+        pointers_.forget();
       } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         hidden_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -296,43 +265,6 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         damaged_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit_requested_ = true;
-      }
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || mouse_held_) break;
-      mouse_held_ = true;
-      input_.pointer_down(InputSystem::kMouse, glm::vec2(e.button.x, e.button.y) * mouse_scale_);
-      break;
-    case SDL_MOUSEMOTION:
-      // Without the button held the mouse only hovers.
-      if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_held_) break;
-      input_.pointer_move(InputSystem::kMouse, glm::vec2(e.motion.x, e.motion.y) * mouse_scale_);
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_held_) break;
-      mouse_held_ = false;
-      input_.pointer_up(InputSystem::kMouse, glm::vec2(e.button.x, e.button.y) * mouse_scale_);
-      break;
-    case SDL_FINGERDOWN:
-      input_.pointer_down(finger_slot(e.tfinger.touchId, e.tfinger.fingerId, true),
-                          finger_position(e.tfinger.x, e.tfinger.y));
-      break;
-    case SDL_FINGERMOTION:
-      if (int id = finger_slot(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
-        input_.pointer_move(id, finger_position(e.tfinger.x, e.tfinger.y));
-      }
-      break;
-    case SDL_FINGERUP:
-      if (int id = finger_slot(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
-        input_.pointer_up(id, finger_position(e.tfinger.x, e.tfinger.y));
-        finger_used_[static_cast<size_t>(id)] = false;
-      }
-      break;
-    case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
-          e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-        input_.back_key();
       }
       break;
     default: break;

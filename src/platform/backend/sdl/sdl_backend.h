@@ -42,6 +42,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/backend/sdl/idle_rate.h"
+#include "platform/backend/sdl/sdl_input.h"
 #include "platform/backend/sdl/ui_painter.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -143,8 +144,6 @@ class SdlBackend final : public FrameHooks {
   void close_now();  // what close does, on whichever thread has the context
   // Takes the drawable size; `tell_input` passes it on to the input system (main thread only).
   void resized(bool tell_input = true);
-  int finger_slot(int64_t touch, int64_t finger, bool allocate);
-  glm::vec2 finger_position(float x, float y) const;
 
   World& world_;
   InputSystem& input_;
@@ -160,7 +159,6 @@ class SdlBackend final : public FrameHooks {
   DrawList ui_;
   glm::ivec2 size_{0};
   glm::vec2 mouse_scale_{1.0f};
-  bool mouse_held_ = false;
   bool vsync_ = false;  // a swap interval of 1 was accepted
   bool quit_requested_ = false;
   bool drawn_ = false;
@@ -170,9 +168,7 @@ class SdlBackend final : public FrameHooks {
   IdleRate idle_;
   bool touched_ = false;       // input came (or a pointer is held) since the last frame drawn
   uint64_t input_seen_ = 0;    // the input system's events_handled() at the last frame
-  // Fingers down, by (touch device, finger), in pointer id order of their slot.
-  std::vector<std::pair<int64_t, int64_t>> fingers_;
-  std::vector<bool> finger_used_;
+  SdlInput pointers_;
   std::chrono::steady_clock::time_point last_swap_{};
   std::thread opener_;
   std::atomic<bool> opener_done_{false};
