@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "gameplay/Match.h"
+
 #include "platform/audio/audio_source.h"
 #include "platform/drive/drive.h"
 #include "platform/render/camera.h"
@@ -71,6 +73,19 @@ void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> 
     if (auto* list = o.get_component<engine::ScrollList>()) {
       j["rows"] = list->row_count();
       j["scroll"] = list->scroll_position();
+    }
+    // A match of "last pop loses": its mode, whose turn, the bubbles left in each row, the winner.
+    if (auto* m = o.get_component<Match>()) {
+      nlohmann::ordered_json match;
+      match["mode"] = MatchModeName(m->mode());
+      match["running"] = m->running();
+      match["turn"] = m->turn();
+      match["turnText"] = m->TurnText();
+      match["row"] = m->turnRow() >= 0 ? nlohmann::ordered_json(m->turnRow()) : nlohmann::ordered_json(nullptr);
+      match["rows"] = m->rows();
+      match["winner"] = m->winner() >= 0 ? nlohmann::ordered_json(m->WinnerText()) : nlohmann::ordered_json(nullptr);
+      match["hardWins"] = m->HardWins();
+      j["match"] = std::move(match);
     }
     // A row view of a scroll list tells which row of the data it shows (null while pooled).
     if (const engine::Object* content = o.parent(); content && content->parent()) {

@@ -1,6 +1,7 @@
 #include "gameplay/Bubble.h"
 
 #include "gameplay/GameController.h"
+#include "gameplay/Match.h"
 #include "gameplay/MusicManager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -30,13 +31,26 @@ bool Bubble::ControlSelected() const {
 }
 
 void Bubble::Press() {
+  bool soft = Catalog::PlaysSoftSound(GlobalValues::currentCategory);
+  if (Match* match = gameController ? gameController->match.get() : nullptr; match && match->running()) {
+    switch (match->Admit(*this)) {
+      case Match::Verdict::Refuse:
+        Refuse();
+        return;
+      case Match::Verdict::PressSoft:
+        soft = true;
+        break;
+      case Match::Verdict::Press:
+        break;
+    }
+  }
   if (GlobalValues::IsVibrationOn()) {
     if (auto* haptics = world().service<engine::Haptics>()) {
       haptics->soft_impact({.vibrate_fallback = false, .controller_rumble = true});
     }
   }
   if (MusicManager* music = MusicManager::controller.get()) {
-    if (Catalog::PlaysSoftSound(GlobalValues::currentCategory)) {
+    if (soft) {
       music->simpleDimpleSound();
     } else {
       music->popSound();
@@ -55,4 +69,28 @@ void Bubble::Press() {
 
 void Bubble::OnAnimationComplete() {
   if (GameController* gc = gameController.get()) gc->SetPopBubbles(gc->PopBubbles() + 1);
+}
+
+void Bubble::Raise() {
+  GameController* gc = gameController.get();
+  if (!gc || side == gc->side) return;
+  // A press still running would report itself to the controller after the count is reset.
+  world().tweens().cancel(object());
+  side = gc->side;
+  const float from = renderer ? renderer->get_blend_shape_weight(0) : 0.0f;
+  world().tweens().value(object(), from, RaisedWeight(side),
+                         {.duration = 0.25f, .ease = engine::Ease::OutExpo,
+                          .on_update = engine::TweenUpdate::to<&Bubble::SetWeight>(this)});
+}
+
+void Bubble::SetWeight(float value) {
+  if (renderer) renderer->set_blend_shape_weight(0, value);
+}
+
+void Bubble::Refuse() {
+  if (refused_frame_ == world().time().frame()) return;
+  refused_frame_ = world().time().frame();
+  // The bubble stays up: a little shake sideways and the soft sound say no.
+  world().tweens().move(object(), {0.05f, 0.0f, 0.0f}, {.duration = 0.35f, .ease = engine::Ease::Punch});
+  if (MusicManager* music = MusicManager::controller.get()) music->simpleDimpleSound();
 }

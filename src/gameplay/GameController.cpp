@@ -1,5 +1,8 @@
 #include "gameplay/GameController.h"
 
+#include "gameplay/Bubble.h"
+#include "gameplay/Match.h"
+
 #include "ads/Ads_Script.h"
 #include "coloring/ChangeColor.h"
 #include "coloring/ColorList.h"
@@ -102,6 +105,8 @@ void GameController::update() {
         if (engine::Object* model = currentModel.get()) model->set_active(true);
         picker->set_active(false);
       }
+    } else if (Match* m = match.get(); m && m->ModesOpen()) {
+      m->CloseModes();
     } else {
       if (GlobalValues::removeAds() == 0) {
         if (Ads_Script* ads = Ads_Script::current.get()) ads->ShowInterstitialAd();
@@ -128,7 +133,9 @@ void GameController::SetPopBubbles(int value) {
 
 void GameController::FlipModel() {
   engine::Object* model = currentModel.get();
-  if (auto* analytics = world().service<engine::Analytics>()) {
+  // A match decided the side: it pays nothing, praises nobody and is no completed side.
+  const Match* versus = match && match->Deciding() ? match.get() : nullptr;
+  if (auto* analytics = world().service<engine::Analytics>(); analytics && !versus) {
     const auto* app = world().service<engine::AppInfo>();
     const std::string product = app ? app->product_name : "Poptoy";
     const std::string version = app ? app->version : "1.0";
@@ -144,11 +151,16 @@ void GameController::FlipModel() {
     invoke(&GameController::OnFlipCompletion, 0.2);
   }
   canPop = false;
-  if (MusicManager* music = MusicManager::controller.get()) music->completionSound();
-  if (Appreciation* praise = Appreciation::instance.get()) praise->Appreciate();
-  if (Coin* coin = Coin::Instance.get()) coin->AddCoins(5, false);
-  if (auto* a = PSa.get()) a->play();
-  if (auto* b = PSb.get()) b->play();
+  if (!versus) {
+    if (MusicManager* music = MusicManager::controller.get()) music->completionSound();
+    if (Appreciation* praise = Appreciation::instance.get()) praise->Appreciate();
+    if (Coin* coin = Coin::Instance.get()) coin->AddCoins(5, false);
+  }
+  // Confetti for a person who won; none when Poptoy did.
+  if (!versus || !versus->PoptoyWon()) {
+    if (auto* a = PSa.get()) a->play();
+    if (auto* b = PSb.get()) b->play();
+  }
   if (TurnsOver() && model) {
     angle.y += static_cast<float>(side) * 180.0f;
     world().tweens().rotate(*model, angle,
@@ -173,9 +185,24 @@ void GameController::OnFlipCompletion() {
     }
   }
 
+  if (Match* m = match.get(); m && m->Deciding()) {
+    m->OnSideCompleted();
+    return;
+  }
   if (GlobalValues::Prefs().get_int(PrefKeys::remindLater, 0) != 0) return;
   GlobalValues::modelCompleted += 1;
   if (GlobalValues::modelCompleted == 13) openRatingPanel();
+}
+
+void GameController::RaiseSide() {
+  if (engine::Object* model = currentModel.get()) {
+    for (const auto& group : model->children()) {
+      for (const auto& child : group->children()) {
+        if (auto* bubble = child->get_component<Bubble>()) bubble->Raise();
+      }
+    }
+  }
+  popBubbles = 0;
 }
 
 void GameController::openRatingPanel() {

@@ -22,6 +22,8 @@ class Object;
 
 using ModelComplete = engine::Event<>;
 
+class Match;
+
 class GameController : public engine::Component {
  public:
   // Fields, in order; the scene sets the first ones before the controller wakes.
@@ -45,6 +47,8 @@ class GameController : public engine::Component {
   glm::vec3 angle{0.0f};
   bool canPop = true;
   engine::Ref<engine::Object> shopPanel;
+  // "Last pop loses": when a match decides the side, nothing is paid and no rating is counted.
+  engine::Ref<Match> match;
 
   // The property over popBubbles: writing the bubble total completes the side.
   int PopBubbles() const { return popBubbles; }
@@ -59,6 +63,10 @@ class GameController : public engine::Component {
   void deactivePanel(engine::Object* panel);
   void FlipModel();
   void OnFlipCompletion();
+  // Raises every pressed bubble of the side in play and counts none pressed.
+  void RaiseSide();
+  // The side is springing back or turning over.
+  bool Completing() const { return totalBubble > 0 && popBubbles >= totalBubble; }
 
  protected:
   void awake() override;

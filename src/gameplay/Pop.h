@@ -17,4 +17,5 @@ class Pop : public Bubble {
   void awake() override;
   float PressSeconds() const override { return 0.45f; }
   engine::Ease PressEase() const override { return engine::Ease::OutExpo; }
+  float RaisedWeight(int) const override { return 0.0f; }
 };

@@ -14,4 +14,6 @@ class PopRotate : public Bubble {
  protected:
   float PressSeconds() const override { return 0.3f; }
   engine::Ease PressEase() const override { return engine::Ease::OutQuad; }
+  // Up on the front is no weight; up on the back, the front pressed all the way in.
+  float RaisedWeight(int side) const override { return side == 1 ? 0.0f : 100.0f; }
 };

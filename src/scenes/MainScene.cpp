@@ -8,6 +8,7 @@
 #include "gameplay/Appreciation.h"
 #include "gameplay/DestroyParticle.h"
 #include "gameplay/GameController.h"
+#include "gameplay/Match.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/RotateSelf.h"
@@ -22,7 +23,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "platform/ui/image.h"
 #include "scenes/ReviewDialog.h"
 #include "scenes/SettingsMenu.h"
@@ -105,6 +106,65 @@ engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
   ui::TextButton(panel, "setDefaultColor", "Reset all", {0, -600}, {420, 120}, ui::kMint);
   panel.set_active(false);
   return panel;
+}
+
+// "Last pop loses": the mode button in the top bar, the mode chooser, the turn banner with its
+// "Done" button under the top bar, and the end panel. The match lives on the banner's holder.
+Match& BuildMatch(engine::World& world, engine::Object& canvas) {
+  ui::Anchored(ui::IconButton(canvas, "Modes", Icon(world, "UI/players"), {420, -130}, 132), engine::kAnchorTopLeft);
+
+  engine::Object& holder = ui::Anchored(ui::Element(canvas, "Match", {0, -300}, {760, 120}), engine::kAnchorTop);
+  auto& match = holder.add_component<Match>();
+  engine::Object& banner = ui::Panel(holder, "Banner", {0, 0}, {760, 120}, ui::kCream, 60);
+  match.banner = &banner;
+  match.bannerBack = banner.get_component<engine::Image>();
+  match.bannerText = ui::Label(banner, "Turn", "", 56, {0, 0}, {720, 100}).get_component<engine::Text>();
+  engine::Object& done = ui::TextButton(holder, "Done", "Done", {0, -150}, {300, 120}, ui::kMint);
+  done.get_component<engine::Button>()->on_click.add<&Match::Done>(&match);
+  match.doneButton = &done;
+
+  const glm::vec2 size{860, 980};
+  engine::Object& modes = ui::ModalPanel(canvas, "ModePanel", "Play", size);
+  engine::Object& body = *modes.child(0);
+  struct Choice {
+    const char* name;
+    const char* label;
+    glm::vec2 pos;
+    glm::vec2 size;
+    glm::vec4 color;
+    void (Match::*op)();
+  };
+  const Choice choices[] = {
+      {"PopAlone", "Pop alone", {0, 250}, {640, 140}, ui::kPink, &Match::ChooseAlone},
+      {"WithFriend", "With a friend", {0, 70}, {640, 140}, ui::kLilac, &Match::ChooseFriend},
+      {"Easy", "Easy", {-165, -260}, {310, 140}, ui::kMint, &Match::ChooseEasy},
+      {"Hard", "Hard", {165, -260}, {310, 140}, ui::kGold, &Match::ChooseHard},
+  };
+  for (const Choice& c : choices) {
+    auto op = c.op;
+    ui::TextButton(body, c.name, c.label, c.pos, c.size, c.color)
+        .get_component<engine::Button>()
+        ->on_click.add(&match, [&match, op] { (match.*op)(); });
+  }
+  ui::Label(body, "Against", "Against Poptoy", 54, {0, -110}, {640, 90});
+  ui::Label(body, "Rule", "Take turns, one row at a time. The last pop loses!", 34, {0, -400}, {760, 70}, ui::kInk, false);
+  ui::IconButton(body, "CloseModes", Icon(world, "UI/close"), {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, 100)
+      .get_component<engine::Button>()
+      ->on_click.add<&Match::CloseModes>(&match);
+  match.modePanel = &modes;
+
+  engine::Object& end = ui::ModalPanel(canvas, "MatchEnd", "Game over", {820, 700});
+  engine::Object& end_body = *end.child(0);
+  match.endTitle = ui::Label(end_body, "Winner", "", 80, {0, 130}, {740, 120}).get_component<engine::Text>();
+  match.endNote = ui::Label(end_body, "Note", "", 40, {0, 10}, {740, 80}, ui::kInk, false).get_component<engine::Text>();
+  ui::TextButton(end_body, "Rematch", "Rematch", {-185, -180}, {330, 130}, ui::kPink)
+      .get_component<engine::Button>()
+      ->on_click.add<&Match::Rematch>(&match);
+  ui::TextButton(end_body, "PopAlone", "Pop alone", {185, -180}, {330, 130}, ui::kLilac)
+      .get_component<engine::Button>()
+      ->on_click.add<&Match::ChooseAlone>(&match);
+  match.endPanel = &end;
+  return match;
 }
 
 }  // namespace
@@ -196,6 +256,9 @@ void BuildMain(engine::World& world) {
 
   engine::Object& colorPanel = BuildColorPanel(world, canvas);
 
+  Match& match = BuildMatch(world, canvas);
+  canvas.find_child("Modes")->get_component<engine::Button>()->on_click.add<&Match::OpenModes>(&match);
+
   ui::BuildReviewDialog(world, canvas);
 
   // The camera carries the controller, which creates the toy when it wakes.
@@ -230,6 +293,8 @@ void BuildMain(engine::World& world) {
   gc.OffAdPos = &offad;
   gc.ratingPanel = &rating;
   gc.starPanel = &stars;
+  gc.match = &match;
+  match.controller = &gc;
 
   back.get_component<engine::Button>()->on_click.add<&GameController::Back>(&gc);
   no.get_component<engine::Button>()->on_click.add<&GameController::noRating>(&gc);

@@ -31,6 +31,8 @@ inline constexpr const char* RewardDay = "RewardDay";                   // int, 
 inline constexpr const char* NextRewardDay = "NextRewardDay";           // date text, default today - 1 day
 inline constexpr const char* lastRewardTime = "lastRewardTime";         // date text, default now - 2 days
 inline constexpr const char* lastSpinTime = "lastSpinTime";             // date text, default now - 2 days
+// "Last pop loses": the play mode chosen (0 alone, 1 with a friend, 2 easy, 3 hard against Poptoy).
+inline constexpr const char* PlayMode = "PlayMode";                     // int, default 0
 
 // Model k of category c is new (presence only).
 inline std::string NewModel(int c, int k) { return "NewModel-" + std::to_string(c) + "-" + std::to_string(k); }
@@ -38,6 +40,8 @@ inline std::string NewModel(int c, int k) { return "NewModel-" + std::to_string(
 inline std::string Unlocked(int c, int k) { return "U" + std::to_string(c) + "-" + std::to_string(k); }
 // A saved painting picture of model k of category c exists (float, default 0).
 inline std::string Painting(int c, int k) { return "P" + std::to_string(c) + "-" + std::to_string(k); }
+// Matches won against Poptoy on "Hard" on model k of category c (int, default 0).
+inline std::string HardWins(int c, int k) { return "HardWins-" + std::to_string(c) + "-" + std::to_string(k); }
 // Cross-promotion list position shown by tile t (int, default t).
 inline std::string AdsTile(int t) { return "Ads" + std::to_string(t); }
 

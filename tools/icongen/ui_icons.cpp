@@ -125,6 +125,15 @@ Shape video() {
 
 Shape badge() { return Shape::box({0, 0}, {0.92f, 0.6f}, 0.24f); }
 
+// Two people side by side: the play-mode button of the two-player game.
+Shape players() {
+  auto person = [](float x, float y, float s) {
+    return Shape::circle({x, y - 0.34f * s}, 0.26f * s) | Shape::box({x, y + 0.34f * s}, {0.36f * s, 0.3f * s}, 0.26f * s);
+  };
+  return person(-0.34f, 0.04f, 1.0f) | (person(0.4f, 0.1f, 0.86f) - Shape::circle({-0.34f, -0.3f}, 0.36f) -
+                                       Shape::box({-0.34f, 0.38f}, {0.46f, 0.4f}, 0.3f));
+}
+
 Shape heart_glyph() { return Shape::heart({0, 0.04f}, 1.7f); }
 
 Shape calendar() {
@@ -320,6 +329,7 @@ std::vector<Picture> ui_pictures() {
       icon("check", glyph(check)),
       icon("video", glyph(video)),
       icon("heart", glyph(heart_glyph)),
+      icon("players", glyph(players)),
       icon("calendar", glyph(calendar)),
       icon("wheel_face", [](const Pen& pen, Fonts&) { wheel_face(pen); }, 512),
       icon("pointer", [](const Pen& pen, Fonts&) { pointer(pen); }),
