@@ -121,6 +121,30 @@ TEST_F(MatchPlay, PoptoyTapsDoneItselfAndWaitsWhileTheShopIsOpen) {
   EXPECT_EQ(lastpop::Remaining(match().rows()), 3);
   EXPECT_EQ(match().turn(), 0);
   EXPECT_EQ(match().bannerText->text, "Your turn");
+
+  // The player plays on perfectly and wins: the win is counted for this toy and shown.
+  for (int guard = 0; guard < 20 && match().winner() < 0; ++guard) {
+    if (match().turn() == 1) {
+      wait(0.5);
+      continue;
+    }
+    const lastpop::Move move = lastpop::HardMove(match().rows());
+    int left = move.count;
+    // The toy's rows are its groups, "group0" to "group2".
+    std::vector<engine::Object*> all = bubbles();
+    for (size_t i = 0; i < all.size() && left > 0; ++i) {
+      const int g = std::stoi(all[i]->parent()->name().substr(5));
+      if (g == move.row && !down(i)) {
+        touch(*all[i]);
+        --left;
+      }
+    }
+    if (match().turn() == 0 && match().winner() < 0) match().Done();
+  }
+  EXPECT_EQ(match().WinnerText(), "You win!");
+  Settle();
+  EXPECT_EQ(match().HardWins(), 1);
+  EXPECT_EQ(match().endNote->text, "Wins against Hard on this toy: 1");
 }
 
 TEST_F(MatchPlay, TheModeStaysForTheNextToyAndPopAloneEndsTheMatch) {
