@@ -1,5 +1,6 @@
 #include "gallery/AdsManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/core/world.h"
@@ -18,11 +19,22 @@ int AdsManager::PositionOfTile(int n) const {
   return n;
 }
 
+namespace {
+
+// Tiles 0 to the last one of a list of m items, tile 0 counted though it is never shown.
+int TilesOf(int m) { return (m + m / GlobalValues::adsOffset + 1) / GlobalValues::adsOffset + 1; }
+
+}  // namespace
+
 void AdsManager::linkTrackInitilization() {
-  const int m = GlobalValues::totalModels[GlobalValues::currentCategory];
-  GlobalValues::adsCells = (m + m / GlobalValues::adsOffset + 1) / GlobalValues::adsOffset + 1;
+  GlobalValues::adsCells = TilesOf(GlobalValues::totalModels[GlobalValues::currentCategory]);
+  // The positions of the tiles of the longest list are marked, not only those of the list the
+  // gallery starts on: the player goes on to other lists, and a tile tapped there must not move
+  // onto a game that a tile beside it shows.
+  int longest = GlobalValues::kCategoryCount;
+  for (int m : GlobalValues::totalModels) longest = std::max(longest, m);
   linkTrack.assign(static_cast<size_t>(std::max(GlobalValues::linkLimit, 0)), false);
-  for (int a = 0; a < GlobalValues::adsCells; ++a) {
+  for (int a = 0; a < TilesOf(longest); ++a) {
     const int k = PositionOfTile(a);
     if (k >= 0 && k < static_cast<int>(linkTrack.size())) linkTrack[static_cast<size_t>(k)] = true;
   }

@@ -1,5 +1,8 @@
 // The cross-promotion tiles (which game a tile shows, the tap, the rotation and its wrap), the
 // toast's timing, and the title art's write-in.
+#include <map>
+#include <set>
+
 #include "gallery/AnimationManager.h"
 #include "gallery/GalleryWorld.h"
 
@@ -28,10 +31,10 @@ TEST_F(Tiles, ATapOpensTheStoreAndMovesTheTileWithoutMovingThePlayer) {
   Tap(*tile);
   Tap(*tile);
   EXPECT_EQ(links.take(), (std::vector<std::string>{"market://details?id=com.wendlemoor.pebblestack",
-                                                    "market://details?id=com.wendlemoor.teacuptumble"}));
-  // The current category (10 models) marked the positions of tiles 0 to 2: 1 goes to 3, then 4.
-  EXPECT_EQ(prefs->get_int(PrefKeys::AdsTile(1)), 4);
-  EXPECT_EQ(IconOf(*tile), "ads/4Ad");
+                                                    "market://details?id=com.wendlemoor.lanternloft"}));
+  // The longest list's tiles 0 to 4 hold positions 0 to 4: 1 goes to 5, then 6.
+  EXPECT_EQ(prefs->get_int(PrefKeys::AdsTile(1)), 6);
+  EXPECT_EQ(IconOf(*tile), "ads/6Ad");
   EXPECT_TRUE(GlobalValues::isCategoryScene());
   EXPECT_EQ(GlobalValues::currentCategory, 3);
   EXPECT_EQ(GlobalValues::currentModel, 4);
@@ -63,6 +66,36 @@ TEST_F(Tiles, TheRotationSkipsEveryShownPositionAndWraps) {
   // A stored position the list does not have is bad data: the tile shows its own.
   prefs->set_int(PrefKeys::AdsTile(2), 99);
   EXPECT_EQ(manager.PositionOfTile(2), 2);
+}
+
+// The gallery started on a short list; a tile tapped in a long one still moves onto a game that
+// no tile of that list shows.
+TEST_F(Tiles, ATileTappedInALongerListThanTheFirstMovesOntoAGameNoOtherTileShows) {
+  GlobalValues::currentCategory = 6;  // 10 models: tiles 0 to 2
+  Open();
+  Tap(*CellOf(0));  // 23 models: tiles 1 to 4 on its rows
+  ASSERT_FALSE(GlobalValues::isCategoryScene());
+  ASSERT_EQ(GlobalValues::currentCategory, 0);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ShowRow(3);
+    engine::Object* tile = CellOf(1, "Ads");
+    ASSERT_NE(tile, nullptr);
+    Tap(*tile);
+    // Each tile's game, the list scrolled over all its rows.
+    std::map<int, std::string> shown;
+    for (int row : {3, 6, 9, 12}) {
+      ShowRow(row);
+      step();
+      for (int t = 1; t <= 4; ++t) {
+        if (engine::Object* other = CellOf(t, "Ads")) shown[t] = IconOf(*other);
+      }
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    std::set<std::string> games;
+    for (const auto& [t, icon] : shown) games.insert(icon);
+    EXPECT_EQ(games.size(), shown.size()) << "two tiles show one game";
+  }
 }
 
 class Animations : public GalleryWorld {};
