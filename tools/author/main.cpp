@@ -114,6 +114,11 @@ int Colors(const std::vector<std::string>& a) {
   Session s;
   engine::Object* root = s.load(a[0], error);
   if (!root) return Fail(error);
+  // The pass sorts the bubbles of one container into groups; a model it already made has its
+  // groups where the container would be, and sorting them again breaks it.
+  if (std::vector<glm::vec4> colors; ColorsFromExtras(*root, colors)) {
+    return Fail(a[0] + ": the model already has its color list and groups; nothing written");
+  }
   const auto* base = root->get_component<engine::Renderer>();
   if (!base || !base->mesh) return Fail(a[0] + ": the root \"" + root->name() + "\" has no base mesh");
   if (base->material_count() == 0 || !HasOwnMaterials(*base)) return Fail(a[0] + ": the base has no materials, so there are no colors");

@@ -223,6 +223,8 @@ TEST_F(AuthorTool, BadInputsGetOneLineAndExitOneAndWriteNothing) {
     odd.child(0)->child(4)->get_component<engine::Renderer>()->materials = {m};
     artist_toy::Save(odd, dir / "odd.glb");
   }
+  // A model that has been through colors already.
+  ASSERT_EQ(Run("colors " + F("artist.glb") + " " + F("colored.glb")).code, 0);
   struct Case {
     std::string args, says;
   };
@@ -234,6 +236,8 @@ TEST_F(AuthorTool, BadInputsGetOneLineAndExitOneAndWriteNothing) {
       {"colors " + F("odd.glb") + " " + F("x.glb"),
        "odd.glb: bubble \"toy/Bubbles/Sphere.4\" has the color (0.25, 0.5, 0.75, 1) #4080BFFF, which matches no "
        "material slot; nothing written"},
+      {"colors " + F("colored.glb") + " " + F("x.glb"),
+       "colored.glb: the model already has its color list and groups; nothing written"},
       {"colors " + F("artist.glb") + " " + F("x.gltf"), "x.gltf: the output must be a .glb file"},
       {"replace-bubbles " + F("artist.glb") + " " + F("bubble.glb") + " " + F("x.glb"),
        "artist.glb: the model has no color list (run colors first)"},
