@@ -70,6 +70,8 @@ void App::provide_services() {
   GlobalValues::UsePrefs(prefs_.get());
 
   resources_ = std::make_unique<engine::Resources>(log);
+  // Nothing draws a headless run's pictures: decoding them would only fill its memory.
+  resources_->set_prefetch(options_.backend != Options::Backend::Headless);
   log.debug("assets: " + resources_->root().string());
   w.provide<engine::Resources>(resources_.get());
   clips_ = std::make_unique<engine::ClipCache>(resources_->root() / "Sounds");

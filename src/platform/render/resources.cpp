@@ -48,7 +48,7 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view resource) {
   if (!file) return nullptr;
   auto tex = Texture::load(*file, log_);
   if (!tex) return nullptr;
-  tex->prefetch(true);
+  if (prefetch_) tex->prefetch(true);
   auto s = Sprite::from_texture(std::move(tex), std::string(resource));
   sprites_.emplace(std::string(resource), s);
   return s;

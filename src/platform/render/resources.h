@@ -37,14 +37,17 @@ class Resources {
   std::optional<std::filesystem::path> resolve(std::string_view resource, std::string_view extension) const;
 
   // A sprite of the whole picture, named after its resource path; nullptr when missing. Its
-  // pixels and mipmaps start decoding in the background at once, as it is about to be drawn.
+  // pixels and mipmaps start decoding in the background at once, as it is about to be drawn,
+  // unless prefetching is off (nothing draws: a headless run), when they are decoded only if read.
   std::shared_ptr<Sprite> sprite(std::string_view resource);
+  void set_prefetch(bool prefetch) { prefetch_ = prefetch; }
   // A new model tree from "Prefabs/..." under `parent`; nullptr when missing or malformed.
   Object* model(World& world, std::string_view resource, Object* parent);
 
  private:
   Log* log_;
   std::filesystem::path root_;
+  bool prefetch_ = true;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
 };
 
