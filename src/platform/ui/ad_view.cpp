@@ -11,6 +11,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/view_build.h"
 
 namespace engine {
 namespace {
@@ -30,35 +31,10 @@ constexpr glm::vec4 kFallbacks[] = {{0.55f, 0.72f, 0.98f, 1.0f}, {0.98f, 0.62f, 
                                     {0.60f, 0.86f, 0.70f, 1.0f}, {0.99f, 0.78f, 0.45f, 1.0f}};
 constexpr double kTwoPi = 6.283185307179586;
 
-Object& element(Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                glm::vec2 anchor = kAnchorCenter, glm::vec2 pivot = {0.5f, 0.5f}) {
-  Object& o = parent.create_child(name);
-  o.set_local_position({pos.x, pos.y, 0.0f});
-  auto& rect = o.add_component<UiRect>(size, pivot);
-  rect.anchor = anchor;
-  return o;
-}
-
-Image& paint(Object& o, glm::vec4 color, ImageShape shape = ImageShape::None, float radius = 0.0f) {
-  auto& img = o.add_component<Image>();
-  img.color = color;
-  img.shape = shape;
-  img.corner_radius = radius;
-  return img;
-}
-
-Text& label(Object& o, const std::string& text, float size, glm::vec4 color, bool bold,
-            TextAlign align = TextAlign::Center) {
-  auto& t = o.add_component<Text>(text, size);
-  t.color = color;
-  t.bold = bold;
-  t.align = align;
-  return t;
-}
-
-void shadow(Image& img, float alpha, float offset, float softness) {
-  img.shadow = {.color = {0.05f, 0.03f, 0.1f, alpha}, .offset = {0.0f, -offset}, .softness = softness};
-}
+using view::element;
+using view::label;
+using view::paint;
+using view::shadow;
 
 // The average color of a game's icon, from its opaque pixels: the ground its ad stands on.
 glm::vec4 icon_color(const AdObject& ad, int creative) {

@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/view_build.h"
 #include "platform/ui/text.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ constexpr glm::vec4 kPanelColor{1.0f, 0.98f, 0.96f, 1.0f};
 constexpr glm::vec4 kInkColor{0.29f, 0.25f, 0.36f, 1.0f};
 constexpr glm::vec4 kAccentColor{0.55f, 0.45f, 0.85f, 1.0f};
 
+using view::element;
+
 bool near(glm::vec3 a, glm::vec3 b) {
   const glm::vec3 d = glm::abs(a - b);
   return d.x < 0.004f && d.y < 0.004f && d.z < 0.004f;
@@ -31,13 +34,6 @@ bool near(glm::vec3 a, glm::vec3 b) {
 glm::vec4 sanitize(glm::vec4 c) {
   for (int i = 0; i < 4; ++i) c[i] = std::isfinite(c[i]) ? std::clamp(c[i], 0.0f, 1.0f) : 0.0f;
   return c;
-}
-
-Object& element(Object& parent, const char* name, glm::vec2 centre, glm::vec2 size) {
-  Object& o = parent.create_child(name);
-  o.set_local_position(glm::vec3(centre, 0.0f));
-  o.add_component<UiRect>(size);
-  return o;
 }
 
 }  // namespace

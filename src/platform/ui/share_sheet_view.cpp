@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/view_build.h"
 
 namespace engine {
 namespace {
@@ -37,36 +38,15 @@ constexpr size_t kMaxTargets = 8;
 constexpr float kTop = 0.5f * kSheetHeight;
 constexpr float kRowHeight = 230.0f;
 
+using view::element;
+using view::label;
+using view::paint;
+
 // Where the sheet's centre rests when `rows` rows of targets show: its top edge then sits just
 // high enough for the preview, the rows and the buttons.
 float rest_y(int rows) {
   const float visible = 955.0f + kRowHeight * static_cast<float>(rows - 1);
   return visible - kTop;  // from the bottom edge of the screen
-}
-
-Object& element(Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size) {
-  Object& o = parent.create_child(name);
-  o.set_local_position({pos.x, pos.y, 0.0f});
-  o.add_component<UiRect>(size);
-  return o;
-}
-
-Image& paint(Object& o, glm::vec4 color, ImageShape shape, float radius = 0.0f) {
-  auto& img = o.add_component<Image>();
-  img.color = color;
-  img.shape = shape;
-  img.corner_radius = radius;
-  return img;
-}
-
-Text& label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 pos,
-            glm::vec2 box, glm::vec4 color, bool bold, TextAlign align = TextAlign::Center) {
-  Object& o = element(parent, name, pos, box);
-  auto& t = o.add_component<Text>(text, size);
-  t.color = color;
-  t.bold = bold;
-  t.align = align;
-  return t;
 }
 
 // A short mark for a target's round icon: the desktop's own get a symbol-like word, apps their
