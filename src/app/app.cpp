@@ -102,8 +102,9 @@ void App::provide_services() {
   w.provide<engine::ReviewFlow>(review_.get());
   w.provide<engine::AppInfo>(&info_);
   w.provide<engine::Settings>(&settings_);
-  web_ = std::make_unique<engine::WebClient>();
+  web_ = std::make_unique<engine::CurlWebClient>();
   w.provide<engine::WebClient>(web_.get());
+  w.add_event_pump(web_.get());
   capture_ = std::make_unique<engine::ScreenCapture>(data_dir_, log);
   capture_->set_writer([this](const std::filesystem::path& file) { return screenshot(file); });
   w.provide<engine::ScreenCapture>(capture_.get());

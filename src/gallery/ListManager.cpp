@@ -13,6 +13,7 @@
 #include "gallery/Toast.h"
 #include "gameplay/MusicManager.h"
 #include "home/RunSetup.h"
+#include "platform/core/background.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
 #include "platform/prefs/pref_store.h"
@@ -145,6 +146,8 @@ void ListManager::update() {
   // First match wins.
   if (engine::Object* shop = shopPanel.get(); shop && shop->active_in_hierarchy()) {
     if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
+  } else if (probing()) {
+    // The panel waits for the probe's answer.
   } else if (UnlockPanel->active_self()) {
     closepanel(UnlockPanel.get());
   } else if (resumePanel->active_self()) {
@@ -252,7 +255,17 @@ engine::Routine ListManager::loadingSprite(std::shared_ptr<engine::Download> dow
   co_await engine::wait_until([d] { return d->done(); });
   const int c = GlobalValues::currentCategory;
   std::shared_ptr<engine::Texture> texture;
-  if (d->error().empty() && !d->bytes().empty()) texture = engine::Texture::decode(d->bytes(), &world().log());
+  if (d->error().empty() && !d->bytes().empty()) {
+    // Decoded beside the frame loop, or in its slices where there are no threads. The job reads
+    // only the download it holds; it may outlive this routine and the world.
+    using Decoded = std::shared_ptr<engine::Texture>;
+    std::shared_ptr<engine::BackgroundJob<Decoded>> decoding =
+        engine::run_in_background<Decoded>([download] { return engine::Texture::decode(download->bytes(), nullptr); });
+    engine::BackgroundJob<Decoded>* job = decoding.get();
+    co_await engine::wait_until([job] { return job->ready(); });
+    texture = job->get();
+    if (!texture) world().log().error("gallery: the saved painting picture does not decode");
+  }
   if (texture) {
     const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
     GlobalValues::listofList[static_cast<size_t>(c)].push_back(
@@ -408,11 +421,15 @@ void ListManager::deactivePanel(engine::Object* panel) {
   if (panel) panel->set_active(false);
 }
 
-std::string ListManager::GetHtmlFromUri(const std::string& resource) {
+std::shared_ptr<engine::WebRequest> ListManager::GetHtmlFromUri(const std::string& resource) {
   auto* web = world().service<engine::WebClient>();
-  if (!web) return {};
-  const engine::WebResponse r = web->get(resource, kProbeTimeoutSeconds);
-  if (!r.ok() || r.status < 200 || r.status >= 299) return {};
+  if (!web) return nullptr;
+  return web->fetch({.url = resource, .timeout_seconds = kProbeTimeoutSeconds});
+}
+
+std::string ListManager::HtmlOf(const engine::WebRequest& request) {
+  const engine::WebResponse& r = request.response();
+  if (!request.done() || !r.ok() || r.status < 200 || r.status >= 299) return {};
   // The answer's first characters in a buffer of fixed size; what the body does not fill stays
   // NUL, so even an empty body gives a text that is not empty.
   std::string buffer(kProbeChars, '\0');
@@ -420,10 +437,10 @@ std::string ListManager::GetHtmlFromUri(const std::string& resource) {
   return buffer;
 }
 
-bool ListManager::CheckForInternet() {
+std::shared_ptr<engine::WebRequest> ListManager::CheckForInternet() {
   auto* settings = world().service<engine::Settings>();
   const std::string probe = settings ? settings->get(kProbeSetting, kProbeDefault) : kProbeDefault;
-  return !GetHtmlFromUri(probe).empty();
+  return GetHtmlFromUri(probe);
 }
 
 void ListManager::ShowToast(const std::string& message) {
@@ -442,6 +459,7 @@ void ListManager::HideLockOfCurrent() {
 }
 
 void ListManager::UnlockByCoins() {
+  if (probing()) return;
   if (Coin::Balance(200) < GlobalValues::unlockCoins) {
     ShowToast("Not enough coins");
     return;
@@ -460,14 +478,25 @@ void ListManager::UnlockByCoins() {
 }
 
 void ListManager::watchVideoAd() {
-  if (!CheckForInternet()) {
+  if (probing()) return;
+  start_routine(probeThenVideo());
+}
+
+engine::Routine ListManager::probeThenVideo() {
+  // The probe is asked while frames go on; the panel stays as it is until the answer comes.
+  probe_ = CheckForInternet();
+  engine::WebRequest* probe = probe_.get();
+  if (probe) co_await engine::wait_until([probe] { return probe->done(); });
+  const bool connected = probe && !HtmlOf(*probe).empty();
+  probe_.reset();
+  if (!connected) {
     ShowToast("Internet is not Available.");
-    return;
+    co_return;
   }
   Ads_Script* ads = Ads_Script::current.get();
   if (!ads || !ads->ShowRewardedVideoAd()) {
     ShowToast("Ad Not Available");
-    return;
+    co_return;
   }
   GoogleMobileAdsDemoScript::VideoDone.add<&ListManager::rewardofWatchingVideoAds>(this);
   closepanel(UnlockPanel.get());
@@ -484,11 +513,13 @@ void ListManager::rewardofWatchingVideoAds(bool isdone) {
 }
 
 void ListManager::BuyCoins() {
+  if (probing()) return;
   UnlockPanel->set_active(false);
   if (Coin* coin = Coin::Instance.get()) coin->ShowShopPanel();
 }
 
 void ListManager::closeUnLockPanel() {
+  if (probing()) return;
   Click();
   closepanel(UnlockPanel.get());
 }

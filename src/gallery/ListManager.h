@@ -20,6 +20,7 @@ class Download;
 class Image;
 class Object;
 class Text;
+class WebRequest;
 class World;
 }  // namespace engine
 
@@ -45,7 +46,7 @@ class ListManager : public AdsCalling {
   static constexpr const char* kProbeDefault = "http://example.com/";
   static constexpr const char* kWebHostSetting = "links.host";
   static constexpr const char* kWebHostDefault = "www.wendlemoor.com";
-  // The probe holds the frame for at most this long.
+  // The probe gives up after this long (frames go on meanwhile).
   static constexpr double kProbeTimeoutSeconds = 3.0;
   // How much of a probe answer is kept.
   static constexpr size_t kProbeChars = 80;
@@ -82,8 +83,17 @@ class ListManager : public AdsCalling {
   void closepanel(engine::Object* panel);
   void deactivePanel(engine::Object* panel);
 
-  bool CheckForInternet();
-  std::string GetHtmlFromUri(const std::string& resource);
+  // The connectivity probe, as frame-loop work. GetHtmlFromUri starts asking `resource`; once
+  // the request is done, HtmlOf gives what it answers: for a status from 200 to 298 the first
+  // 80 characters of the body in an 80-character buffer (NUL where the body ends), else the
+  // empty text. CheckForInternet starts it on the probe address: connected when that text is
+  // not empty. A world without a web client answers nullptr: no internet.
+  std::shared_ptr<engine::WebRequest> GetHtmlFromUri(const std::string& resource);
+  static std::string HtmlOf(const engine::WebRequest& request);
+  std::shared_ptr<engine::WebRequest> CheckForInternet();
+  // The probe asked before a video is waiting: the unlock panel's buttons and the back key do
+  // nothing until it answers.
+  bool probing() const { return probe_ != nullptr; }
 
   // The unlock price of model k: ((k + 1) / 2) x 50 + 50 coins.
   static int UnlockPrice(int k) { return ((k + 1) / 2) * 50 + 50; }
@@ -101,6 +111,8 @@ class ListManager : public AdsCalling {
 
   engine::Routine loadingSprite(std::shared_ptr<engine::Download> download, int currentIndex);
   engine::Routine loadingAsynScene();
+  // watchVideoAd's steps: the probe, then the video.
+  engine::Routine probeThenVideo();
   void AppendResourcePicture(int c, int k);
   void HideLockOfCurrent();
   void ShowToast(const std::string& message);
@@ -122,4 +134,5 @@ class ListManager : public AdsCalling {
   // What the list was last fitted to: the visible canvas's height and the banner's.
   glm::vec2 fitted_{-1.0f};
   engine::RoutineHandle stars_;
+  std::shared_ptr<engine::WebRequest> probe_;
 };

@@ -5,10 +5,12 @@
 // build folder under screenshots/.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "support/game_process.h"
 #include "support/local_http_server.h"
@@ -171,6 +173,55 @@ TEST_F(GalleryApp, FromPlayToAToyAndBack) {
   Shot("gallery_toast");
   ok("wait 1.6");
   EXPECT_EQ(ok("find Canvas/Toast/Body/Text")["object"]["alpha"], 0.0);
+}
+
+// A probe server that answers after five seconds, past the probe's three: the frames go on
+// while the probe waits, the unlock panel's buttons and the back key do nothing meanwhile, and
+// the outcome is the one a frozen wait gave: no internet, said once the probe gives up.
+TEST_F(GalleryApp, TheProbeWaitsWhileTheFramesGoOn) {
+  // Headless, so that the frames before the probe's timeout take no time to draw.
+  game.reset();
+  game = std::make_unique<GameProcess>(std::vector<std::string>{"--headless"}, dir);
+  LocalHttpServer server;
+  ok("config set probe.url " + server.url("/slow"));
+  ok("prefs set coinsValue int 0");
+  ok("tap Play");
+  ok("wait 0.5");
+  ok("tap " + Cells()["Untagged/0"]["path"].get<std::string>());
+  ok("wait 0.5");
+  auto cells = Cells();
+  ASSERT_TRUE(cells.count("Untagged/3"));
+  ok("tap " + cells["Untagged/3"]["path"].get<std::string>());
+  ok("wait 0.5");
+  ASSERT_TRUE(ok("find UnlockPanel")["object"]["active"]);
+  auto toast = [&] { return ok("find Canvas/Toast/Body/Text")["object"]; };
+  auto seconds_since = [](std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
+
+  const auto asked = std::chrono::steady_clock::now();
+  ok("tap watchVideoAd");
+  EXPECT_LT(seconds_since(asked), 1.0) << "the tap is answered while the probe waits";
+  const int64_t frame = ok("time")["frame"];
+  ok("wait 0.5");
+  EXPECT_EQ(ok("time")["frame"].get<int64_t>(), frame + 30);
+  EXPECT_EQ(toast()["alpha"], 0.0) << "nothing is said before the probe answers";
+  for (const char* press : {"tap unlockByCoinBtn", "tap BuyCoins", "tap closeUnLockPanel", "key back"}) ok(press);
+  ok("wait 0.5");
+  EXPECT_EQ(toast()["alpha"], 0.0) << "the panel's buttons did nothing (no \"Not enough coins\")";
+  EXPECT_TRUE(ok("find UnlockPanel")["object"]["active"]);
+  EXPECT_LT(seconds_since(asked), 2.0);
+
+  while (toast()["alpha"] == 0.0 && seconds_since(asked) < 10.0) {
+    ok("wait 0.05");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(seconds_since(asked), 2.7) << "the probe gave up at its timeout";
+  EXPECT_EQ(toast()["text"], "Internet is not Available.");
+  EXPECT_TRUE(ok("find UnlockPanel")["object"]["active"]);
+  EXPECT_GT(ok("time")["frame"].get<int64_t>(), frame + 100) << "frames ran all the while";
+  EXPECT_EQ(ok("prefs get coinsValue")["value"], 0);
+  EXPECT_EQ(ok("ads status")["rewarded"]["state"], "loaded") << "no video was shown";
 }
 
 }  // namespace

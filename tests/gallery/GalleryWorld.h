@@ -9,6 +9,10 @@
 //   t.Raise(true);                  // a rewarded video reports its reward
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "platform/services/fake_ad_network.h"
 #include "scenes/AdsObjects.h"
@@ -42,6 +46,7 @@ class GalleryWorld : public play_test::PlayWorld {
     play_test::fs::create_directories(scratch / "data");
     world.provide<engine::ScreenCapture>(&capture);
     world.provide<engine::WebClient>(&web);
+    world.add_event_pump(&web);
     world.provide<engine::Settings>(&settings);
     world.register_scene("Gallery", BuildGallery);
     world.register_scene("Home", [](engine::World&) {});
@@ -125,6 +130,26 @@ class GalleryWorld : public play_test::PlayWorld {
   // Scrolls the list so that `row` is at its top, at once.
   void ShowRow(int row) { list().jump_to_row(row, {.duration = 0.0f}); }
 
+  // Frames until the web's answers are in: they come from servers that answer in real time.
+  void AwaitWeb(const std::function<bool()>& answered) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answered() && std::chrono::steady_clock::now() < give_up) {
+      step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // The probe asked before a video, to its answer.
+  void AwaitProbe() {
+    AwaitWeb([this] { return !lm().probing(); });
+  }
+  // What the probe's text for `url` is, once answered.
+  std::string Probed(const std::string& url) {
+    std::shared_ptr<engine::WebRequest> r = lm().GetHtmlFromUri(url);
+    if (!r) return {};
+    AwaitWeb([&] { return r->done(); });
+    return ListManager::HtmlOf(*r);
+  }
+
   void Raise(bool status) { GoogleMobileAdsDemoScript::VideoDone.raise(status); }
 
   // The rewarded video the client asked for loads.
@@ -136,7 +161,7 @@ class GalleryWorld : public play_test::PlayWorld {
   int videos() const { return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), "show rewarded")); }
 
   engine::ScreenCapture capture;
-  engine::WebClient web;
+  engine::CurlWebClient web;
   engine::Settings settings;
   engine::FakeAdNetwork net;
   bool video_ready = true;

@@ -15,11 +15,9 @@ class Probe : public GalleryWorld {
 
 TEST_F(Probe, StatusesFrom200To298CountAsConnected) {
   Open();
-  ListManager& m = lm();
-  const std::string empty = m.GetHtmlFromUri(server.url("/status/200"));
-  EXPECT_EQ(empty, std::string(80, '\0')) << "an empty body still fills the 80-character buffer";
-  const std::string longer = m.GetHtmlFromUri(server.url("/long"));
-  EXPECT_EQ(longer, std::string(80, 'x')) << "only the first 80 characters are kept";
+  EXPECT_EQ(Probed(server.url("/status/200")), std::string(80, '\0'))
+      << "an empty body still fills the 80-character buffer";
+  EXPECT_EQ(Probed(server.url("/long")), std::string(80, 'x')) << "only the first 80 characters are kept";
 
   const struct {
     std::string url;
@@ -29,31 +27,29 @@ TEST_F(Probe, StatusesFrom200To298CountAsConnected) {
       {server.url("/status/299"), false},         {server.url("/status/404"), false},
       {LocalHttpServer::closed_port_url(), false}, {"not a web address", false},
   };
-  for (const auto& c : cases) {
-    settings.set(ListManager::kProbeSetting, c.url);
-    EXPECT_EQ(m.CheckForInternet(), c.connected) << c.url;
-  }
+  for (const auto& c : cases) EXPECT_EQ(!Probed(c.url).empty(), c.connected) << c.url;
 }
 
+// The frames go on while a silent server keeps the probe waiting, until it gives up.
 TEST_F(Probe, ASilentServerCountsAsNoInternetAtTheTimeout) {
   Open();
   settings.set(ListManager::kProbeSetting, server.url("/silent"));
   const auto begin = std::chrono::steady_clock::now();
-  EXPECT_FALSE(lm().CheckForInternet());
+  std::shared_ptr<engine::WebRequest> probe = lm().CheckForInternet();
+  const int64_t first = world.time().frame();
+  AwaitWeb([&] { return probe->done(); });
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_TRUE(ListManager::HtmlOf(*probe).empty());
   EXPECT_GE(took, ListManager::kProbeTimeoutSeconds * 0.9);
-  EXPECT_LT(took, ListManager::kProbeTimeoutSeconds + 5.0) << "the probe gives up instead of holding the game";
+  EXPECT_LT(took, ListManager::kProbeTimeoutSeconds + 5.0) << "the probe gives up";
+  EXPECT_GT(world.time().frame() - first, 100) << "frames ran while it waited";
 }
 
 class Paintings : public GalleryWorld {
  protected:
-  // Frames until the overlay goes; the files arrive on the download's thread, in real time.
+  // Frames until the overlay goes.
   void WhileLoading() {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (panel("loadingPanel").active_self() && std::chrono::steady_clock::now() < give_up) {
-      step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    AwaitWeb([this] { return !panel("loadingPanel").active_self(); });
   }
   // A saved painting of model 1 of category 0.
   path SavePainting() {

@@ -1,7 +1,9 @@
 // Unlocking a locked model from the unlock panel: the prices, paying with coins, watching a
 // video (behind the connectivity probe), and the one report a video registration handles.
 #include "gallery/GalleryWorld.h"
+#include "platform/services/fake_web_client.h"
 #include "support/local_http_server.h"
+#include "support/no_threads.h"
 
 namespace gallery_test {
 namespace {
@@ -73,6 +75,7 @@ TEST_F(Unlock, WithoutInternetNoVideoIsAskedFor) {
   settings.set(ListManager::kProbeSetting, LocalHttpServer::closed_port_url());
   OfferModel2(0);
   TapNamed("watchVideoAd");
+  AwaitProbe();
   EXPECT_EQ(toast(), "Internet is not Available.");
   EXPECT_EQ(videos(), 0);
   EXPECT_TRUE(PanelOpen());
@@ -84,6 +87,7 @@ TEST_F(Unlock, WithNoVideoReadyThePanelStays) {
   video_ready = false;  // the video is still loading
   OfferModel2(0);
   TapNamed("watchVideoAd");
+  AwaitProbe();
   EXPECT_EQ(videos(), 0);
   EXPECT_EQ(toast(), "Ad Not Available");
   EXPECT_TRUE(PanelOpen());
@@ -94,6 +98,7 @@ TEST_F(Unlock, AVideoRegistrationHandlesOneReport) {
   settings.set(ListManager::kProbeSetting, server.url("/status/200"));
   OfferModel2(0);
   TapNamed("watchVideoAd");
+  AwaitProbe();
   EXPECT_EQ(videos(), 1);
   EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), 1u);
   wait(0.35);
@@ -114,6 +119,7 @@ TEST_F(Unlock, AFalseReportUnlocksNothingAndALateReportFindsNoGallery) {
   settings.set(ListManager::kProbeSetting, server.url("/status/200"));
   OfferModel2(0);
   TapNamed("watchVideoAd");
+  AwaitProbe();
   Raise(false);
   EXPECT_FALSE(Unlocked(2));
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
@@ -124,6 +130,7 @@ TEST_F(Unlock, AFalseReportUnlocksNothingAndALateReportFindsNoGallery) {
   Tap(*CellOf(2));
   wait(0.4);
   TapNamed("watchVideoAd");
+  AwaitProbe();
   world.load_scene_now("Home");
   step();
   Raise(true);
@@ -137,6 +144,7 @@ TEST_F(Unlock, AFinishedVideoPaysOnlyTheScreenThatAskedForIt) {
   const auto coins = [&] { return prefs->get_int(PrefKeys::coinsValue, 200); };
   // A gallery video closed early, then a shop video watched to its end: the shop's 20 coins.
   TapNamed("watchVideoAd");
+  AwaitProbe();
   net.close_showing();
   step();
   VideoReady();
@@ -159,6 +167,7 @@ TEST_F(Unlock, AFinishedVideoPaysOnlyTheScreenThatAskedForIt) {
   wait(0.4);
   ASSERT_TRUE(PanelOpen());
   TapNamed("watchVideoAd");
+  AwaitProbe();
   net.finish_showing();
   step();
   EXPECT_TRUE(Unlocked(2));
@@ -171,11 +180,53 @@ TEST_F(Unlock, AVideoThatFailsToShowSaysAdNotAvailableAndKeepsThePanel) {
   OfferModel2(0);
   net.show_error = engine::AdError{"The ad could not be shown"};
   TapNamed("watchVideoAd");
+  AwaitProbe();
   EXPECT_EQ(videos(), 1);
   EXPECT_EQ(toast(), "Ad Not Available");
   wait(0.4);
   EXPECT_TRUE(PanelOpen());
   EXPECT_TRUE(GoogleMobileAdsDemoScript::VideoDone.empty());
+}
+
+// With no threads and a probe that keeps the test waiting: the taps are answered, the panel
+// holds, and the outcome comes with the frame that brings the answer, as before.
+TEST_F(Unlock, WhileTheProbeWaitsThePanelsButtonsDoNothing) {
+  NoThreads no_threads;
+  engine::FakeWebClient slow;
+  world.provide<engine::WebClient>(&slow);
+  world.add_event_pump(&slow);
+  const struct {
+    bool online;
+    const char* toast;
+    int videos;
+  } cases[] = {{false, "Internet is not Available.", 0}, {true, "", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.online ? "online" : "offline");
+    settings.set(ListManager::kProbeSetting, c.online ? "http://probe.test/" : "http://nowhere.test/");
+    slow.answer("http://probe.test/", {.status = 200});
+    slow.hold(true);
+    OfferModel2(0);
+    TapNamed("watchVideoAd");
+    ASSERT_TRUE(lm().probing());
+    for (const char* name : {"watchVideoAd", "unlockByCoinBtn", "BuyCoins", "closeUnLockPanel"}) TapNamed(name);
+    Back();
+    wait(0.5);
+    EXPECT_EQ(slow.waiting(), 1u) << "one probe, asked once";
+    EXPECT_EQ(toast(), "") << "no \"Not enough coins\"";
+    EXPECT_TRUE(PanelOpen());
+    EXPECT_FALSE(Coin::Instance->shopPanel->active_self());
+
+    slow.hold(false);
+    step(2);
+    EXPECT_FALSE(lm().probing());
+    EXPECT_EQ(toast(), c.toast);
+    EXPECT_EQ(videos(), c.videos);
+    EXPECT_EQ(GoogleMobileAdsDemoScript::VideoDone.size(), static_cast<size_t>(c.videos));
+    GoogleMobileAdsDemoScript::VideoDone.clear();
+    wait(2.0);
+    lm().closeUnLockPanel();
+    wait(0.4);
+  }
 }
 
 }  // namespace

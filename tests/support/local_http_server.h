@@ -1,6 +1,7 @@
 // A small HTTP server on 127.0.0.1 for the connectivity probe's tests, on a port of its own
 // choosing. "/status/N" answers status N with an empty body, "/long" answers 200 with a body of
-// 200 letters, "/silent" takes the connection and never answers.
+// 200 letters, "/silent" takes the connection and never answers, "/slow" answers 200 after five
+// seconds (other requests are served meanwhile).
 //
 //   LocalHttpServer server;
 //   std::string url = server.url("/status/298");
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,8 +61,23 @@ class LocalHttpServer {
   }
 
  private:
+  static constexpr auto kSlow = std::chrono::seconds(5);
+
+  static void answer(int c, const std::string& status, const std::string& body) {
+    const std::string answer = "HTTP/1.1 " + status + " Probe\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nConnection: close\r\n\r\n" + body;
+    (void)!write(c, answer.data(), answer.size());
+    close(c);
+  }
+
   void serve() {
     while (!stop_) {
+      const auto now = std::chrono::steady_clock::now();
+      std::erase_if(slow_, [now](const auto& s) {
+        if (s.second > now) return false;
+        answer(s.first, "200", "slow");
+        return true;
+      });
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 20) <= 0) continue;
       int c = accept(fd_, nullptr, nullptr);
@@ -80,15 +97,17 @@ class LocalHttpServer {
         held_.push_back(c);
         continue;
       }
+      if (path == "/slow") {
+        slow_.emplace_back(c, std::chrono::steady_clock::now() + kSlow);
+        continue;
+      }
       std::string status = "200";
       std::string body;
       if (path.rfind("/status/", 0) == 0) status = path.substr(8);
       if (path == "/long") body.assign(200, 'x');
-      const std::string answer = "HTTP/1.1 " + status + " Probe\r\nContent-Length: " + std::to_string(body.size()) +
-                                 "\r\nConnection: close\r\n\r\n" + body;
-      (void)!write(c, answer.data(), answer.size());
-      close(c);
+      answer(c, status, body);
     }
+    for (const auto& s : slow_) close(s.first);
   }
 
   int fd_ = -1;
@@ -96,4 +115,5 @@ class LocalHttpServer {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::vector<int> held_;
+  std::vector<std::pair<int, std::chrono::steady_clock::time_point>> slow_;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <deque>
 
+#include "platform/core/background.h"
 #include "platform/routine/delayed.h"
 #include "platform/tween/tween.h"
 
@@ -30,6 +31,7 @@ void World::destroy_all() {
 void World::frame(int64_t delta_ns) {
   time_.advance(delta_ns);
   if (hooks_) hooks_->input(*this);
+  BackgroundWork::shared().run_slice(kFrameSliceBudget);
   for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->pump();
   run_starts();
   run_updates();

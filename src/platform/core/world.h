@@ -3,8 +3,10 @@
 //
 // Frame order (World::frame), the contract the game relies on:
 //   1. input events        the input hook delivers touch-down, pointer-enter, clicks, the back key
-//   2. service events      the services' queued events that are due (the ad network's loads,
-//                          shows, rewards and closes, whichever thread worked on them) reach
+//   2. service events      background work meant for the frame loop gets its slice (where
+//                          there are no worker threads, see background.h); then the services'
+//                          queued events that are due (the ad network's loads, shows, rewards
+//                          and closes, web answers, whichever thread worked on them) reach
 //                          their handlers, pump by pump in the order the pumps were added
 //   3. awake/start         components not yet started get start(), in creation order
 //   4. update              update() of every active, enabled component, in creation order

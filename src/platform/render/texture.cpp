@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <fstream>
-#include <functional>
-#include <mutex>
-#include <thread>
 
 #include <stb_image.h>
 
+#include "platform/core/background.h"
 #include "platform/core/log.h"
 #include "platform/render/png.h"
 #include "platform/render/sprite.h"
@@ -40,63 +36,6 @@ std::vector<uint8_t> read_pixels(const std::filesystem::path& path, int width, i
   if (data) stbi_image_free(data);
   return px;
 }
-
-
-// A few threads shared by every texture that decode the pictures a scene asks for while it is
-// being built, so that they are ready when it is first drawn. They end with the process.
-class Decoder {
- public:
-  static Decoder& instance() {
-    static Decoder decoder;
-    return decoder;
-  }
-  void post(std::function<void()> job) {
-#ifdef __EMSCRIPTEN__
-    // The page has no threads: the picture is decoded when it is asked for.
-    job();
-    return;
-#endif
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-  }
-  ~Decoder() {
-    {
-      std::lock_guard lock(mutex_);
-      quitting_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  Decoder() {
-#ifdef __EMSCRIPTEN__
-    return;
-#endif
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
-    for (unsigned i = 0; i < std::min(cores - 1, 4u); ++i) threads_.emplace_back([this] { run(); });
-  }
-  void run() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return quitting_ || !jobs_.empty(); });
-      if (quitting_) return;
-      std::function<void()> job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      job();
-      lock.lock();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> jobs_;
-  bool quitting_ = false;
-  std::vector<std::thread> threads_;
-};
 
 }  // namespace
 
@@ -129,13 +68,14 @@ std::vector<std::vector<uint8_t>> make_mipmaps(int width, int height, const std:
   return levels;
 }
 
-// What a prefetch hands over; the texture waits for it when it needs its pixels first.
+// What a prefetch decodes, beside the frame loop or in its slices (see background.h); a texture
+// that needs its pixels first takes them from the job, which then decodes at once if nobody has.
 struct Texture::Decoding {
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
-  std::vector<uint8_t> pixels;  // empty when the file did not decode
-  std::vector<std::vector<uint8_t>> mipmaps;
+  struct Decoded {
+    std::vector<uint8_t> pixels;  // empty when the file did not decode
+    std::vector<std::vector<uint8_t>> mipmaps;
+  };
+  std::shared_ptr<BackgroundJob<Decoded>> job;
 };
 
 Texture::Texture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(next_texture_id()) {}
@@ -197,14 +137,12 @@ void Texture::ensure_pixels() const {
   decoded_ = true;
   std::vector<uint8_t> px;
   if (decoding_) {
-    std::unique_lock lock(decoding_->mutex);
-    decoding_->finished.wait(lock, [this] { return decoding_->done; });
-    px = std::move(decoding_->pixels);
-    if (!px.empty() && !decoding_->mipmaps.empty()) {
-      mipmaps_ = std::move(decoding_->mipmaps);
+    Decoding::Decoded& done = decoding_->job->get();
+    px = std::move(done.pixels);
+    if (!px.empty() && !done.mipmaps.empty()) {
+      mipmaps_ = std::move(done.mipmaps);
       mipmapped_ = true;
     }
-    lock.unlock();
     decoding_.reset();
   } else if (!path_.empty()) {
     px = read_pixels(path_, width_, height_);
@@ -218,19 +156,12 @@ void Texture::ensure_pixels() const {
 
 void Texture::prefetch(bool mipmaps) const {
   if (decoded_ || decoding_ || path_.empty()) return;
-  auto job = std::make_shared<Decoding>();
-  decoding_ = job;
-  Decoder::instance().post([job, path = path_, w = width_, h = height_, mipmaps] {
-    std::vector<uint8_t> px = read_pixels(path, w, h);
-    std::vector<std::vector<uint8_t>> levels;
-    if (mipmaps && !px.empty()) levels = make_mipmaps(w, h, px);
-    {
-      std::lock_guard lock(job->mutex);
-      job->pixels = std::move(px);
-      job->mipmaps = std::move(levels);
-      job->done = true;
-    }
-    job->finished.notify_all();
+  decoding_ = std::make_shared<Decoding>();
+  decoding_->job = run_in_background<Decoding::Decoded>([path = path_, w = width_, h = height_, mipmaps] {
+    Decoding::Decoded d;
+    d.pixels = read_pixels(path, w, h);
+    if (mipmaps && !d.pixels.empty()) d.mipmaps = make_mipmaps(w, h, d.pixels);
+    return d;
   });
 }
 

@@ -56,8 +56,9 @@ class Texture : public std::enable_shared_from_this<Texture> {
   // what prefetch() decoded); a file that has become unreadable since load() yields transparent
   // pixels.
   const std::vector<uint8_t>& pixels() const;
-  // Starts decoding the file on a background thread, with the mipmaps when `mipmaps`, so that the
-  // first draw finds the pixels ready. Nothing for textures made in memory or already decoded.
+  // Starts decoding the file beside the frame loop (a worker thread, or the frame loop's slices
+  // where there are none), with the mipmaps when `mipmaps`, so that the first draw finds the
+  // pixels ready. Nothing for textures made in memory or already decoded.
   void prefetch(bool mipmaps) const;
   // The levels below the pixels, halving down to 1x1, each pixel the rounded average of the 2x2
   // above it (an odd last row or column counted twice), as glGenerateMipmap makes them.

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "platform/core/shared_library.h"
 
 namespace engine {
@@ -18,6 +21,12 @@ struct Curl {
   decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
   decltype(&curl_easy_strerror) easy_strerror = nullptr;
   decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
   std::string error;  // why the library is not there; empty when it is
 };
 
@@ -32,6 +41,12 @@ const Curl& curl() {
     lib.take(c.easy_getinfo, "curl_easy_getinfo");
     lib.take(c.easy_strerror, "curl_easy_strerror");
     lib.take(c.easy_cleanup, "curl_easy_cleanup");
+    lib.take(c.multi_init, "curl_multi_init");
+    lib.take(c.multi_add_handle, "curl_multi_add_handle");
+    lib.take(c.multi_remove_handle, "curl_multi_remove_handle");
+    lib.take(c.multi_perform, "curl_multi_perform");
+    lib.take(c.multi_info_read, "curl_multi_info_read");
+    lib.take(c.multi_cleanup, "curl_multi_cleanup");
     if (!lib.error().empty()) {
       c.error = "web requests are not available here: " + lib.error();
     } else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
@@ -43,7 +58,6 @@ const Curl& curl() {
 }
 
 struct Sink {
-  std::vector<unsigned char>* bytes = nullptr;
   std::string* text = nullptr;
   size_t max = 0;
   bool overflow = false;
@@ -52,108 +66,248 @@ struct Sink {
 size_t write_cb(char* data, size_t size, size_t n, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t len = size * n;
-  const size_t have = sink->bytes ? sink->bytes->size() : sink->text->size();
-  if (have + len > sink->max) {
+  if (sink->text->size() + len > sink->max) {
     sink->overflow = true;
     return 0;  // ends the transfer
   }
-  if (sink->bytes) sink->bytes->insert(sink->bytes->end(), data, data + len);
-  if (sink->text) sink->text->append(data, len);
+  sink->text->append(data, len);
   return len;
 }
 
-bool allowed_scheme(std::string_view url, bool allow_file) {
-  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) return true;
-  return allow_file && url.rfind("file://", 0) == 0;
+bool web_scheme(std::string_view url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+constexpr std::string_view kFileScheme = "file://";
+
+// The path of a file:// address: "file:///a/b%20c" is "/a/b c".
+std::string file_path(std::string_view url) {
+  std::string_view rest = url.substr(kFileScheme.size());
+  if (rest.rfind("localhost/", 0) == 0) rest.remove_prefix(9);
+  std::string out;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    auto hex = [](char c) {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(rest[i]);
+    }
+  }
+  return out;
 }
 
-// One configured handle: no signals (the game has threads), a timeout, only the schemes we mean.
-CURL* make_handle(const Curl& api, const std::string& url, double timeout, Sink& sink, bool allow_file) {
-  CURL* c = api.easy_init();
-  if (!c) return nullptr;
-  // The calls below still pass through curl.h's option type checks, onto the loaded function.
-  auto curl_easy_setopt = api.easy_setopt;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout * 1000));
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  const char* protocols = allow_file ? "http,https,file" : "http,https";
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_cb);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  return c;
+// A local file read as a web answer would carry it.
+WebResponse read_file(std::string_view url, size_t max_bytes) {
+  WebResponse r;
+  const std::string path = file_path(url);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    r.error = "no such file: " + path;
+    return r;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    r.error = "cannot read " + path;
+    return r;
+  }
+  char buffer[1 << 16];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    if (r.body.size() + n > max_bytes) {
+      r.error = "file too large: " + path;
+      break;
+    }
+    r.body.append(buffer, n);
+  }
+  if (r.error.empty() && std::ferror(f)) r.error = "cannot read " + path;
+  std::fclose(f);
+  if (!r.error.empty()) r.body.clear();
+  return r;
 }
 
 }  // namespace
 
+// ---- requests and their delivery ---------------------------------------------------------
+
+WebRequest::~WebRequest() {
+  if (client_) client_->forget(id_);
+}
+
 WebClient::WebClient() = default;
-WebClient::~WebClient() = default;
 
-WebResponse WebClient::get(std::string_view url, double timeout_seconds) const {
-  WebResponse r;
-  if (!allowed_scheme(url, false)) {
-    r.error = "not a web address: " + std::string(url);
-    return r;
+WebClient::~WebClient() {
+  for (auto& [id, weak] : live_) {
+    if (auto r = weak.lock()) r->client_ = nullptr;
   }
-  const Curl& api = curl();
-  if (!api.error.empty()) {
-    r.error = api.error;
-    return r;
-  }
-  Sink sink{nullptr, &r.body, 4u << 20};
-  CURL* c = make_handle(api, std::string(url), timeout_seconds, sink, false);
-  if (!c) {
-    r.error = "cannot start a web request";
-    return r;
-  }
-  CURLcode code = api.easy_perform(c);
-  if (code == CURLE_OK) {
-    api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.status);
+}
+
+std::shared_ptr<WebRequest> WebClient::fetch(WebRequestOptions options, WebRequest::Callback done) {
+  const uint64_t id = ++next_id_;
+  std::shared_ptr<WebRequest> request(new WebRequest(this, id, options.url, std::move(done)));
+  live_[id] = request;
+  const std::string_view url = options.url;
+  if (web_scheme(url)) {
+    begin(id, options);
+  } else if (options.allow_file && url.rfind(kFileScheme, 0) == 0) {
+    finish(id, read_file(url, options.max_bytes));
   } else {
-    r.error = sink.overflow ? "answer too large" : api.easy_strerror(code);
-    r.body.clear();
+    WebResponse r;
+    r.error = (options.allow_file ? "cannot download from " : "not a web address: ") + options.url;
+    finish(id, std::move(r));
   }
-  api.easy_cleanup(c);
-  return r;
+  return request;
 }
 
-std::string WebClient::download(std::string_view url, std::vector<unsigned char>& out, double timeout_seconds,
-                                size_t max_bytes) const {
-  out.clear();
-  if (!allowed_scheme(url, true)) return "cannot download from " + std::string(url);
-  const Curl& api = curl();
-  if (!api.error.empty()) return api.error;
-  Sink sink{&out, nullptr, max_bytes};
-  CURL* c = make_handle(api, std::string(url), timeout_seconds, sink, true);
-  if (!c) return "cannot start a download";
-  CURLcode code = api.easy_perform(c);
-  long status = 0;
-  api.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  api.easy_cleanup(c);
-  if (code != CURLE_OK) {
-    out.clear();
-    return sink.overflow ? "file too large" : api.easy_strerror(code);
-  }
-  if (url.rfind("http", 0) == 0 && status != 200) {
-    out.clear();
-    return "the server answered " + std::to_string(status);
-  }
-  return {};
-}
-
-std::shared_ptr<Download> WebClient::start_download(std::string url, double timeout_seconds) const {
+std::shared_ptr<Download> WebClient::start_download(std::string url, double timeout_seconds) {
   auto d = std::make_shared<Download>();
+  const bool http = web_scheme(url);
   Download* raw = d.get();
-  // The thread writes only into the download, which waits for it before it goes.
-  // The client holds no state of its own, so the thread uses one of its own and may outlive this.
-  d->work_ = std::async(std::launch::async, [raw, url = std::move(url), timeout_seconds] {
-    raw->error_ = WebClient().download(url, raw->bytes_, timeout_seconds);
-    raw->done_.store(true, std::memory_order_release);
-  });
+  // The download owns its request, so the callback cannot outlive it.
+  d->request_ = fetch({.url = std::move(url), .timeout_seconds = timeout_seconds, .max_bytes = size_t{32} << 20,
+                       .allow_file = true},
+                      [raw, http](const WebResponse& r) {
+                        if (!r.ok()) {
+                          raw->error_ = r.error;
+                        } else if (http && r.status != 200) {
+                          raw->error_ = "the server answered " + std::to_string(r.status);
+                        } else {
+                          raw->bytes_.assign(r.body.begin(), r.body.end());
+                        }
+                      });
   return d;
+}
+
+void WebClient::finish(uint64_t id, WebResponse response) {
+  if (live_.count(id)) answered_.emplace_back(id, std::move(response));
+}
+
+void WebClient::forget(uint64_t id) {
+  if (live_.erase(id)) abandon(id);
+  std::erase_if(answered_, [id](const auto& a) { return a.first == id; });
+}
+
+void WebClient::pump() {
+  poll();
+  // What came before this pump; answers that the callbacks cause wait for the next one.
+  std::vector<std::pair<uint64_t, WebResponse>> answers;
+  answers.swap(answered_);
+  for (auto& [id, response] : answers) {
+    auto it = live_.find(id);
+    if (it == live_.end()) continue;
+    std::shared_ptr<WebRequest> request = it->second.lock();
+    live_.erase(it);
+    if (!request) continue;
+    request->response_ = std::move(response);
+    request->done_ = true;
+    request->client_ = nullptr;
+    if (request->callback_) {
+      WebRequest::Callback callback = std::move(request->callback_);
+      callback(request->response_);
+    }
+  }
+}
+
+// ---- libcurl -------------------------------------------------------------------------------
+
+struct CurlWebClient::Transfer {
+  uint64_t id = 0;
+  CURL* handle = nullptr;
+  std::string body;
+  Sink sink;
+};
+
+struct CurlWebClient::Multi {
+  CURLM* handle = nullptr;
+};
+
+CurlWebClient::CurlWebClient() : multi_(std::make_unique<Multi>()) {}
+
+CurlWebClient::~CurlWebClient() {
+  while (!transfers_.empty()) drop(transfers_.begin()->first);
+  if (multi_->handle) curl().multi_cleanup(multi_->handle);
+}
+
+void CurlWebClient::begin(uint64_t id, const WebRequestOptions& options) {
+  const Curl& api = curl();
+  WebResponse failed;
+  if (!api.error.empty()) {
+    failed.error = api.error;
+    finish(id, std::move(failed));
+    return;
+  }
+  if (!multi_->handle) multi_->handle = api.multi_init();
+  CURL* c = multi_->handle ? api.easy_init() : nullptr;
+  if (!c) {
+    failed.error = "cannot start a web request";
+    finish(id, std::move(failed));
+    return;
+  }
+  auto t = std::make_unique<Transfer>();
+  t->id = id;
+  t->handle = c;
+  t->sink = Sink{&t->body, options.max_bytes};
+  // The calls below still pass through curl.h's option type checks, onto the loaded function.
+  auto curl_easy_setopt = api.easy_setopt;
+  const long timeout_ms = static_cast<long>(options.timeout_seconds * 1000);
+  curl_easy_setopt(c, CURLOPT_URL, options.url.c_str());
+  // No signals (a resolver timeout would raise one at whatever thread), a timeout, only the
+  // schemes we mean.
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write_cb);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t->sink);
+  curl_easy_setopt(c, CURLOPT_PRIVATE, static_cast<void*>(t.get()));
+  if (api.multi_add_handle(multi_->handle, c) != CURLM_OK) {
+    api.easy_cleanup(c);
+    failed.error = "cannot start a web request";
+    finish(id, std::move(failed));
+    return;
+  }
+  transfers_[id] = std::move(t);
+}
+
+void CurlWebClient::drop(uint64_t id) {
+  auto it = transfers_.find(id);
+  if (it == transfers_.end()) return;
+  const Curl& api = curl();
+  api.multi_remove_handle(multi_->handle, it->second->handle);
+  api.easy_cleanup(it->second->handle);
+  transfers_.erase(it);
+}
+
+void CurlWebClient::abandon(uint64_t id) { drop(id); }
+
+void CurlWebClient::poll() {
+  if (transfers_.empty()) return;
+  const Curl& api = curl();
+  int running = 0;
+  api.multi_perform(multi_->handle, &running);
+  int left = 0;
+  while (CURLMsg* msg = api.multi_info_read(multi_->handle, &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    void* user = nullptr;
+    api.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &user);
+    auto* t = static_cast<Transfer*>(user);
+    const CURLcode code = msg->data.result;
+    WebResponse r;
+    if (code == CURLE_OK) {
+      api.easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &r.status);
+      r.body = std::move(t->body);
+    } else {
+      r.error = t->sink.overflow ? "answer too large" : api.easy_strerror(code);
+    }
+    const uint64_t id = t->id;
+    drop(id);
+    finish(id, std::move(r));
+  }
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "support/no_threads.h"
 
 namespace {
 
@@ -91,6 +93,24 @@ TEST_F(TextureFiles, AFileGoneBeforeItsPrefetchIsDrawnTransparent) {
   tex->prefetch(true);
   EXPECT_EQ(tex->pixels(), std::vector<uint8_t>(5 * 3 * 4, 0));
   EXPECT_EQ(tex->mipmaps().size(), 2u);
+}
+
+// With no threads the frame loop decodes what was prefetched, in the next frame's slice.
+TEST_F(TextureFiles, WithoutThreadsAPrefetchIsDecodedByTheNextFrame) {
+  NoThreads no_threads;
+  const fs::path png = picture("d.png");
+  auto plain = engine::Texture::load(png, &log);
+  auto fetched = engine::Texture::load(png, &log);
+  ASSERT_TRUE(plain && fetched);
+  plain->mipmaps();
+  fetched->prefetch(true);
+  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 1u);
+  engine::World world;
+  world.frame(engine::Time::to_nanos(1.0 / 60));
+  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 0u);
+  fs::remove(png);
+  EXPECT_EQ(fetched->pixels(), plain->pixels()) << "decoded in the frame, before the file went";
+  EXPECT_EQ(fetched->mipmaps(), plain->mipmaps());
 }
 
 }  // namespace

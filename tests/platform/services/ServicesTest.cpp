@@ -15,6 +15,7 @@
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
 #include "platform/services/review.h"
+#include "platform/services/fake_web_client.h"
 #include "platform/services/web.h"
 
 namespace {
@@ -228,35 +229,90 @@ class OneShotServer {
   std::thread thread_;
 };
 
-TEST(WebClient, GetsStatusAndBody) {
+// Pumps until the request is answered; the servers answer in real time.
+void Await(engine::WebClient& web, const engine::WebRequest& r) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!r.done() && std::chrono::steady_clock::now() < give_up) {
+    web.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+TEST(WebClient, AnswersReachTheCallbackAtAPumpNeverInsideFetch) {
   OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
-  engine::WebClient web;
-  auto r = web.get("http://127.0.0.1:" + std::to_string(server.port()) + "/probe", 3.0);
-  EXPECT_TRUE(r.ok()) << r.error;
-  EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.body, "hello");
+  engine::CurlWebClient web;
+  std::vector<std::string> bodies;
+  auto r = web.fetch({.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/probe", .timeout_seconds = 3},
+                     [&](const engine::WebResponse& a) { bodies.push_back(a.body); });
+  EXPECT_FALSE(r->done());
+  EXPECT_TRUE(bodies.empty());
+  Await(web, *r);
+  ASSERT_TRUE(r->done());
+  EXPECT_TRUE(r->response().ok()) << r->response().error;
+  EXPECT_EQ(r->response().status, 200);
+  EXPECT_EQ(bodies, std::vector<std::string>{"hello"});
+  EXPECT_EQ(web.in_flight(), 0u);
 }
 
 TEST(WebClient, FailuresAreAnswersNotCrashes) {
-  engine::WebClient web;
-  // Port 9 on loopback is closed: the request fails at once.
-  EXPECT_FALSE(web.get("http://127.0.0.1:9/", 2.0).ok());
-  EXPECT_FALSE(web.get("file:///etc/passwd", 2.0).ok()) << "the probe only speaks http";
-  EXPECT_FALSE(web.get("gopher://x", 2.0).ok());
-  std::vector<unsigned char> bytes;
-  EXPECT_FALSE(web.download("ftp://x/y", bytes).empty());
-  EXPECT_FALSE(web.download("file:///no/such/file.png", bytes).empty());
+  engine::CurlWebClient web;
+  const struct {
+    std::string url;
+    bool allow_file;
+  } cases[] = {
+      {"http://127.0.0.1:9/", false},        // a closed port fails at once
+      {"file:///etc/passwd", false},         // the probe only speaks http
+      {"gopher://x", false},
+      {"ftp://x/y", true},
+      {"file:///no/such/file.png", true},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    auto r = web.fetch({.url = c.url, .timeout_seconds = 2, .allow_file = c.allow_file},
+                       [&](const engine::WebResponse&) { ++calls; });
+    Await(web, *r);
+    EXPECT_TRUE(r->done()) << c.url;
+    EXPECT_FALSE(r->response().ok()) << c.url;
+    EXPECT_EQ(calls, 1) << c.url;
+  }
+}
+
+TEST(WebClient, AnAbandonedRequestNeverCallsBack) {
+  engine::FakeWebClient web;
+  web.answer("http://a.test/", {.status = 200});
+  int calls = 0;
+  auto kept = web.fetch({.url = "http://a.test/"}, [&](const engine::WebResponse&) { ++calls; });
+  web.fetch({.url = "http://a.test/"}, [&](const engine::WebResponse&) { calls += 100; });  // let go at once
+  web.pump();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(web.in_flight(), 0u);
 }
 
 TEST(WebClient, DownloadsFiles) {
-  auto file = scratch("picture.bin");
+  auto file = scratch("picture bin");
   std::ofstream(file, std::ios::binary) << std::string("\x89PNG\r\n", 6);
-  engine::WebClient web;
-  std::vector<unsigned char> bytes;
-  EXPECT_EQ(web.download("file://" + file.string(), bytes), "");
-  EXPECT_EQ(bytes.size(), 6u);
-  EXPECT_NE(web.download("file://" + file.string(), bytes, 2.0, 3), "") << "capped";
-  EXPECT_TRUE(bytes.empty());
+  engine::CurlWebClient web;
+  auto whole = web.start_download("file://" + file.string());
+  auto escaped = web.start_download("file://" + file.parent_path().string() + "/picture%20bin");
+  EXPECT_FALSE(whole->done()) << "even a local file answers at a pump";
+  web.pump();
+  ASSERT_TRUE(whole->done() && escaped->done());
+  EXPECT_EQ(whole->error(), "");
+  EXPECT_EQ(whole->bytes().size(), 6u);
+  EXPECT_EQ(escaped->bytes().size(), 6u) << escaped->error();
+  auto capped = web.fetch({.url = "file://" + file.string(), .max_bytes = 3, .allow_file = true});
+  web.pump();
+  EXPECT_FALSE(capped->response().ok());
+  EXPECT_TRUE(capped->response().body.empty());
+
+  OneShotServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+  auto d = web.start_download("http://127.0.0.1:" + std::to_string(missing.port()) + "/a.png", 3.0);
+  while (!d->done()) {
+    web.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(d->error(), "the server answered 404");
+  EXPECT_TRUE(d->bytes().empty());
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "platform/core/background.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool threads_by_default() {
+#if defined(POPTOY_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+  return false;
+#else
+  const char* env = std::getenv("POPTOY_THREADS");
+  return !(env && std::strcmp(env, "0") == 0);
+#endif
+}
+
+std::atomic<bool>& threads_flag() {
+  static std::atomic<bool> flag{threads_by_default()};
+  return flag;
+}
+
+}  // namespace
+
+bool threads_enabled() { return threads_flag().load(std::memory_order_relaxed); }
+
+void set_threads_enabled(bool enabled) {
+#if defined(POPTOY_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+  enabled = false;  // a build without threads has none to switch on
+#endif
+  threads_flag().store(enabled, std::memory_order_relaxed);
+}
+
+struct BackgroundWork::Impl {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::weak_ptr<BackgroundJobBase>> for_workers;
+  std::deque<std::weak_ptr<BackgroundJobBase>> for_frames;
+  std::vector<std::thread> workers;
+  bool quitting = false;
+
+  void start_workers() {
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+    for (unsigned i = 0; i < std::min(cores - 1, 4u); ++i) workers.emplace_back([this] { work(); });
+  }
+
+  void work() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return quitting || !for_workers.empty(); });
+      if (quitting) return;
+      std::shared_ptr<BackgroundJobBase> job = for_workers.front().lock();
+      for_workers.pop_front();
+      if (!job) continue;
+      lock.unlock();
+      job->run_if_queued();
+      job.reset();
+      lock.lock();
+    }
+  }
+};
+
+BackgroundWork& BackgroundWork::shared() {
+  static BackgroundWork work;
+  return work;
+}
+
+BackgroundWork::BackgroundWork() : impl_(std::make_unique<Impl>()) {}
+
+BackgroundWork::~BackgroundWork() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->quitting = true;
+  }
+  impl_->wake.notify_all();
+  for (std::thread& t : impl_->workers) t.join();
+}
+
+void BackgroundWork::post(std::weak_ptr<BackgroundJobBase> job) {
+  Impl& i = *impl_;
+  const bool threads = threads_enabled();
+  {
+    std::lock_guard lock(i.mutex);
+    if (!threads) {
+      i.for_frames.push_back(std::move(job));
+      return;
+    }
+    if (i.workers.empty()) i.start_workers();
+    i.for_workers.push_back(std::move(job));
+  }
+  i.wake.notify_one();
+}
+
+void BackgroundWork::run_slice(std::chrono::nanoseconds budget) {
+  Impl& i = *impl_;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  for (;;) {
+    std::shared_ptr<BackgroundJobBase> job;
+    {
+      std::lock_guard lock(i.mutex);
+      while (!job && !i.for_frames.empty()) {
+        job = i.for_frames.front().lock();
+        i.for_frames.pop_front();
+      }
+    }
+    if (!job) return;
+    job->run_if_queued();
+    if (std::chrono::steady_clock::now() >= until) return;
+  }
+}
+
+size_t BackgroundWork::queued_for_frames() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->for_frames.size();
+}
+
+}  // namespace engine
