@@ -146,7 +146,9 @@ TEST_F(Match, PassAndPlayThePlayerWhoPressesTheLastBubbleLoses) {
 }
 
 TEST_F(Match, AModelFileIsPlayedAsAMatch) {
-  const fs::path file = fs::path(POPTOY_BINARY_DIR) / "assets" / "Prefabs" / "5" / "0.glb";
+  // The generated toys, wherever this build reads its assets from (the sanitizer build reads the
+  // default build's).
+  const fs::path file = fs::path(POPTOY_ASSET_DIR) / "Prefabs" / "5" / "0.glb";
   ASSERT_TRUE(fs::exists(file));
   start({"--category", "5", "--model-file", file.string()});
   choose("WithFriend");
