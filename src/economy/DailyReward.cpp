@@ -35,6 +35,15 @@ engine::Object* TitleImage(engine::Object& day) {
 
 }  // namespace
 
+void DailyReward::ShowClaimed(engine::Object& day) const {
+  // A claimed day has one look, in the session that claimed it and after a restart: the plain
+  // card with the mark, never the gold of the day that was current.
+  SetSprite(&day, comingDaySprite);
+  SetSprite(TitleImage(day), comingDaySpriteTitle);
+  SetShown(day.child(0), false);
+  SetShown(day.child(1), true);
+}
+
 int DailyReward::NoOfDays() { return GlobalValues::Prefs().get_int(PrefKeys::RewardDay, 0); }
 
 void DailyReward::SetNoOfDays(int value) {
@@ -55,6 +64,10 @@ int DailyReward::CurrentDay() {
   return 0;
 }
 
+bool DailyReward::DayToClaim() const {
+  return world().now().date().seconds() - NextRewardDay().date().seconds() >= 86400;
+}
+
 void DailyReward::Refresh() {
   engine::Object* days = rewardBtns.get();
   if (!days) return;
@@ -69,8 +82,7 @@ void DailyReward::Refresh() {
       SetShown(day.child(0), true);
       SetShown(day.child(1), false);
     } else {
-      SetShown(day.child(0), false);
-      SetShown(day.child(1), true);
+      ShowClaimed(day);
     }
   }
   if (index >= 0 && static_cast<size_t>(index) < days->child_count()) {
@@ -95,8 +107,7 @@ void DailyReward::OnClaimReward(int amount) {
   if (!day && days) day = days->child(static_cast<size_t>(NoOfDays()));
   if (day) {
     if (auto* b = day->get_component<engine::Button>()) b->interactable = false;
-    SetShown(day->child(0), false);
-    SetShown(day->child(1), true);
+    ShowClaimed(*day);
   }
   SetNoOfDays(NoOfDays() + 1);
   engine::set_date(GlobalValues::Prefs(), PrefKeys::NextRewardDay, world().now().date());

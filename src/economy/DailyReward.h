@@ -31,10 +31,15 @@ class DailyReward : public engine::Component {
 
   // The day button that can be claimed today, or -1.
   int CurrentDay();
+  // Whether a day can be claimed today (what CurrentDay answers, without resetting a broken run).
+  bool DayToClaim() const;
   void OnClaimReward(int amount);
   // Shows every day button as claimed, claimable or still to come.
   void Refresh();
 
  protected:
   void on_enable() override { Refresh(); }
+
+ private:
+  void ShowClaimed(engine::Object& day) const;
 };

@@ -6,6 +6,7 @@
 
 #include "ads/Ads_Script.h"
 #include "economy/Coin.h"
+#include "economy/DailyReward.h"
 #include "gameplay/MusicManager.h"
 #include "home/RunSetup.h"
 #include "platform/core/world.h"
@@ -169,6 +170,11 @@ void Home::Tick() {
   if (engine::Button* b = spinWheelPanelBtn.get()) b->interactable = !waiting;
   SetShown(FirstChild(spinWheelPanelBtn.get()), !waiting);
   if (engine::Button* b = spinWheelBtn.get()) b->interactable = !waiting && !spinning_;
+
+  if (engine::Object* mark = calendarMark.get()) {
+    const DailyReward* calendar = calendarPanel ? calendarPanel->get_component<DailyReward>() : nullptr;
+    mark->set_active(calendar && calendar->DayToClaim());
+  }
 }
 
 void Home::Play() {

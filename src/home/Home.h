@@ -54,6 +54,8 @@ class Home : public engine::Component {
   // The seven-day calendar's panel: it has a button of its own, so that it keeps its own
   // calendar days while the 24-hour reward counts down (and the other way round).
   engine::Ref<engine::Object> calendarPanel;
+  // The calendar button's "!", shown while a day of the calendar waits to be claimed.
+  engine::Ref<engine::Object> calendarMark;
 
   // Buttons.
   void Play();

@@ -304,13 +304,13 @@ void BuildHome(engine::World& world) {
   ui::Picture(play, "Icon", Icon(world, "UI/play"), {-150, 0}, {96, 96}, kWhite);
   ButtonOf(play).on_click.add<&Home::Play>(&home);
 
-  engine::Object& daily = RewardButton(world, menu, "dailyRewardBtn", "UI/gift", "Gift", {-390, 210}, ui::kGold, &home.rewardTimeTxt);
+  engine::Object& daily = RewardButton(world, menu, "dailyRewardBtn", "UI/gift", "Gift", {-390, 260}, ui::kGold, &home.rewardTimeTxt);
   ButtonOf(daily).on_click.add<&Home::ShowRewardPanel>(&home);
   home.dailyRewardBtn = &ButtonOf(daily);
   engine::Object& days = RewardButton(world, menu, "ShowCalendarPanel", "UI/calendar", "Calendar", {-390, -60}, ui::kMint, nullptr);
   ButtonOf(days).on_click.add<&Home::ShowCalendarPanel>(&home);
-  days.child(0)->set_active(false);
-  engine::Object& wheel = RewardButton(world, menu, "spinWheelPanelBtn", "UI/wheel", "Wheel", {390, 210}, ui::kLilac, &home.spinTimeTxt);
+  home.calendarMark = days.child(0);
+  engine::Object& wheel = RewardButton(world, menu, "spinWheelPanelBtn", "UI/wheel", "Wheel", {390, 260}, ui::kLilac, &home.spinTimeTxt);
   ButtonOf(wheel).on_click.add<&Home::ShowSpinnerPanel>(&home);
   home.spinWheelPanelBtn = &ButtonOf(wheel);
 

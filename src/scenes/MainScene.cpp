@@ -3,6 +3,7 @@
 #include "scenes/MainScene.h"
 
 #include <cmath>
+#include <vector>
 
 #include "coloring/ChangeColor.h"
 #include "gameplay/Appreciation.h"
@@ -92,8 +93,9 @@ void BuildSwatchBar(engine::Object& bar) {
 }
 
 // The color panel over the hidden toy: a title with a close button, the color picker dialog,
-// cancel and done under it, and a reset of every part below them. It stays clear of the
-// swatch bar at the bottom, where the part being colored changes with the picker.
+// and under it one row of a reset of every part, cancel and done. It stays clear of the swatch
+// bar at the bottom, where the part being colored changes with the picker, wherever the banner
+// puts the bar.
 engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
   engine::Object& panel = ui::Element(canvas, "ColorPanel", {0, 0}, engine::kCanvasReference);
   ui::Label(panel, "Title", "Pick a color", 84, {0, 712}, {640, 120});
@@ -101,9 +103,10 @@ engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
   ui::IconButton(panel, "offColorPanel", Icon(world, "UI/close"), {420, 712}, 110);
   engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 155}, {960, 1000});
   dialog.add_component<engine::ColorPicker>();
-  ui::TextButton(panel, "CloseColorPanel", "Cancel", {-245, -440}, {420, 140}, ui::kLilac);
-  ui::TextButton(panel, "DoneColorPanel", "Done", {245, -440}, {420, 140}, ui::kPink);
-  ui::TextButton(panel, "setDefaultColor", "Reset all", {0, -600}, {420, 120}, ui::kMint);
+  constexpr glm::vec2 kButton{310, 130};
+  ui::TextButton(panel, "setDefaultColor", "Reset all", {-340, -440}, kButton, ui::kMint);
+  ui::TextButton(panel, "CloseColorPanel", "Cancel", {0, -440}, kButton, ui::kLilac);
+  ui::TextButton(panel, "DoneColorPanel", "Done", {340, -440}, kButton, ui::kPink);
   panel.set_active(false);
   return panel;
 }
@@ -166,6 +169,24 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
   match.endPanel = &end;
   return match;
 }
+
+// A layout binding: while its object shows, the objects it covers are switched off (the play
+// scene's decoration under the color panel).
+class Covers : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Object>> covered;
+
+ protected:
+  void on_enable() override { show(false); }
+  void on_disable() override { show(true); }
+
+ private:
+  void show(bool shown) {
+    for (auto& o : covered) {
+      if (engine::Object* object = o.get()) object->set_active(shown);
+    }
+  }
+};
 
 }  // namespace
 
@@ -255,6 +276,7 @@ void BuildMain(engine::World& world) {
   rating.set_active(false);
 
   engine::Object& colorPanel = BuildColorPanel(world, canvas);
+  colorPanel.add_component<Covers>().covered = {&star_deco};
 
   Match& match = BuildMatch(world, canvas);
   canvas.find_child("Modes")->get_component<engine::Button>()->on_click.add<&Match::OpenModes>(&match);

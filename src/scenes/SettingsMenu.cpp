@@ -53,11 +53,15 @@ engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, 
   menu.backgroundSettingButton = &beside;
 
   engine::Object& gear = ui::IconButton(root, "toggleDropDownIcons", Icon(world, "UI/settings"), {0, 0}, kGear);
-  engine::Object& list =
-      ui::Element(root, "iconList", {0, -(kGear * 0.5f + 40.0f + kIcon * 1.5f)}, {kIcon, kIcon * 3.5f});
-  menu.musicBtn = &IconToggle(list, "musicBtn", kIcon * 1.15f, ui::kPink);
+  // The list stands on a card of its own, so its icons read over whatever they unfold across.
+  constexpr float kPitch = kIcon * 1.15f;
+  constexpr float kPad = 16.0f;
+  engine::Object& list = ui::Panel(root, "iconList", {0, -(kGear * 0.5f + 40.0f + kIcon * 1.5f)},
+                                   {kIcon + 2.0f * kPad, 2.0f * kPitch + kIcon + 2.0f * kPad}, ui::kCream,
+                                   kIcon * 0.5f + kPad);
+  menu.musicBtn = &IconToggle(list, "musicBtn", kPitch, ui::kPink);
   menu.soundBtn = &IconToggle(list, "soundBtn", 0.0f, ui::kLilac);
-  menu.vibrationBtn = &IconToggle(list, "vibrationBtn", -kIcon * 1.15f, ui::kMint);
+  menu.vibrationBtn = &IconToggle(list, "vibrationBtn", -kPitch, ui::kMint);
   list.set_active(false);
   menu.iconList = &list;
   gear.get_component<engine::Button>()->on_click.add(&menu, [&menu, &list] { menu.toggleDropDownIcons(&list); });

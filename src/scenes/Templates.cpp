@@ -1,6 +1,8 @@
 #include "scenes/Templates.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "economy/Coin.h"
 #include "gameplay/MusicManager.h"
@@ -46,6 +48,46 @@ class OnEnableCall : public engine::Component {
   void on_enable() override {
     if (call) call();
   }
+};
+
+// The shop's body closes up while an offer in it is away: what lies below the offer moves up by
+// its pitch and the body ends that much sooner, with its top edge where it was, so no empty band
+// is left where the offer stood.
+class CloseUpAround : public engine::Component {
+ public:
+  engine::Ref<engine::Object> offer;
+  float pitch = 0.0f;
+
+ protected:
+  void start() override {
+    for (const auto& child : object().children()) placed_.emplace_back(child.get(), child->local_position().y);
+    base_y_ = object().local_position().y;
+    if (auto* rect = object().get_component<engine::UiRect>()) base_height_ = rect->size.y;
+  }
+  void update() override {
+    const engine::Object* o = offer.get();
+    const float gap = o && !o->active_self() ? pitch : 0.0f;
+    if (gap == gap_) return;
+    gap_ = gap;
+    const float offer_y = o ? o->local_position().y : 0.0f;
+    engine::Object& body = object();
+    body.set_local_position({body.local_position().x, base_y_ + gap * 0.5f, 0.0f});
+    if (auto* rect = body.get_component<engine::UiRect>()) rect->size.y = base_height_ - gap;
+    // The body's centre moved up by half the gap: what stood above the offer keeps its place on
+    // screen, what stood below it comes up by the whole gap.
+    for (auto& [ref, y] : placed_) {
+      engine::Object* child = ref.get();
+      if (!child || child == o) continue;
+      const glm::vec3 p = child->local_position();
+      child->set_local_position({p.x, y < offer_y ? y + gap * 0.5f : y - gap * 0.5f, p.z});
+    }
+  }
+
+ private:
+  std::vector<std::pair<engine::Ref<engine::Object>, float>> placed_;
+  float base_y_ = 0.0f;
+  float base_height_ = 0.0f;
+  float gap_ = -1.0f;
 };
 
 // The coin packs on offer, smallest first.
@@ -135,25 +177,30 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   coin.claimBtn = &claim;
 
   // The coin packs in a row, each credited as it stands.
-  ui::Label(body, "CoinPacks", "Coin packs", 46, {0, -300}, {800, 70}, ui::kInk, false);
+  ui::Label(body, "CoinPacks", "Coin packs", 46, {0, -290}, {800, 70}, ui::kInk, false);
   for (size_t i = 0; i < std::size(kCoinPacks); ++i) {
     const int count = kCoinPacks[i];
     const float x = -321.0f + 214.0f * static_cast<float>(i);
-    engine::Object& pack = ui::Panel(body, "coinPack", {x, -500}, {196, 280}, glm::vec4(1.0f), 40);
+    engine::Object& pack = ui::Panel(body, "coinPack", {x, -470}, {196, 260}, glm::vec4(1.0f), 40);
     pack.add_component<engine::Button>().on_click.add(&coin, [&coin, count] { coin.AddCoins(count, true); });
     // A bigger pack shows a bigger pile.
     for (size_t k = 0; k <= i; ++k) {
       const float dx = (static_cast<float>(k) - 0.5f * static_cast<float>(i)) * 26.0f;
       ui::Picture(pack, "Coin", Icon(world, "UI/coin"), {dx, 40.0f + 10.0f * static_cast<float>(k)}, {100, 100});
     }
-    engine::Object& tag = ui::Panel(pack, "Count", {0, -92}, {170, 76}, ui::kGold, 38);
+    engine::Object& tag = ui::Panel(pack, "Count", {0, -82}, {170, 76}, ui::kGold, 38);
     tag.get_component<engine::Image>()->raycast_target = false;
     ui::Label(tag, "Label", std::to_string(count), 44, {0, 0}, {170, 76}, glm::vec4(1.0f));
   }
 
-  engine::Object& alert = ui::Label(body, "alertText", "", 48, {0, -630}, {860, 80}, {0.86f, 0.3f, 0.4f, 1.0f});
+  // The alert line has a band of its own under the packs.
+  engine::Object& alert = ui::Label(body, "alertText", "", 48, {0, -660}, {860, 80}, {0.86f, 0.3f, 0.4f, 1.0f});
   alert.set_local_scale(glm::vec3(0.0f));
   coin.alertText = alert.get_component<engine::Text>();
+
+  auto& close_up = body.add_component<CloseUpAround>();
+  close_up.offer = &offer;
+  close_up.pitch = 190.0f;
 
   // The offered game is looked at each time the shop opens.
   panel.add_component<OnEnableCall>().call = [c = engine::Ref<Coin>(&coin)] {
@@ -207,8 +254,11 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
       ui::Anchored(ui::Panel(root, "CoinBar", {-240, -110}, {400, 120}, ui::kCream, 60), engine::kAnchorTopRight);
   engine::Object& image = ui::Picture(bar, "coinImage", Icon(world, "UI/coin"), {-140, 0}, {96, 96});
   coin.coinImage = &image;
-  engine::Object& text = ui::Label(bar, "coinText", "200", 60, {10, 0}, {200, 100}, ui::kInk);
+  engine::Object& text = ui::Label(bar, "coinText", "200", 60, {6, 0}, {184, 100}, ui::kInk);
   coin.coinText = text.get_component<engine::Text>();
+  // A balance of many digits gets smaller rather than running under the add button.
+  coin.coinText->wrap = false;
+  coin.coinText->shrink_to_fit = true;
   engine::Object& add = ui::IconButton(bar, "CoinAddBtn", Icon(world, "UI/plus"), {150, 0}, 88, ui::kMint);
   coin.CoinAddBtn = add.get_component<engine::Button>();
   add.get_component<engine::Button>()->on_click.add([&world] {

@@ -1,7 +1,10 @@
 #include "platform/ui/share_sheet_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/render/sprite.h"
@@ -49,12 +52,69 @@ float rest_y(int rows) {
   return visible - kTop;  // from the bottom edge of the screen
 }
 
-// A short mark for a target's round icon: the desktop's own get a symbol-like word, apps their
-// initial.
-std::string mark_of(const ShareTarget& t) {
-  if (t.package == kCopyLinkTarget) return "URL";
-  if (t.package == kSavePictureTarget) return "IMG";
-  return t.label.empty() ? "?" : t.label.substr(0, 1);
+// An app's round icon carries its initial; the desktop's own targets carry a drawn glyph.
+std::string mark_of(const ShareTarget& t) { return t.label.empty() ? "?" : t.label.substr(0, 1); }
+
+// A white glyph on a clear ground, drawn from a test of which points of [-1, 1]² (+y up) it
+// covers, four by four samples to a pixel for soft edges.
+template <typename Inside>
+std::shared_ptr<Sprite> glyph(const std::string& name, Inside inside) {
+  constexpr int kSize = 96, kSamples = 4;
+  std::vector<uint8_t> rgba(static_cast<size_t>(kSize * kSize * 4), 255);
+  for (int py = 0; py < kSize; ++py) {
+    for (int px = 0; px < kSize; ++px) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const float x = (static_cast<float>(px * kSamples + sx) + 0.5f) / (kSize * kSamples) * 2.0f - 1.0f;
+          const float y = 1.0f - (static_cast<float>(py * kSamples + sy) + 0.5f) / (kSize * kSamples) * 2.0f;
+          hits += inside(x, y) ? 1 : 0;
+        }
+      }
+      rgba[static_cast<size_t>((py * kSize + px) * 4 + 3)] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+    }
+  }
+  return Sprite::from_texture(Texture::from_pixels(kSize, kSize, std::move(rgba)), name);
+}
+
+// Two links of a chain, across the diagonal.
+bool link_glyph(float x, float y) {
+  const float u = (x + y) * 0.70710678f, v = (y - x) * 0.70710678f;
+  for (const float c : {-0.3f, 0.3f}) {
+    const float dx = std::max(std::abs(u - c) - 0.26f, 0.0f);
+    const float d = std::sqrt(dx * dx + v * v);
+    if (d > 0.15f && d < 0.3f) return true;
+  }
+  return false;
+}
+
+bool in_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+  auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+  const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+  return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
+}
+
+// A framed picture: a sun over two hills.
+bool picture_glyph(float x, float y) {
+  const glm::vec2 p{x, y};
+  auto rounded = [&](glm::vec2 half, float r) {
+    const glm::vec2 q = glm::max(glm::abs(p) - half + glm::vec2(r), glm::vec2(0.0f));
+    return glm::length(q) + std::min(std::max(std::abs(p.x) - half.x, std::abs(p.y) - half.y), 0.0f) - r;
+  };
+  const float frame = rounded({0.82f, 0.68f}, 0.2f);
+  if (frame <= 0.0f && frame > -0.13f) return true;
+  if (frame > 0.0f) return false;
+  if (glm::length(p - glm::vec2(0.32f, 0.24f)) < 0.14f) return true;
+  return in_triangle(p, {-0.62f, -0.56f}, {-0.18f, 0.12f}, {0.26f, -0.56f}) ||
+         in_triangle(p, {0.02f, -0.56f}, {0.34f, -0.14f}, {0.66f, -0.56f});
+}
+
+std::shared_ptr<Sprite> glyph_of(const ShareTarget& t) {
+  static const std::shared_ptr<Sprite> link = glyph("share/link", link_glyph);
+  static const std::shared_ptr<Sprite> picture = glyph("share/picture", picture_glyph);
+  if (t.package == kCopyLinkTarget) return link;
+  if (t.package == kSavePictureTarget) return picture;
+  return nullptr;
 }
 
 glm::vec4 color_of(const ShareTarget& t) {
@@ -203,7 +263,13 @@ void ShareSheetView::show_request() {
     cell.add_component<Button>().on_click.add(this, [this, index] { choose(index); });
     Object& icon = element(cell, "Icon", {0, 28}, {130, 130});
     paint(icon, color_of(t), ImageShape::Circle).raycast_target = false;
-    label(icon, "Mark", mark_of(t), mark_of(t).size() > 1 ? 40.0f : 64.0f, {0, 0}, {130, 130}, glm::vec4(1.0f), true);
+    if (std::shared_ptr<Sprite> g = glyph_of(t)) {
+      Image& img = paint(element(icon, "Glyph", {0, 0}, {76, 76}), glm::vec4(1.0f), ImageShape::None);
+      img.sprite = std::move(g);
+      img.raycast_target = false;
+    } else {
+      label(icon, "Mark", mark_of(t), 64.0f, {0, 0}, {130, 130}, glm::vec4(1.0f), true);
+    }
     label(cell, "Label", t.label, 30, {0, -74}, {220, 50}, kInk, false);
     target_buttons_.emplace_back(&cell);
   }

@@ -34,6 +34,9 @@ class Text : public Cloneable<Text> {
   float outline_width = 3.0f;  // reference pixels
   // Lines longer than the box break at spaces.
   bool wrap = true;
+  // A label that does not wrap and is wider than its box is drawn smaller, to fit it (a
+  // counter whose number grows).
+  bool shrink_to_fit = false;
   // Text takes no pointer unless asked; images are the usual targets.
   bool raycast_target = false;
 };

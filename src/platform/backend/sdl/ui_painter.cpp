@@ -198,6 +198,16 @@ void UiPainter::text(const Object& object, const Text& label, const glm::mat4& m
   key.outline = label.outline ? std::max(1, static_cast<int>(std::lround(label.outline_width * scale))) : 0;
   const TextImage* img = text_.get(key);
   if (!img) return;
+  if (label.shrink_to_fit && key.wrap_width == 0 && hi.x > lo.x) {
+    const int text_px = img->size.x - 2 * img->padding;
+    const float box_px = (hi.x - lo.x) * scale;
+    if (static_cast<float>(text_px) > box_px) {
+      key.pixel_size = std::max(1, static_cast<int>(std::floor(static_cast<float>(key.pixel_size) * box_px /
+                                                              static_cast<float>(text_px))));
+      img = text_.get(key);
+      if (!img) return;
+    }
+  }
   // The picture's size in reference pixels; its padding sits around the text's own box.
   const glm::vec2 size = glm::vec2(img->size) / scale;
   const float pad = static_cast<float>(img->padding) / scale;
