@@ -179,9 +179,13 @@ TEST_F(GalleryApp, FromPlayToAToyAndBack) {
 // while the probe waits, the unlock panel's buttons and the back key do nothing meanwhile, and
 // the outcome is the one a frozen wait gave: no internet, said once the probe gives up.
 TEST_F(GalleryApp, TheProbeWaitsWhileTheFramesGoOn) {
-  // Headless, so that the frames before the probe's timeout take no time to draw.
+  // Headless, so that the frames before the probe's timeout take no time to draw, and with no
+  // threads of the game's own, as in the browser: the ads, the pictures and the probe get done
+  // by the frames alone.
   game.reset();
+  setenv("POPTOY_THREADS", "0", 1);
   game = std::make_unique<GameProcess>(std::vector<std::string>{"--headless"}, dir);
+  unsetenv("POPTOY_THREADS");
   LocalHttpServer server;
   ok("config set probe.url " + server.url("/slow"));
   ok("prefs set coinsValue int 0");

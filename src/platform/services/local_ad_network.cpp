@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/background.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/texture.h"
@@ -12,21 +13,9 @@
 namespace engine {
 
 LocalAdNetwork::LocalAdNetwork(Log& log, Settings& settings, std::function<int64_t()> now)
-    : AdNetwork(std::move(now)), log_(log), settings_(settings) {
-#ifndef __EMSCRIPTEN__
-  // The page has no threads: there each load is worked on when it is asked for.
-  worker_ = std::thread([this] { work(); });
-#endif
-}
+    : AdNetwork(std::move(now)), log_(log), settings_(settings) {}
 
-LocalAdNetwork::~LocalAdNetwork() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  if (worker_.joinable()) worker_.join();
-}
+LocalAdNetwork::~LocalAdNetwork() = default;
 
 bool LocalAdNetwork::flag(const char* key, bool fallback) const {
   if (!settings_.has(key)) return fallback;
@@ -65,18 +54,9 @@ void LocalAdNetwork::start_load(AdObject& ad, uint64_t serial, const AdRequest&)
     next_creative_ = (next_creative_ + 1) % static_cast<int>(creatives().size());
     icon = creatives()[static_cast<size_t>(creative)].icon_file;
   }
-  const uint64_t id = ++next_job_;
-  outstanding_.push_back({id, ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative});
-  Job job{id, ad.unit(), fill(), std::move(icon)};
-  if (!worker_.joinable()) {
-    results_[id] = work_on(job);
-    return;
-  }
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  wake_.notify_one();
+  Job job{ad.unit(), fill(), std::move(icon)};
+  outstanding_.push_back({ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative,
+                          run_in_background<Result>([job = std::move(job)] { return work_on(job); })});
 }
 
 std::optional<AdError> LocalAdNetwork::start_show(AdObject&) {
@@ -101,25 +81,6 @@ LocalAdNetwork::Result LocalAdNetwork::work_on(const Job& job) {
   return result;
 }
 
-void LocalAdNetwork::work() {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-    }
-    Result result = work_on(job);
-    {
-      std::lock_guard lock(mutex_);
-      results_[job.id] = std::move(result);
-    }
-    done_.notify_all();
-  }
-}
-
 void LocalAdNetwork::collect() {
   const int64_t t = now();
   std::stable_sort(outstanding_.begin(), outstanding_.end(),
@@ -128,15 +89,9 @@ void LocalAdNetwork::collect() {
   while (n < outstanding_.size() && outstanding_[n].due <= t) ++n;
   for (size_t i = 0; i < n; ++i) {
     const Outstanding& o = outstanding_[i];
-    Result result;
-    {
-      // A load whose time has come is waited for, so that the frame it lands in never depends
-      // on how fast the worker was.
-      std::unique_lock lock(mutex_);
-      done_.wait(lock, [&] { return results_.count(o.id) != 0; });
-      result = std::move(results_[o.id]);
-      results_.erase(o.id);
-    }
+    // A load whose time has come lands now, so that the frame it lands in never depends on how
+    // fast a worker was: what nobody has worked on yet is worked on here.
+    Result result = std::move(o.work->get());
     std::shared_ptr<AdObject> ad = o.ad.lock();
     if (!ad) continue;
     if (result.error) {

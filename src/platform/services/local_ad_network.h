@@ -1,5 +1,5 @@
-// The local ad network: it fills ads with the studio's other games. A load is worked on the
-// network's own thread (the unit identifier checked, the creative picked, its icon decoded) and
+// The local ad network: it fills ads with the studio's other games. A load is worked on beside
+// the frame loop (the unit identifier checked, its icon decoded; see background.h) and
 // completes after the latency the settings give, counted on the clock it was made with (game
 // time in automation, so scripts stay deterministic; the steady clock in a player's window).
 // Its outcome, and every other event, waits in the queue until the world's next pump.
@@ -13,15 +13,12 @@
 // 600), "ads.fail-show" on|off (default off: shows of loaded full-screen ads succeed).
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/background.h"
 #include "platform/services/ad_network.h"
 
 namespace engine {
@@ -51,7 +48,6 @@ class LocalAdNetwork final : public AdNetwork {
 
  private:
   struct Job {
-    uint64_t id;
     std::string unit;
     bool fill;
     std::string icon_file;
@@ -61,30 +57,22 @@ class LocalAdNetwork final : public AdNetwork {
     std::shared_ptr<Texture> icon;
   };
   struct Outstanding {
-    uint64_t id;
     std::weak_ptr<AdObject> ad;
     uint64_t serial;
     int64_t due;
     int creative;
+    std::shared_ptr<BackgroundJob<Result>> work;
   };
 
-  void work();
-  Result work_on(const Job& job);
+  // The unit checked, the fill decided, the creative's picture decoded: on a worker, or in the
+  // frame loop's slice where there are no threads.
+  static Result work_on(const Job& job);
   bool flag(const char* key, bool fallback) const;
 
   Log& log_;
   Settings& settings_;
   int next_creative_ = 0;
-  uint64_t next_job_ = 0;
   std::vector<Outstanding> outstanding_;
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  std::deque<Job> jobs_;
-  std::map<uint64_t, Result> results_;
-  bool stop_ = false;
-  std::thread worker_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/audio/ogg_fixture.h"
 #include "platform/audio/wav_fixture.h"
+#include "support/no_threads.h"
 
 namespace audio_test {
 namespace {
@@ -263,6 +264,31 @@ TEST(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
   turn.set_value();
   EXPECT_TRUE(wait_until([&] { return std::string(device->driver()) == "dummy"; }));
   EXPECT_TRUE(wait_until([&] { return !device->is_playing(v); })) << "the waiting voice never played out";
+}
+
+// With no threads the frame loop's pumps open the mixer once the first frame is out, then
+// convert the long clips, one a pump; a voice waiting for either starts when it is done.
+TEST(SdlAudioDeferred, WithoutThreadsThePumpsOpenTheMixerAndConvertTheMusic) {
+  NoThreads no_threads;
+  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+  engine::Log log;
+  log.set_echo(false);
+  std::promise<void> first_frame;
+  auto device = SdlAudioDevice::open_in_background(log, first_frame.get_future().share());
+  ASSERT_TRUE(device);
+  engine::Voice v = device->open_voice();
+  device->play(v, {.clip = AudioClip::from_samples("music", 24000, 1, tone(30.0, 24000)), .loop = true});
+  device->pump();
+  EXPECT_STREQ(device->driver(), "none") << "not before the first frame";
+  first_frame.set_value();
+  device->pump();
+  if (std::string(device->driver()) == "none") GTEST_SKIP() << "SDL audio does not start here";
+  EXPECT_STREQ(device->driver(), "dummy");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_DOUBLE_EQ(device->position(v), 0.0) << "the music waits for its conversion";
+  device->pump();
+  EXPECT_TRUE(wait_until([&] { return device->position(v) > 0.02; }));
+  EXPECT_TRUE(device->is_playing(v));
 }
 
 TEST(SdlAudioFallback, AnOutputThatFailsFallsBackToTheDummyDriver) {

@@ -31,6 +31,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/no_threads.h"
 
 namespace {
 
@@ -557,6 +558,22 @@ TEST_F(SdlBackendTest, OpeningInTheBackgroundLetsFramesRunAndTheFirstDrawWait) {
   frame();
   EXPECT_EQ(shown.wait_for(std::chrono::seconds(0)), std::future_status::ready);
   auto shot_after = shot("background_open.png");
+  ASSERT_TRUE(shot_after);
+  EXPECT_NE(shot_after->get_pixel(kWidth / 2, kHeight / 2), shot_after->get_pixel(20, kHeight / 2))
+      << "the sphere was not drawn";
+}
+
+// With no threads the window opens at once, and the first frame draws as a background open's.
+TEST_F(SdlBackendTest, WithoutThreadsOpeningInTheBackgroundOpensAtOnce) {
+  NoThreads no_threads;
+  backend.open_in_background({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight});
+  EXPECT_TRUE(backend.is_open());
+  EXPECT_EQ(backend.sdl_ready().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  build_toy();
+  frame();
+  frame();
+  EXPECT_EQ(backend.first_frame_shown().wait_for(std::chrono::seconds(0)), std::future_status::ready);
+  auto shot_after = shot("threadless_open.png");
   ASSERT_TRUE(shot_after);
   EXPECT_NE(shot_after->get_pixel(kWidth / 2, kHeight / 2), shot_after->get_pixel(20, kHeight / 2))
       << "the sphere was not drawn";

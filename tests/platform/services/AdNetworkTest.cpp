@@ -1,4 +1,4 @@
-// The local ad network on a world's clock: loads worked on its own thread land on the
+// The local ad network on a world's clock: loads worked on beside the frame loop land on the
 // frame-loop thread at the frame their latency ends, fill or fail as the settings say, and a
 // destroyed ad hears nothing more; full-screen shows end with or without their reward.
 #include <gmock/gmock.h>
@@ -13,6 +13,7 @@
 #include "platform/render/texture.h"
 #include "platform/services/app_info.h"
 #include "platform/services/local_ad_network.h"
+#include "support/no_threads.h"
 
 namespace {
 
@@ -183,6 +184,29 @@ TEST_F(LocalAds, AFilledAdCarriesItsGameAndTheIconDecodedOffTheMainThread) {
   net.open_store_page(1);
   net.open_store_page(7);
   EXPECT_THAT(opened, ElementsAre("market://details?id=com.wendlemoor.snailpost"));
+  std::filesystem::remove_all(dir);
+}
+
+// With no threads a load is worked on by the frame loop's slice, and still lands on the frame its
+// latency ends, its icon ready.
+TEST_F(LocalAds, WithoutThreadsALoadIsWorkedOnByTheFramesAndLandsOnTime) {
+  NoThreads no_threads;
+  const auto dir = std::filesystem::temp_directory_path() / ("poptoy-ads-frames-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(engine::Texture::create(4, 4)->write_png(dir / "icon.png", nullptr));
+  net.set_creatives({{"Snailpost", "Letters", "market://details?id=com.wendlemoor.snailpost", (dir / "icon.png").string()}});
+  settings.set("ads.delay", "0.5");
+  auto ad = Rewarded();
+  ad->load({});
+  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 1u);
+  world.frame(kStep);
+  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 0u) << "worked on in the first frame";
+  wait(0.5 - 2.0 / 60);
+  EXPECT_TRUE(listener.heard.empty());
+  world.frame(kStep);
+  EXPECT_THAT(listener.heard, ElementsAre("loaded"));
+  ASSERT_NE(ad->icon(), nullptr);
+  EXPECT_TRUE(ad->icon()->has_mipmaps());
   std::filesystem::remove_all(dir);
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/headless_audio_device.h"
+#include "platform/core/background.h"
 #include "platform/core/shared_library.h"
 
 namespace engine::sdl {
@@ -458,11 +459,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log, std
   }
   auto impl = std::make_unique<Impl>();
   impl->log = &log;
-#ifdef __EMSCRIPTEN__
-  // The frame loop opens the mixer and converts the clips, a step a frame (pump()).
-  impl->after = std::move(after);
-  return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
-#endif
+  if (!threads_enabled()) {
+    // The frame loop opens the mixer and converts the clips, a step a frame (pump()).
+    impl->after = std::move(after);
+    return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
+  }
   impl->worker = std::thread([device = impl.get(), after = std::move(after)] {
     // A device closed before `after` comes does not wait for it.
     if (after.valid()) {
@@ -481,9 +482,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Log& log) {
   if (!device) return nullptr;
   Impl& impl = *device->impl_;
   std::unique_lock lock(impl.mutex);
-#ifdef __EMSCRIPTEN__
-  impl.step(lock);
-#endif
+  if (!impl.worker.joinable()) impl.step(lock);
   impl.settled.wait(lock, [&] { return impl.state != Impl::State::Opening; });
   impl.pass_on();
   const bool open = impl.state == Impl::State::Open;

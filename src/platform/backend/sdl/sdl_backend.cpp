@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "platform/backend/sdl/egl_context.h"
+#include "platform/core/background.h"
 #include "platform/core/heap.h"
 #include "platform/core/log.h"
 #include "platform/render/screen.h"
@@ -54,6 +55,14 @@ void SdlBackend::open_in_background(const SdlOptions& options) {
   first_frame_shown_ = first_frame_promise_.get_future().share();
   first_frame_pending_ = true;
   opener_done_.store(false);
+  if (!threads_enabled()) {
+    // No thread to open it on: the window and its context are made here, now.
+    open_result_ = open_now();
+    sdl_promise_.set_value();
+    opener_done_.store(true, std::memory_order_release);
+    finish_open();
+    return;
+  }
   opener_ = std::thread([this] {
     open_result_ = open_now();
     // The context is made current where it is drawn with (or closed, when opening failed).
@@ -69,6 +78,10 @@ bool SdlBackend::wait_open() {
   // will take (see heap.h) instead of sleeping.
   if (!opener_done_.load(std::memory_order_acquire)) warm_heap(kWarmHeapBytes, opener_done_);
   opener_.join();
+  return finish_open();
+}
+
+bool SdlBackend::finish_open() {
   if (!open_result_) {
     close();
     return false;

@@ -85,7 +85,8 @@ class SdlBackend final : public FrameHooks {
   // the context is most of a start. The first call that needs the result (render, screenshot,
   // renderer, wait_open) waits for it and takes the context over; input() does not wait, as
   // there are no events before there is a window. Until then no other SDL subsystem may start:
-  // sdl_ready() is ready once the backend's SDL set-up is done, whichever way it went.
+  // sdl_ready() is ready once the backend's SDL set-up is done, whichever way it went. With
+  // threads switched off (background.h) it opens at once, as open() does.
   void open_in_background(const SdlOptions& options);
   // Waits for a background open; whether the backend is open.
   bool wait_open();
@@ -130,6 +131,7 @@ class SdlBackend final : public FrameHooks {
   void handle_event(const SDL_Event& event);
 
   bool open_now();  // on the opening thread
+  bool finish_open();  // back on the caller's thread: takes the context over
   bool open_sdl(const SdlOptions& options);
   bool open_egl_surfaceless();
   void make_current(bool here);
