@@ -224,6 +224,8 @@ void Coin::ShareForReward(std::function<void()> reward, bool isFB) {
 }
 
 void Coin::InviteReward() {
+  // The coins and the reward's time are one save, so a restart cannot pay the invite twice.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(30, true);
   DesignEvent(":InviteFriend");
   engine::set_date(GlobalValues::Prefs(), PrefKeys::InviteTime, world().now());
@@ -231,6 +233,7 @@ void Coin::InviteReward() {
 }
 
 void Coin::facebookInviteReward() {
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(40, true);
   DesignEvent(":facebookInviteFriend");
   engine::set_date(GlobalValues::Prefs(), PrefKeys::facebookInviteTime, world().now());
@@ -297,6 +300,8 @@ void Coin::downloadApp() {
 void Coin::claimReward() {
   // Only an offer on the list can be claimed, and only once a run.
   if (offerClaimed_ || !OfferedApp()) return;
+  // The coins, the next offer and the claim's time are one save.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(50, false);
   const int index = downloadOfferIdentifier();
   if (auto* analytics = world().service<engine::Analytics>()) {

@@ -109,6 +109,8 @@ void DailyReward::OnClaimReward(int amount) {
     if (auto* b = day->get_component<engine::Button>()) b->interactable = false;
     ShowClaimed(*day);
   }
+  // The day count, the claim's date and the coins are one save.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   SetNoOfDays(NoOfDays() + 1);
   engine::set_date(GlobalValues::Prefs(), PrefKeys::NextRewardDay, world().now().date());
   if (Coin* coin = Coin::Instance.get()) coin->AddCoins(amount, false);

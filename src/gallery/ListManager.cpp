@@ -466,6 +466,9 @@ void ListManager::UnlockByCoins() {
   }
   // At once, so that a second tap during the pop-out cannot pay twice.
   unlockByCoinBtn->interactable = false;
+  // The price and the unlock are one save: a kill between must not take the coins and leave
+  // the model locked.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   if (Coin* coin = Coin::Instance.get()) {
     coin->DeductCoins(GlobalValues::unlockCoins);
   } else {

@@ -97,6 +97,7 @@ void Home::awake() {
   const auto* app = world().service<engine::AppInfo>();
   const std::string version = app ? app->version : "1.0";
   if (prefs.get_text(PrefKeys::GameVersion, "1.0") != version) {
+    engine::PrefStore::Transaction one_save(prefs);
     for (int k = 0; k < GlobalValues::totalModels[6]; ++k) prefs.set_int(PrefKeys::NewModel(6, k), 1);
     prefs.set_text(PrefKeys::GameVersion, version);
   }
@@ -239,6 +240,9 @@ void Home::ClaimDailyReward() {
   closepanel(claimRewardPanel.get());
   if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
   SetShown(FirstChild(dailyRewardBtn.get()), false);
+  // The claim's time and its coins are saved together: a kill between would lock the gift
+  // for a day unpaid.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   const engine::DateTime now = world().now();
   engine::set_date(GlobalValues::Prefs(), prefLasRewardTime, now);
   nextRewardTime = now.add_seconds(kDay);
@@ -281,6 +285,9 @@ void Home::SpinWheel() {
 
 void Home::OnWheelStop() {
   spinning_ = false;
+  // The prize and the spin's time are saved together: a kill between would pay the prize and
+  // leave the wheel to spin again.
+  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   // The prize is the segment under the pointer, wherever earlier spins left the wheel.
   const int n = static_cast<int>(wheelRewardList.size());
   const float rotation = spinWheel ? spinWheel->euler().z : static_cast<float>(wheelAngle);

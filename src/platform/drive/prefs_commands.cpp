@@ -35,12 +35,24 @@ void add_prefs_commands(Drive& drive, PrefStore* prefs) {
 
   drive.add_command("prefs", [prefs](const auto& args, std::string_view line_rest) {
     if (!prefs) throw Error{"no preference store in this run"};
-    if (args.empty()) throw Error{"usage: prefs get|set|delete|dump ..."};
+    if (args.empty()) throw Error{"usage: prefs get|set|delete|dump|state|commits|abort-before-commit ..."};
     const std::string& verb = args[0];
     if (verb == "get" && args.size() == 2) return pref_answer(*prefs, args[1]);
     if (verb == "delete" && args.size() == 2) {
       prefs->delete_key(args[1]);
       return pref_answer(*prefs, args[1]);
+    }
+    // A crash test's fault: the game ends, as if killed, right before the store's nth commit
+    // from now (0 disarms it); `prefs commits` counts the commits so far.
+    if (verb == "abort-before-commit" && args.size() == 2) {
+      const int64_t n = parse_integer(args[1], "N");
+      if (n < 0 || n > INT32_MAX) throw Error{"N must be a commit count from 0 (off) up"};
+      prefs->abort_before_commit(static_cast<int>(n));
+      return Json{{"abortBeforeCommit", n}};
+    }
+    if (verb == "commits" && args.size() == 1) return Json{{"commits", prefs->commits()}};
+    if (verb == "state" && args.size() == 1) {
+      return Json{{"file", prefs->file().string()}, {"writable", prefs->writable()}, {"cannotSave", prefs->cannot_save()}};
     }
     if (verb == "dump" && args.size() == 1) {
       Json entries = Json::array();
@@ -66,7 +78,9 @@ void add_prefs_commands(Drive& drive, PrefStore* prefs) {
       }
       return pref_answer(*prefs, key);
     }
-    throw Error{"usage: prefs get KEY | prefs set KEY int|float|text VALUE | prefs delete KEY | prefs dump"};
+    throw Error{
+        "usage: prefs get KEY | prefs set KEY int|float|text VALUE | prefs delete KEY | prefs dump | prefs state | "
+        "prefs commits | prefs abort-before-commit N"};
   });
 }
 

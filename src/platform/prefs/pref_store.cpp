@@ -10,6 +10,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace engine {
 namespace {
@@ -40,6 +43,8 @@ constexpr std::string_view kKindText = "text";
 constexpr int kBusyTimeoutMs = 2000;
 constexpr int kRetryBusyTimeoutMs = 20;
 constexpr auto kRetryInterval = std::chrono::seconds(1);
+// The exit status of a process ended by abort_before_commit, as a shell reports a SIGKILL.
+constexpr int kAbortedStatus = 137;
 
 }  // namespace
 
@@ -121,25 +126,38 @@ std::string in_quotes(std::string_view key) {
 
 PrefStore::PrefStore(Log& log) : log_(log) {}
 
-
 void PrefStore::open_in_memory() {
-  close_db();
+  close();
   values_.clear();
   bad_values_reported_.clear();
   file_.clear();
-  write_failure_reported_ = false;
-  waiting_ = false;
+  trouble_ = Trouble::None;
   unsaved_.clear();
+  open_id_.reset();
+  open_wal_id_.reset();
+  read_id_.reset();
+  commits_ = 0;
 }
 
-PrefStore::~PrefStore() {
-  // A last chance for what was kept while another process held the lock, with the full wait.
-  if (waiting_) try_saving(kBusyTimeoutMs);
-  if (waiting_ && !unsaved_.empty()) {
-    log_.error("prefs: " + file_.string() + " is still locked by another process; " +
-               std::to_string(unsaved_.size()) + " changes of this session are not saved");
+PrefStore::~PrefStore() { close(); }
+
+void PrefStore::close() {
+  if (!file_.empty()) {
+    // A last chance for what could not be saved yet, with the full wait for a lock.
+    if (trouble_ == Trouble::None && db_ && !still_at_path()) write_back_lost_file();
+    if (trouble_ != Trouble::None) try_saving(kBusyTimeoutMs);
+    if (trouble_ != Trouble::None && !unsaved_.empty()) {
+      log_.error("prefs: cannot write " + file_.string() + " at the end of the session; " +
+                 std::to_string(unsaved_.size()) + " changes of this session are not saved");
+    }
   }
   close_db();
+}
+
+std::optional<PrefStore::FileId> PrefStore::id_of(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 bool PrefStore::open(const fs::path& file) {
@@ -148,61 +166,65 @@ bool PrefStore::open(const fs::path& file) {
   const std::string name = file.string();
 
   if (file.empty() || !file.has_filename()) {
+    file_.clear();
     log_.error("prefs: \"" + name + "\" is not a file name; keeping preferences in memory for this session");
-    write_failure_reported_ = true;
-    return false;
-  }
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) {
-    log_.error("prefs: cannot create the folder of " + name + " (" + ec.message() +
-               "); keeping preferences in memory for this session");
-    write_failure_reported_ = true;
     return false;
   }
 
-  Attempt attempt = try_open(file, kBusyTimeoutMs);
-  if (attempt.outcome == Outcome::Unusable) {
-    values_.clear();
-    std::optional<fs::path> aside = set_aside(file);
-    if (!aside) {
-      log_.error("prefs: " + name + " is not a usable preference store (" + attempt.reason +
-                 ") and cannot be moved aside; the file is left as it is and preferences are kept "
-                 "in memory for this session");
-      write_failure_reported_ = true;
-      return false;
-    }
-    log_.error("prefs: " + name + " is not a usable preference store (" + attempt.reason +
-               "); moved it to " + aside->string() + " and started an empty store");
-    attempt = try_open(file, kBusyTimeoutMs);
-    if (attempt.outcome == Outcome::Unusable) attempt.outcome = Outcome::CannotWrite;
-  }
+  Map loaded;
+  Attempt attempt = reopen(kBusyTimeoutMs, loaded);
+  values_ = std::move(loaded);
   if (attempt.outcome == Outcome::Busy) {
     // Readers pass a writer's lock in WAL mode, so the values are normally in; when even reading
     // was locked out, the file as of its last checkpoint is the best there is.
     if (values_.empty()) load_read_only(file);
-    log_.error("prefs: " + name + " is locked by another process (" + attempt.reason +
-               "); keeping changes in memory and saving them as soon as it is free");
-    waiting_ = true;
-    next_retry_ = std::chrono::steady_clock::now() + kRetryInterval;
+    enter_trouble(Trouble::Busy, "prefs: " + name + " is locked by another process (" + attempt.reason +
+                                     "); keeping changes in memory and saving them as soon as it is free");
     return false;
   }
-  if (attempt.outcome == Outcome::CannotWrite) {
+  if (attempt.outcome != Outcome::Ready) {
     if (values_.empty()) load_read_only(file);
-    log_.error("prefs: cannot write " + name + " (" + attempt.reason +
-               "); keeping preferences in memory for this session");
-    write_failure_reported_ = true;
+    enter_trouble(Trouble::CannotWrite, "prefs: cannot write " + name + " (" + attempt.reason +
+                                            "); keeping preferences in memory and saving them as soon as it can");
     return false;
   }
   log_.debug("prefs: opened " + name + " with " + std::to_string(values_.size()) + " keys");
   return true;
 }
 
-PrefStore::Attempt PrefStore::try_open(const fs::path& file, int busy_timeout_ms) {
+PrefStore::Attempt PrefStore::reopen(int busy_timeout_ms, Map& loaded) {
+  const fs::path& file = file_;
+  const std::string name = file.string();
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) return {Outcome::CannotWrite, "cannot create its folder: " + ec.message()};
+
+  Attempt attempt = try_open(file, busy_timeout_ms, loaded);
+  if (attempt.outcome == Outcome::Unusable) {
+    loaded.clear();
+    std::optional<fs::path> aside = set_aside(file);
+    if (!aside) {
+      return {Outcome::CannotWrite, "not a usable preference store (" + attempt.reason +
+                                        ") and it cannot be moved aside; the file is left as it is"};
+    }
+    log_.error("prefs: " + name + " is not a usable preference store (" + attempt.reason + "); moved it to " +
+               aside->string() + " and started an empty store");
+    attempt = try_open(file, busy_timeout_ms, loaded);
+    if (attempt.outcome == Outcome::Unusable) attempt.outcome = Outcome::CannotWrite;
+  }
+  return attempt;
+}
+
+PrefStore::Attempt PrefStore::try_open(const fs::path& file, int busy_timeout_ms, Map& loaded) {
   // Always by URI, so no file name is taken for one of SQLite's special names (":memory:").
   std::error_code ec;
   fs::path absolute = fs::absolute(file, ec);
   if (ec) return {Outcome::CannotWrite, ec.message()};
+  // Only a regular file (or none yet) is a store: SQLite would block on a FIFO and fail late
+  // on a folder or a device.
+  if (fs::exists(absolute, ec) && !fs::is_regular_file(absolute, ec)) {
+    return {Outcome::CannotWrite, "it is not a regular file"};
+  }
   int rc = sqlite3_open_v2(file_uri(absolute).c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) {
@@ -212,12 +234,18 @@ PrefStore::Attempt PrefStore::try_open(const fs::path& file, int busy_timeout_ms
   }
   configure(db_);
   sqlite3_busy_timeout(db_, busy_timeout_ms);
-  Attempt attempt = check_and_load();
+  Attempt attempt = check_and_load(loaded);
+  if (attempt.outcome == Outcome::Ready) read_id_ = id_of(file);
   if (attempt.outcome == Outcome::Ready && sqlite3_db_readonly(db_, "main") == 1) {
     attempt = {Outcome::CannotWrite, "the file is read-only"};
   }
   if (attempt.outcome == Outcome::Ready) attempt = start_writing();
-  if (attempt.outcome != Outcome::Ready) close_db();
+  if (attempt.outcome != Outcome::Ready) {
+    close_db();
+    return attempt;
+  }
+  open_id_ = id_of(file);
+  open_wal_id_ = id_of(file.string() + "-wal");
   return attempt;
 }
 
@@ -234,18 +262,18 @@ void PrefStore::load_read_only(const fs::path& file) {
   std::string uri = file_uri(absolute) + "?immutable=1";
   if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
     configure(db_);
-    if (check_and_load().outcome == Outcome::Ready) {
+    Map loaded;
+    if (check_and_load(loaded).outcome == Outcome::Ready) {
+      values_ = std::move(loaded);
+      read_id_ = id_of(file);
       log_.debug("prefs: read " + std::to_string(values_.size()) + " keys from " + file.string() +
                  " without writing it");
-    } else {
-      values_.clear();
     }
   }
   close_db();
 }
 
-// Reads only, until the file is known to be ours: a foreign file is set aside untouched.
-PrefStore::Attempt PrefStore::check_and_load() {
+PrefStore::Attempt PrefStore::check_and_load(Map& out) {
   auto failure = [this](int rc) {
     return Attempt{outcome_of(rc), sqlite3_errmsg(db_)};
   };
@@ -330,7 +358,7 @@ PrefStore::Attempt PrefStore::check_and_load() {
     loaded.insert_or_assign(std::move(key), std::move(*value));
   }
   if (rc != SQLITE_DONE) return failure(rc);
-  values_ = std::move(loaded);
+  out = std::move(loaded);
   if (ignored > 0) {
     log_.error("prefs: ignoring " + std::to_string(ignored) +
                " stored values of an unknown kind or out of range (first: " + in_quotes(first_ignored) +
@@ -509,83 +537,156 @@ void PrefStore::put(std::string_view key, Value value) {
   if (auto reported = bad_values_reported_.find(key); reported != bad_values_reported_.end()) {
     bad_values_reported_.erase(reported);
   }
-  if (db_) {
-    if (!write_row(key, value)) write_failed("storing", key);
-  } else if (waiting_) {
-    unsaved_.insert_or_assign(std::string(key), value);
-  }
+  unsaved_.insert_or_assign(std::string(key), value);
   if (it != values_.end()) {
     it->second = std::move(value);
   } else {
     values_.emplace(std::string(key), std::move(value));
   }
-  retry_pending();
+  if (transaction_depth_ == 0) save();
 }
 
 void PrefStore::delete_key(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
-  if (db_) {
-    if (!delete_row(key)) write_failed("deleting", key);
-  } else if (waiting_) {
-    unsaved_.insert_or_assign(std::string(key), std::nullopt);
-  }
+  unsaved_.insert_or_assign(std::string(key), std::nullopt);
   values_.erase(it);
-  retry_pending();
+  if (transaction_depth_ == 0) save();
+}
+
+void PrefStore::save() {
+  if (file_.empty()) {
+    // A memory store has nowhere to save to.
+    unsaved_.clear();
+    return;
+  }
+  if (trouble_ != Trouble::None) {
+    retry_pending();
+    return;
+  }
+  if (unsaved_.empty()) return;
+  if (!still_at_path()) {
+    write_back_lost_file();
+    return;
+  }
+  const Attempt attempt = commit_changes(false);
+  if (attempt.outcome == Outcome::Ready) {
+    unsaved_.clear();
+    return;
+  }
+  // What failed stays unsaved, with everything after it, and goes in one transaction later.
+  close_db();
+  const bool busy = attempt.outcome == Outcome::Busy;
+  enter_trouble(busy ? Trouble::Busy : Trouble::CannotWrite,
+                "prefs: cannot write " + file_.string() + " (" + attempt.reason + ") while storing " +
+                    in_quotes(unsaved_.begin()->first) + "; keeping changes in memory and saving them as soon as " +
+                    (busy ? "it is free" : "it can"));
+}
+
+PrefStore::Attempt PrefStore::commit_changes(bool everything) {
+  auto failed = [this] {
+    Attempt a{outcome_of(sqlite3_extended_errcode(db_)), sqlite3_errmsg(db_)};
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return a;
+  };
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+  if (everything) {
+    if (sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    for (const auto& [key, value] : values_) {
+      if (!write_row(key, value)) return failed();
+    }
+  } else {
+    for (const auto& [key, value] : unsaved_) {
+      if (!(value ? write_row(key, *value) : delete_row(key))) return failed();
+    }
+  }
+  if (abort_countdown_ > 0 && --abort_countdown_ == 0) {
+    // As a kill would: no destructor, no flush, no commit.
+    std::_Exit(kAbortedStatus);
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+  ++commits_;
+  return {Outcome::Ready, {}};
+}
+
+bool PrefStore::still_at_path() const {
+  if (!open_id_) return true;
+  if (id_of(file_) != open_id_) return false;
+  return !open_wal_id_ || id_of(file_.string() + "-wal") == open_wal_id_;
+}
+
+void PrefStore::write_back_lost_file() {
+  log_.error("prefs: " + file_.string() +
+             " was deleted or replaced while the game ran; writing every preference back to a new file there");
+  // Closing checkpoints into the lost file and removes its log, so none of it is replayed into
+  // the new one.
+  close_db();
+  read_id_.reset();
+  trouble_ = Trouble::CannotWrite;
+  try_saving(kBusyTimeoutMs);
+  if (trouble_ != Trouble::None) {
+    log_.error("prefs: cannot make " + file_.string() +
+               " again; keeping preferences in memory and saving them as soon as it can");
+    next_retry_ = std::chrono::steady_clock::now() + kRetryInterval;
+  }
+}
+
+void PrefStore::enter_trouble(Trouble trouble, const std::string& message) {
+  trouble_ = trouble;
+  next_retry_ = std::chrono::steady_clock::now() + kRetryInterval;
+  log_.error(message);
 }
 
 void PrefStore::retry_pending() {
-  if (!waiting_) return;
+  if (file_.empty() || transaction_depth_ > 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < next_retry_) return;
   next_retry_ = now + kRetryInterval;
+  if (trouble_ == Trouble::None) {
+    if (db_ && !still_at_path()) write_back_lost_file();
+    return;
+  }
   try_saving(kRetryBusyTimeoutMs);
 }
 
 void PrefStore::try_saving(int busy_timeout_ms) {
-  const Attempt attempt = try_open(file_, busy_timeout_ms);
-  // An attempt reloads what the file holds; the changes kept meanwhile go over it.
-  for (const auto& [key, value] : unsaved_) {
-    if (value) {
-      values_.insert_or_assign(key, *value);
-    } else if (auto it = values_.find(key); it != values_.end()) {
-      values_.erase(it);
+  const std::optional<FileId> known = read_id_;
+  Map loaded;
+  const Attempt attempt = reopen(busy_timeout_ms, loaded);
+  if (attempt.outcome == Outcome::Busy) trouble_ = Trouble::Busy;
+  if (attempt.outcome != Outcome::Ready) {
+    // Still in trouble; the retry after the next says nothing more.
+    if (attempt.outcome != Outcome::Busy) trouble_ = Trouble::CannotWrite;
+    return;
+  }
+  // The file we read before: what it holds and the changes kept meanwhile make the state, and
+  // only those changes need writing. Any other file (a new one, a replaced one) gets the whole
+  // state.
+  const bool same_file = known && read_id_ == known;
+  if (same_file) {
+    for (const auto& [key, value] : unsaved_) {
+      if (value) {
+        loaded.insert_or_assign(key, *value);
+      } else if (auto it = loaded.find(key); it != loaded.end()) {
+        loaded.erase(it);
+      }
+    }
+    values_ = std::move(loaded);
+  }
+  const size_t kept = unsaved_.size();
+  if (!same_file || !unsaved_.empty()) {
+    const Attempt saved = commit_changes(!same_file);
+    if (saved.outcome != Outcome::Ready) {
+      close_db();
+      trouble_ = saved.outcome == Outcome::Busy ? Trouble::Busy : Trouble::CannotWrite;
+      return;
     }
   }
-  if (attempt.outcome == Outcome::Busy) return;
-  waiting_ = false;
-  if (attempt.outcome != Outcome::Ready) {
-    write_failure_reported_ = true;
-    log_.error("prefs: cannot write " + file_.string() + " (" + attempt.reason +
-               ") once it was free; keeping preferences in memory for this session");
-    return;
-  }
-  // All the kept changes in one transaction: the file goes from what it held to all of them.
-  bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  for (const auto& [key, value] : unsaved_) {
-    if (!ok) break;
-    ok = value ? write_row(key, *value) : delete_row(key);
-  }
-  if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-  if (!ok) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    write_failed("saving the changes kept while it was locked, the first being", unsaved_.begin()->first);
-    return;
-  }
-  log_.debug("prefs: " + file_.string() + " is free again; saved the " + std::to_string(unsaved_.size()) +
-             " changes made while it was locked");
+  read_id_ = id_of(file_);
   unsaved_.clear();
-}
-
-void PrefStore::write_failed(std::string_view action, std::string_view key) {
-  std::string reason = sqlite3_errmsg(db_);
-  // Later writes would land after a gap, so the file stays as it was at the first failure and
-  // the rest of the session runs on memory.
-  close_db();
-  if (write_failure_reported_) return;
-  write_failure_reported_ = true;
-  log_.error("prefs: cannot write " + file_.string() + " (" + reason + ") while " + std::string(action) +
-             " " + in_quotes(key) + "; keeping preferences in memory for this session");
+  trouble_ = Trouble::None;
+  log_.debug("prefs: " + file_.string() + " can be written again; saved " +
+             (same_file ? "the " + std::to_string(kept) + " changes kept meanwhile" : std::string("every preference")));
 }
 
 std::vector<PrefStore::Entry> PrefStore::dump() const {

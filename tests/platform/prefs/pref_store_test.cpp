@@ -9,7 +9,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "prefs_fixture.h"
 
@@ -337,39 +339,68 @@ TEST_F(PrefsTest, AStoreThatCannotBeCreatedRunsOnMemory) {
   EXPECT_TRUE(log.contains("keeping preferences in memory"));
 }
 
-// An existing store in a folder that cannot be written: its values are readable for the
-// session, writes stay in memory, and the file is left as it was.
-TEST_F(PrefsTest, AReadOnlyStoreKeepsItsFileAsItWas) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through read-only permissions";
-  {
-    PrefStore prefs(log);
-    ASSERT_TRUE(prefs.open(store_file()));
-    prefs.set_int("coinsValue", 260);
-  }
-  fs::permissions(store_file(), fs::perms::owner_read);
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    PrefStore prefs(log);
-    EXPECT_FALSE(prefs.open(store_file()));
-    EXPECT_FALSE(prefs.writable());
-    EXPECT_EQ(prefs.get_int("coinsValue"), 260) << log.all().back().text;
-    prefs.set_int("coinsValue", 300);
-    prefs.set_int("IsMusicOn", 1);
-    EXPECT_EQ(prefs.get_int("coinsValue"), 300);
-    EXPECT_EQ(error_lines(log), 1u);
-  }
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  fs::permissions(store_file(), fs::perms::owner_read | fs::perms::owner_write);
-  PrefStore reopened(log);
-  EXPECT_TRUE(reopened.open(store_file()));
-  EXPECT_EQ(reopened.get_int("coinsValue"), 260);
-  EXPECT_FALSE(reopened.has_key("IsMusicOn"));
-  EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.corrupt-1"));
+void wait_for_retry() { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }
+
+// An existing store in a folder that cannot be written: its values are readable, writes are
+// answered and kept in memory, the player's notice is up, and the file is left as it was; once
+// the folder can be written a retry saves what was kept.
+TEST_F(PrefsTest, AReadOnlyStoreSavesWhatItKeptOnceItCanBeWritten) {
+  as_unprivileged(dir.path(), [&] {
+    {
+      PrefStore prefs(log);
+      ASSERT_TRUE(prefs.open(store_file()));
+      prefs.set_int("coinsValue", 260);
+    }
+    auto read_only = [&] {
+      fs::permissions(store_file(), fs::perms::owner_read);
+      fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    };
+    auto writable = [&] {
+      fs::permissions(dir.path(), fs::perms::owner_all);
+      fs::permissions(store_file(), fs::perms::owner_read | fs::perms::owner_write);
+    };
+    read_only();
+    {
+      // A session that ends while the folder is still read-only loses its changes, says so,
+      // and leaves the file as it was.
+      PrefStore prefs(log);
+      EXPECT_FALSE(prefs.open(store_file()));
+      EXPECT_TRUE(prefs.cannot_save());
+      EXPECT_EQ(prefs.get_int("coinsValue"), 260) << log.all().back().text;
+      prefs.set_int("coinsValue", 300);
+      EXPECT_EQ(prefs.get_int("coinsValue"), 300);
+      EXPECT_EQ(error_lines(log), 1u);
+    }
+    EXPECT_EQ(error_lines(log), 2u);
+    EXPECT_TRUE(log.contains("changes of this session are not saved"));
+    {
+      PrefStore prefs(log);
+      EXPECT_FALSE(prefs.open(store_file()));
+      prefs.set_int("coinsValue", 310);
+      prefs.set_int("IsMusicOn", 1);
+      prefs.delete_key("coinsValue");
+      prefs.set_int("coinsValue", 320);
+      writable();
+      wait_for_retry();
+      prefs.retry_pending();
+      EXPECT_FALSE(prefs.cannot_save());
+      EXPECT_TRUE(prefs.writable());
+      prefs.set_int("after", 7);
+      PrefStore other(log);
+      ASSERT_TRUE(other.open(store_file()));
+      EXPECT_EQ(other.get_int("coinsValue"), 320);
+      EXPECT_EQ(other.get_int("IsMusicOn"), 1);
+      EXPECT_EQ(other.get_int("after"), 7) << "writes go straight to the file again";
+    }
+    EXPECT_EQ(error_lines(log), 3u) << "one line for the second session";
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.db.corrupt-1"));
+  });
 }
 
-// A full disk, made with a file-size limit (which binds root too): the first failed write is
-// logged, the session goes on in memory, and the file keeps everything answered before.
-TEST_F(PrefsTest, AFullDiskKeepsTheStoreSound) {
+// A full disk during play, made with a file-size limit (which binds root too): the first failed
+// write is logged once, every later one is answered, the file keeps everything answered before,
+// and once there is room a retry writes all that was kept.
+TEST_F(PrefsTest, AFullDiskKeepsTheStoreSoundAndSavesOnceThereIsRoom) {
   PrefStore prefs(log);
   ASSERT_TRUE(prefs.open(store_file()));
   prefs.set_int("coinsValue", 260);
@@ -385,24 +416,173 @@ TEST_F(PrefsTest, AFullDiskKeepsTheStoreSound) {
   prefs.set_text("big", std::string(20000, 'b'));
   prefs.set_int("coinsValue", 300);
   prefs.delete_key("GameVersion");
+  wait_for_retry();
+  prefs.retry_pending();  // still full
+  EXPECT_TRUE(prefs.cannot_save());
+  {
+    PrefStore reader(log);
+    EXPECT_FALSE(reader.open(store_file())) << "no room for a reader's own log either";
+    EXPECT_EQ(reader.get_int("coinsValue"), 260);
+    EXPECT_EQ(reader.get_text("GameVersion"), "1.0");
+  }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(integrity_check(store_file()), "ok");
 
   EXPECT_FALSE(prefs.writable());
-  EXPECT_EQ(error_lines(log), 1u);
   EXPECT_TRUE(log.contains("while storing \"big\""));
   EXPECT_EQ(prefs.get_int("coinsValue"), 300);
   EXPECT_EQ(prefs.get_text("big").size(), 20000u);
   EXPECT_FALSE(prefs.has_key("GameVersion"));
 
-  prefs.open_in_memory();
-  EXPECT_EQ(integrity_check(store_file()), "ok");
+  wait_for_retry();
+  prefs.retry_pending();
+  EXPECT_TRUE(prefs.writable());
+  EXPECT_FALSE(prefs.cannot_save());
   PrefStore reopened(log);
   EXPECT_TRUE(reopened.open(store_file()));
-  EXPECT_EQ(reopened.get_int("coinsValue"), 260);
-  EXPECT_EQ(reopened.get_text("GameVersion"), "1.0");
-  EXPECT_FALSE(reopened.has_key("big"));
+  EXPECT_EQ(reopened.get_int("coinsValue"), 300);
+  EXPECT_EQ(reopened.get_text("big").size(), 20000u);
+  EXPECT_FALSE(reopened.has_key("GameVersion"));
+  EXPECT_EQ(error_lines(log), 2u) << "the store's line and the reader's";
+}
+
+// Closing the store is its last retry: a disk full at start, with room again by the end of the
+// session, keeps everything.
+TEST_F(PrefsTest, ClosingTheStoreSavesWhatAFullDiskHeldBack) {
+  {
+    PrefStore prefs(log);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit full = saved;
+    full.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    EXPECT_FALSE(prefs.open(store_file()));
+    prefs.set_int("coinsValue", 210);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(prefs.cannot_save());
+    EXPECT_EQ(error_lines(log), 1u);
+  }
+  PrefStore reopened(log);
+  EXPECT_TRUE(reopened.open(store_file()));
+  EXPECT_EQ(reopened.get_int("coinsValue"), 210);
   EXPECT_EQ(error_lines(log), 1u);
+}
+
+// The store's file deleted, or replaced by another store, while the game runs: the store
+// notices (at the next write, or at its once-a-second check) and writes its whole state to the
+// file now at the path, so the next start finds everything.
+TEST_F(PrefsTest, AStoreFileDeletedOrReplacedWhileRunningIsWrittenBackInFull) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    ScratchDir scratch;
+    const fs::path file = scratch.path() / "prefs.db";
+    engine::Log run_log;
+    run_log.set_echo(false);
+    PrefStore prefs(run_log);
+    ASSERT_TRUE(prefs.open(file));
+    prefs.set_int("coinsValue", 260);
+    prefs.set_text("GameVersion", "1.0");
+    if (replaced) {
+      const fs::path other = scratch.path() / "other.db";
+      {
+        PrefStore stranger(run_log);
+        ASSERT_TRUE(stranger.open(other));
+        stranger.set_int("coinsValue", 5);
+        stranger.set_int("strangers", 1);
+      }
+      fs::rename(other, file);
+      wait_for_retry();
+      prefs.retry_pending();
+    } else {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+      prefs.set_int("IsMusicOn", 1);
+    }
+    EXPECT_TRUE(prefs.writable());
+    EXPECT_TRUE(run_log.contains("was deleted or replaced while the game ran"));
+    prefs.set_int("after", 7);
+    PrefStore next(run_log);
+    ASSERT_TRUE(next.open(file));
+    EXPECT_EQ(next.get_int("coinsValue"), 260);
+    EXPECT_EQ(next.get_text("GameVersion"), "1.0");
+    EXPECT_EQ(next.get_int("IsMusicOn"), replaced ? 0 : 1);
+    EXPECT_EQ(next.get_int("after"), 7);
+    EXPECT_FALSE(next.has_key("strangers")) << "the file holds the game's state, nothing else";
+    EXPECT_EQ(error_lines(run_log), 1u);
+  }
+}
+
+// Changes in one Transaction are one commit, saved when the outermost one ends; reads see them
+// at once.
+TEST_F(PrefsTest, ATransactionSavesItsChangesInOneCommit) {
+  PrefStore prefs(log);
+  ASSERT_TRUE(prefs.open(store_file()));
+  prefs.set_int("gone", 1);
+  const int64_t before = prefs.commits();
+  {
+    PrefStore::Transaction outer(prefs);
+    prefs.set_int("coinsValue", 100);
+    {
+      PrefStore::Transaction inner(prefs);
+      prefs.set_int("U2-5", 1);
+      prefs.delete_key("gone");
+    }
+    EXPECT_EQ(prefs.commits(), before) << "the inner end saves nothing yet";
+    EXPECT_EQ(prefs.get_int("U2-5"), 1);
+    PrefStore other(log);
+    ASSERT_TRUE(other.open(store_file()));
+    EXPECT_FALSE(other.has_key("coinsValue"));
+  }
+  EXPECT_EQ(prefs.commits(), before + 1);
+  PrefStore other(log);
+  ASSERT_TRUE(other.open(store_file()));
+  EXPECT_EQ(other.get_int("coinsValue"), 100);
+  EXPECT_EQ(other.get_int("U2-5"), 1);
+  EXPECT_FALSE(other.has_key("gone"));
+}
+
+// A process that ends right before the transaction's commit leaves none of it; one that ends
+// before the next commit after it, all of it.
+TEST_F(PrefsTest, AProcessKilledAtATransactionLeavesAllOrNothing) {
+  {
+    PrefStore prefs(log);
+    ASSERT_TRUE(prefs.open(store_file()));
+    prefs.set_int("coinsValue", 200);
+    prefs.set_int("gone", 1);
+  }
+  for (const int commit : {1, 2}) {
+    SCOPED_TRACE("ended before commit " + std::to_string(commit));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      engine::Log quiet;
+      quiet.set_echo(false);
+      PrefStore prefs(quiet);
+      if (!prefs.open(store_file())) _exit(3);
+      prefs.abort_before_commit(commit);
+      {
+        PrefStore::Transaction purchase(prefs);
+        prefs.set_int("coinsValue", prefs.get_int("coinsValue") - 100);
+        prefs.set_int("U2-5", 1);
+        prefs.delete_key("gone");
+      }
+      prefs.set_int("later", 1);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 137);
+    EXPECT_EQ(integrity_check(store_file()), "ok");
+    PrefStore prefs(log);
+    ASSERT_TRUE(prefs.open(store_file()));
+    EXPECT_EQ(prefs.get_int("coinsValue"), commit == 1 ? 200 : 100);
+    EXPECT_EQ(prefs.get_int("U2-5"), commit == 1 ? 0 : 1);
+    EXPECT_EQ(prefs.has_key("gone"), commit == 1);
+    EXPECT_FALSE(prefs.has_key("later"));
+  }
 }
 
 }  // namespace

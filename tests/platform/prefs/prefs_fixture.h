@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +21,8 @@
 namespace prefs_test {
 
 namespace fs = std::filesystem;
+
+inline bool setgroups_none() { return ::setgroups(0, nullptr) == 0; }
 
 class ScratchDir {
  public:
@@ -81,6 +86,36 @@ inline size_t error_lines(const engine::Log& log) {
   return static_cast<size_t>(std::count_if(log.all().begin(), log.all().end(), [](const engine::LogLine& l) {
     return l.level == engine::LogLevel::Error;
   }));
+}
+
+// Runs `body` where file permissions bind: here, or, for root (whom they do not stop), in a
+// child process that owns `dir` and runs as the unprivileged user 65534. The child's failures
+// are printed where they happen and fail the test here.
+template <typename Body>
+void as_unprivileged(const fs::path& dir, Body body) {
+  if (geteuid() != 0) {
+    body();
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    bool ok = chown(dir.c_str(), kNobody, kNobody) == 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      ok = ok && lchown(entry.path().c_str(), kNobody, kNobody) == 0;
+    }
+    ok = ok && setgroups_none() && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
+    if (!ok) {
+      ADD_FAILURE() << "cannot drop to the unprivileged user";
+      _exit(1);
+    }
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed (status " << status << ")";
 }
 
 class PrefsTest : public ::testing::Test {
