@@ -7,7 +7,11 @@
 #include <iostream>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "app/data_dir.h"
 #include "app/identity.h"
@@ -38,10 +42,73 @@
 namespace {
 
 std::atomic<bool> g_stop{false};
+// Written once a stop is requested, so that a wait for input ends with it.
+int g_stop_pipe[2] = {-1, -1};
+
+// Standard input's lines as they come, without blocking past a stop request: the wait polls
+// standard input and the stop pipe together.
+class InputLines {
+ public:
+  bool next(std::string& line) {
+    for (;;) {
+      if (const size_t end = buffer_.find('\n'); end != std::string::npos) {
+        line.assign(buffer_, 0, end);
+        buffer_.erase(0, end + 1);
+        return true;
+      }
+      if (ended_) {
+        if (buffer_.empty()) return false;
+        line = std::move(buffer_);
+        buffer_.clear();
+        return true;
+      }
+      if (g_stop) return false;
+      pollfd fds[2] = {{0, POLLIN, 0}, {g_stop_pipe[0], POLLIN, 0}};
+      const int ready = poll(fds, g_stop_pipe[0] >= 0 ? 2 : 1, -1);
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        ended_ = true;
+        continue;
+      }
+      if (fds[1].revents != 0) return false;
+      if (fds[0].revents == 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(0, chunk, sizeof chunk);
+      if (n > 0) {
+        buffer_.append(chunk, static_cast<size_t>(n));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        ended_ = true;
+      }
+    }
+  }
+
+ private:
+  std::string buffer_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
-void App::request_stop() { g_stop = true; }
+void App::prepare_stop() {
+  if (g_stop_pipe[0] >= 0) return;
+  if (pipe(g_stop_pipe) != 0) {
+    g_stop_pipe[0] = g_stop_pipe[1] = -1;
+    return;
+  }
+  for (int fd : g_stop_pipe) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  fcntl(g_stop_pipe[1], F_SETFL, O_NONBLOCK);
+}
+
+void App::request_stop() {
+  g_stop = true;
+  if (g_stop_pipe[1] >= 0) {
+    const char byte = 1;
+    // A full pipe already wakes whoever waits.
+    [[maybe_unused]] const ssize_t n = write(g_stop_pipe[1], &byte, 1);
+  }
+}
+
+bool App::stop_requested() { return g_stop; }
 
 App::App(Options options, std::filesystem::path data_dir)
     : options_(std::move(options)),
@@ -236,8 +303,6 @@ bool App::start() {
     GlobalValues::appUrls.emplace();
     CrossPromotion::adsInitlization();
     SetUpRun(w);
-    AddAdsObject(w);
-    w.frame(step_ns_);
   }
   if (!options_.model_file.empty() && !use_model_file()) return false;
   if (!w.has_scene(options_.scene)) {
@@ -245,6 +310,9 @@ bool App::start() {
     return false;
   }
   w.load_scene_now(options_.scene);
+  // The ad object's starter belongs to the scene, as the home screen's does: it makes the ad
+  // object in the first frame, so that nothing runs before a drive's first command.
+  if (options_.scene == "Main") AddAdsObject(w);
   return true;
 }
 
@@ -340,10 +408,12 @@ int App::run() {
     host.pointer_up = [this, &last] { input_->pointer_up(0, last); };
     host.back_key = [this] { input_->back_key(); };
     if (sdl_) host.screenshot = [this](const std::string& file) { return screenshot(file); };
+    host.stopping = [] { return g_stop.load(); };
     engine::Drive drive(*world_, host);
     wire_drive(drive);
     std::ios::sync_with_stdio(false);
-    drive.run(std::cin, std::cout);
+    InputLines lines;
+    drive.run([&lines](std::string& line) { return lines.next(line); }, std::cout);
     return 0;
   }
 

@@ -65,8 +65,12 @@ class App {
   bool start();
   // The frame loop, or the drive loop; answers the process's exit code.
   int run();
-  // Asks the loop to end after the current frame (signal handlers, tests).
+  // Asks the loop to end after the current frame (signal handlers, tests); safe in a signal
+  // handler. The drive's wait for its next line ends too.
   static void request_stop();
+  static bool stop_requested();
+  // Makes what request_stop() needs in a signal handler; call once before any signal may come.
+  static void prepare_stop();
 
   // One frame: input, the world's loop, the services' per-frame work, drawing.
   void frame(int64_t delta_ns);

@@ -1,5 +1,6 @@
 // The game's entry point: the command line, the data folder, then the app's frame loop.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -7,11 +8,44 @@
 #include "app/app.h"
 #include "app/data_dir.h"
 #include "app/options.h"
+#include "platform/backend/sdl/sdl_backend.h"
 #include "state/GlobalValues.h"
 
 namespace {
 
-void on_signal(int) { App::request_stop(); }
+#ifndef __EMSCRIPTEN__
+// A stop signal ends the game after the frame in hand, which saves and closes the store; should
+// anything hold the loop past this, the alarm's default action ends the process (every answered
+// write is on disk by then). A second signal ends it at once.
+constexpr unsigned kSecondsToEnd = 5;
+
+void on_signal(int signal) {
+  static volatile sig_atomic_t seen = 0;
+  if (seen) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  seen = 1;
+  App::request_stop();
+  alarm(kSecondsToEnd);
+}
+
+void catch_stop_signals() {
+  App::prepare_stop();
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int play(const Options& opt, const std::filesystem::path& data_dir) {
+  App app(opt, data_dir);
+  if (!app.start()) return 1;
+  return app.run();
+}
+#endif
 
 }  // namespace
 
@@ -29,14 +63,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (opt.scene == "Main" && !GlobalValues::IsInCatalog(*opt.category, *opt.model)) {
-    if (*opt.category < 0 || *opt.category >= GlobalValues::kCategoryCount) {
-      std::fprintf(stderr, "poptoy: there is no category %d (the categories are 0 to %d)\n", *opt.category,
-                   GlobalValues::kCategoryCount - 1);
-    } else {
-      std::fprintf(stderr, "poptoy: category %d (\"%s\") has models 0 to %d, not %d\n", *opt.category,
-                   GlobalValues::categories[*opt.category].c_str(), GlobalValues::totalModels[*opt.category] - 1,
-                   *opt.model);
-    }
+    std::fprintf(stderr, "poptoy: category %d (\"%s\") has models 0 to %d, not %d\n", *opt.category,
+                 GlobalValues::categories[*opt.category].c_str(), GlobalValues::totalModels[*opt.category] - 1,
+                 *opt.model);
     return 2;
   }
 
@@ -58,16 +87,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::signal(SIGINT, on_signal);
-  std::signal(SIGTERM, on_signal);
 #ifdef __EMSCRIPTEN__
   // In the page main() returns once the browser has the frame loop; the game lives on.
   App* app = new App(opt, data_dir);
   if (!app->start()) return 1;
   return app->run();
 #else
-  App app(opt, data_dir);
-  if (!app.start()) return 1;
-  return app.run();
+  // Before the backend starts its threads, which inherit how signals are handled.
+  catch_stop_signals();
+  const int code = play(opt, data_dir);
+  // Everything that used SDL is gone with the app; what SDL keeps for itself goes now.
+  engine::sdl::shut_down_sdl();
+  return code;
 #endif
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scenes/Scenes.h"
+#include "state/GlobalValues.h"
 
 namespace {
 
@@ -42,6 +43,17 @@ const char* UsageText() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  // The backend flag given, if any: a second, different one contradicts it.
+  std::optional<std::string> backend_flag;
+  auto choose_backend = [&](const std::string& flag, Options::Backend backend) {
+    if (backend_flag && *backend_flag != flag) {
+      error = *backend_flag + " and " + flag + " are two different backends: give one of them";
+      return false;
+    }
+    backend_flag = flag;
+    o.backend = backend;
+    return true;
+  };
   auto need_value = [&](size_t& i, const char* flag) -> const std::string* {
     if (i + 1 >= args.size()) {
       error = std::string(flag) + " needs a value";
@@ -54,11 +66,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--window") {
-      o.backend = Options::Backend::Window;
+      if (!choose_backend(a, Options::Backend::Window)) return std::nullopt;
     } else if (a == "--offscreen") {
-      o.backend = Options::Backend::Offscreen;
+      if (!choose_backend(a, Options::Backend::Offscreen)) return std::nullopt;
     } else if (a == "--headless") {
-      o.backend = Options::Backend::Headless;
+      if (!choose_backend(a, Options::Backend::Headless)) return std::nullopt;
     } else if (a == "--drive") {
       o.drive = true;
     } else if (a == "--data-dir") {
@@ -135,6 +147,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  if (o.category && (*o.category < 0 || *o.category >= GlobalValues::kCategoryCount)) {
+    error = "there is no category " + std::to_string(*o.category) + " (the categories are 0 to " +
+            std::to_string(GlobalValues::kCategoryCount - 1) + ")";
+    return std::nullopt;
   }
   if ((o.category || o.model || !o.model_file.empty()) && o.scene != "Main") {
     error = "--category, --model and --model-file go with --scene Main";

@@ -36,6 +36,8 @@ class AdsRun : public ::testing::Test {
     game = std::make_unique<GameProcess>(
         std::vector<std::string>{backend, "--scene", "Main", "--category", "2", "--model", "0"}, dir);
     ASSERT_EQ(game->run("scene")["scene"], "Main") << "the game did not start; see " << (dir / "stderr.txt");
+    // Nothing runs before the first command; the first frame starts the ads' loads.
+    game->run("step");
   }
 
   std::vector<std::string> log_lines() {

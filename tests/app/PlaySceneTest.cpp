@@ -320,6 +320,17 @@ TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
     EXPECT_EQ(code, 2) << args << ": " << out;
     EXPECT_EQ(out.rfind("poptoy: ", 0), 0u) << args << ": " << out;
   }
+  // The message names what is wrong, whatever else the line lacks (every line here starts with
+  // --headless).
+  for (const auto& [args, says] : std::vector<std::pair<const char*, const char*>>{
+           {"--scene Main --category 7", "there is no category 7 (the categories are 0 to 6)"},
+           {"--category 9", "there is no category 9"},
+           {"--offscreen", "--headless and --offscreen are two different backends"},
+           {"--headless --drive --window", "--headless and --window are two different backends"}}) {
+    const auto [code, out] = RunRefused(args);
+    EXPECT_EQ(code, 2) << args << ": " << out;
+    EXPECT_NE(out.find(says), std::string::npos) << args << ": " << out;
+  }
 }
 
 // A launcher hands the game a pipe and learns when the first frame is on screen.

@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,31 @@ class GameProcess {
     return status_;
   }
 
+  pid_t pid() const { return pid_; }
+  // A command whose answer is left unread (the game may be busy with it for a while).
+  void send(const std::string& command) {
+    std::fputs((command + "\n").c_str(), in_);
+    std::fflush(in_);
+  }
+  // How the process ended by itself within `seconds` (its exit status, or -1 after a signal),
+  // or nullopt when it is still running then, and is killed.
+  std::optional<int> ended_within(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        forget();
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    forget();
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+  }
+
   // One command and its answer; an ended game answers {"ok":false,"error":"the game ended"}.
   nlohmann::json run(const std::string& command) {
     std::fputs((command + "\n").c_str(), in_);
@@ -87,6 +115,13 @@ class GameProcess {
   }
 
  private:
+  void forget() {
+    pid_ = -1;
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    in_ = out_ = nullptr;
+  }
+
   pid_t pid_ = -1;
   int status_ = -1;
   FILE* in_ = nullptr;

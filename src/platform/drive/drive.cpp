@@ -120,8 +120,10 @@ void Drive::add_object_commands() {
 
 void Drive::add_command(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
 
+bool Drive::stopping() const { return host_.stopping && host_.stopping(); }
+
 void Drive::step(int64_t frames) {
-  for (int64_t i = 0; i < frames; ++i) host_.step_frame();
+  for (int64_t i = 0; i < frames && !stopping(); ++i) host_.step_frame();
 }
 
 int64_t Drive::frames_for(double seconds) const {
@@ -136,7 +138,7 @@ int64_t Drive::frames_for(double seconds) const {
 void Drive::advance(double seconds) {
   const int64_t target = world_.time().nanos() + Time::to_nanos(seconds);
   // A microsecond of tolerance, as the loop's own waits use.
-  while (world_.time().nanos() + 1000 < target) host_.step_frame();
+  while (world_.time().nanos() + 1000 < target && !stopping()) host_.step_frame();
 }
 
 Object* Drive::resolve(const std::string& path) const {
@@ -200,9 +202,13 @@ std::string Drive::execute(std::string_view line) {
 }
 
 void Drive::run(std::istream& in, std::ostream& out) {
+  run([&in](std::string& line) { return static_cast<bool>(std::getline(in, line)); }, out);
+}
+
+void Drive::run(const std::function<bool(std::string& line)>& next_line, std::ostream& out) {
   std::string line;
-  while (!quit_ && std::getline(in, line)) {
-    if (std::all_of(line.begin(), line.end(), is_blank)) continue;
+  while (!quit_ && !stopping() && next_line(line)) {
+    // Every line is answered, a blank one too: a client waits for one answer per line.
     out << execute(line) << '\n';
     out.flush();
     // A control that quits the game is answered first, then the session ends.

@@ -42,6 +42,9 @@ struct DriveHost {
   std::function<void()> back_key;
   // Writes a PNG of the current frame; returns an error text or empty on success.
   std::function<std::string(const std::string& file)> screenshot;
+  // True once the process is asked to end (a signal): commands run no more frames and the
+  // session ends after the command in hand.
+  std::function<bool()> stopping;
   PrefStore* prefs = nullptr;
 };
 
@@ -57,10 +60,13 @@ class Drive {
   Drive(World& world, DriveHost host);
 
   std::string execute(std::string_view line);
-  // Reads commands until `quit`, the game's own quit request or the end of input; answers each
-  // on its own line.
+  // Reads commands until `quit`, the game's own quit request, a stop or the end of input;
+  // answers each line, blank ones too, with exactly one line.
   void run(std::istream& in, std::ostream& out);
+  // The same over any source of lines: next_line gives the next one, or false at the end.
+  void run(const std::function<bool(std::string& line)>& next_line, std::ostream& out);
   bool quit_requested() const { return quit_; }
+  bool stopping() const;
 
   void add_command(std::string name, Handler handler);
   void add_inspector(Inspector inspector) { inspectors_.push_back(std::move(inspector)); }

@@ -1,6 +1,11 @@
 #include "platform/render/model_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -30,6 +35,52 @@ constexpr int kModeTriangleStrip = 5;
 constexpr size_t kMaxVertices = 1 << 20;
 constexpr size_t kMaxIndices = 3 * kMaxVertices;
 constexpr int kMaxDepth = 256;
+// Far beyond the vertex budget's bytes; a bigger file is not a toy.
+constexpr off_t kMaxFileBytes = off_t{256} << 20;
+
+// Reads a whole file, and only a regular one that can be sized first: a folder would ask for an
+// absurd size, and a FIFO or a device would block or never end. Opened without blocking, so even
+// a FIFO with no writer is looked at and refused at once.
+bool read_regular_file(std::vector<unsigned char>* out, std::string* err, const std::string& path) {
+  auto refuse = [&](const std::string& why) {
+    if (err) *err = "\"" + path + "\" " + why;
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return refuse(std::string("cannot be opened: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse("is not a regular file (a folder, a pipe or a device)");
+  }
+  if (st.st_size > kMaxFileBytes) {
+    ::close(fd);
+    return refuse("is " + std::to_string(st.st_size) + " bytes, more than a model may be");
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int e = errno;
+      ::close(fd);
+      return refuse(std::string("cannot be read: ") + std::strerror(e));
+    }
+    if (n == 0) break;  // it shrank meanwhile
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  if (out) *out = std::move(bytes);
+  return true;
+}
+
+// Whether a name exists, asked without opening it (opening a FIFO blocks).
+bool file_exists(const std::string& path, void*) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
 
 nlohmann::json to_json(const tinygltf::Value& v, int depth = 0) {
   if (depth > 64) return nullptr;
@@ -98,7 +149,11 @@ bool read_inside(std::vector<unsigned char>* out, std::string* err, const std::s
     if (err) *err = "\"" + path + "\" is outside the model's folder";
     return false;
   }
-  return tinygltf::ReadWholeFile(out, err, target.string(), nullptr);
+  return read_regular_file(out, err, target.string());
+}
+
+bool read_top(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+  return read_regular_file(out, err, path);
 }
 
 bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
@@ -107,10 +162,13 @@ bool skip_image(tinygltf::Image*, const int, std::string*, std::string*, int, in
 
 bool read_gltf(tinygltf::TinyGLTF& gltf, tinygltf::Model& model, std::string& err, std::string& warn,
                const std::filesystem::path& path) {
-  if (path.extension() != ".gltf") return gltf.LoadBinaryFromFile(&model, &err, &warn, path.string());
+  if (path.extension() != ".gltf") {
+    gltf.SetFsCallbacks({&file_exists, &tinygltf::ExpandFilePath, &read_top, nullptr, nullptr});
+    return gltf.LoadBinaryFromFile(&model, &err, &warn, path.string());
+  }
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::weakly_canonical(path, ec).parent_path();
-  gltf.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &read_inside, nullptr,
+  gltf.SetFsCallbacks({&file_exists, &tinygltf::ExpandFilePath, &read_inside, nullptr,
                        const_cast<std::filesystem::path*>(&dir)});
   gltf.SetImageLoader(&skip_image, nullptr);
   return gltf.LoadASCIIFromFile(&model, &err, &warn, path.string());
@@ -446,8 +504,12 @@ void Loader::build(int node_index, Object& object) {
 
 Object* Loader::run(Object* parent) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path_, ec)) {
+  if (!std::filesystem::exists(path_, ec)) {
     fail("no such file");
+    return nullptr;
+  }
+  if (!std::filesystem::is_regular_file(path_, ec)) {
+    fail("not a regular file (a folder, a pipe or a device)");
     return nullptr;
   }
   tinygltf::TinyGLTF gltf;

@@ -165,15 +165,29 @@ TEST_F(DriveTest, QuitEndsTheRunLoop) {
   EXPECT_FALSE(std::getline(lines, third)) << "nothing after quit";
 }
 
+// A client waits for one answer per line: a blank line, or one of blanks only, gets its own.
+TEST_F(DriveTest, EveryLineGetsExactlyOneAnswer) {
+  std::istringstream in("scene\n\n \t\nbogus\nquit\n");
+  std::ostringstream out;
+  drive->run(in, out);
+  std::vector<Json> answers;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  ASSERT_EQ(answers.size(), 5u) << out.str();
+  EXPECT_EQ(answers[1], Json::parse(R"({"ok":false,"error":"empty command"})"));
+  EXPECT_EQ(answers[2], answers[1]);
+  EXPECT_EQ(answers[4], Json::parse(R"({"ok":true})"));
+}
+
 // The whole binary: a value written in one process is there in the next, and a garbage store
 // file is set aside with a log line while the game runs on defaults.
 class DriveProcessTest : public ::testing::Test {
  protected:
-  static std::string run_game(const std::string& dir, const std::string& script) {
+  static std::string run_game(const std::string& dir, const std::string& script, const std::string& args = "") {
     const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
-    const std::string cmd = std::string(POPTOY_BINARY_DIR) + "/poptoy --headless --drive --data-dir " + dir +
-                            " < " + script_file + " 2>" + dir + "/stderr.txt";
+    const std::string cmd = std::string(POPTOY_BINARY_DIR) + "/poptoy --headless --drive --data-dir " + dir + " " +
+                            args + " < " + script_file + " 2>" + dir + "/stderr.txt";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[4096];
@@ -192,6 +206,16 @@ class DriveProcessTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::filesystem::path dir;
 };
+
+// Settings sent first (the ads' fill, the clock) must come before anything runs: no frame runs
+// before the first command, whatever the scene.
+TEST_F(DriveProcessTest, NoFrameRunsBeforeTheFirstCommand) {
+  for (const char* scene : {"Home", "Gallery", "Main --category 2 --model 0"}) {
+    const std::string out = run_game(dir.string(), "time\nads status\nquit\n", std::string("--scene ") + scene);
+    EXPECT_NE(out.find(R"("frame":0)"), std::string::npos) << scene << ": " << out;
+    EXPECT_NE(out.find(R"("requests":[])"), std::string::npos) << scene << ": no ad asked for yet: " << out;
+  }
+}
 
 TEST_F(DriveProcessTest, AValueSurvivesARestart) {
   run_game(dir, "prefs set coinsValue int 250\nquit\n");

@@ -1,9 +1,12 @@
 // Model loading: a small toy written as a glTF binary comes back as an object tree with mesh
 // renderers, material slots, a blend shape, a collider and its extras; files that are missing,
-// not glTF, cut short or inconsistent give one error line and no object; vertex arrays stored as
-// quantized integers read back as their values.
+// not glTF, cut short, inconsistent or not regular files give one error line and no object;
+// vertex arrays stored as quantized integers read back as their values.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <tiny_gltf.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -324,6 +327,49 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
     EXPECT_EQ(errors(), before + 1);
     EXPECT_EQ(world.roots().size(), roots) << "nothing half-built is left behind";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Names that are not regular files: a folder, and a FIFO no one writes to (opening it the
+// usual way waits for a writer for ever), as the model itself or as a .gltf's buffer. Run in a
+// child with an alarm, so that a hang fails the test instead of stopping it.
+TEST_F(ModelLoader, FilesThatAreNotRegularAreRefusedAtOnce) {
+  fs::create_directories(dir / "folder");
+  fs::create_directories(dir / "folder.glb");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "pipe.glb").c_str(), 0600), 0);
+  auto gltf_with_buffer = [&](const std::string& name, const std::string& uri) {
+    std::ofstream(dir / name) << R"({"asset":{"version":"2.0"},"buffers":[{"uri":")" << uri
+                              << R"(","byteLength":12}]})";
+    return dir / name;
+  };
+  const std::pair<const char*, fs::path> cases[] = {
+      {"a folder as the model", dir / "folder.glb"},
+      {"a FIFO as the model", dir / "pipe.glb"},
+      {"a buffer naming a folder", gltf_with_buffer("folder-buffer.gltf", "folder")},
+      {"a buffer naming a FIFO", gltf_with_buffer("pipe-buffer.gltf", "pipe")},
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(30);
+    for (const auto& [what, file] : cases) {
+      SCOPED_TRACE(what);
+      const size_t before = errors();
+      EXPECT_EQ(engine::load_model(world, file, nullptr), nullptr);
+      EXPECT_EQ(errors(), before + 1);
+      const std::string line = world.log().all().back().text;
+      EXPECT_NE(line.find("not a regular file"), std::string::npos) << line;
+    }
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(WIFSIGNALED(status)) << "the loader hung (or crashed) on a name that is not a regular file";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -429,4 +429,6 @@ bool SdlBackend::set_clipboard_text(const std::string& text) {
   return is_open() && SDL_SetClipboardText(text.c_str()) == 0;
 }
 
+void shut_down_sdl() { SDL_Quit(); }
+
 }  // namespace engine::sdl

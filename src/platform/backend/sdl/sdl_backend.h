@@ -182,4 +182,9 @@ class SdlBackend final : public FrameHooks {
   bool first_frame_pending_ = false;  // first_frame_promise_ is still to be kept
 };
 
+// Ends SDL for the process once every window, mixer and font is gone: what SDL keeps for itself
+// (hints, logs, thread data) is freed, so a leak check finds nothing of it. Harmless when SDL was
+// never started.
+void shut_down_sdl();
+
 }  // namespace engine::sdl
