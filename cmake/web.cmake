@@ -21,7 +21,9 @@ endfunction()
 # says so at every co_await. Exceptions are caught in the page as on the desktop (the drive's
 # errors, JSON that does not parse): emcc leaves them out unless asked.
 # clang also flags lambda captures that g++ lets by; the desktop compiler is the judge of those.
-add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-lambda-capture -fexceptions)
+# The page's inline JavaScript (EM_ASM) names its arguments $0, $1...
+add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-lambda-capture
+                    -Wno-dollar-in-identifier-extension -fexceptions)
 add_link_options(-fexceptions)
 
 # The C++ library's missing pieces (<coroutine>, bit_cast, floating-point charconv) before

@@ -13,10 +13,11 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth python3 ccache
   chromium
-  emscripten node-acorn tcl dpkg-dev
+  emscripten node-acorn tcl dpkg-dev fonttools
 )
 # (The browser build: emscripten, with Debian's acorn for its JS optimizer; tclsh and dpkg-dev
-# build its libraries from Debian's source packages, see web-sysroot.sh.)
+# build its libraries from Debian's source packages, see web-sysroot.sh; fonttools fits the
+# fonts for the page.)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -43,7 +43,7 @@ void World::frame(int64_t delta_ns) {
   process_destroys();
 
   if (pending_scene_.empty() && !async_loads_.empty()) pending_scene_ = async_loads_.front()->scene;
-  if (!pending_scene_.empty()) {
+  if (!pending_scene_.empty() && (!scene_gate_ || scene_gate_())) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
     perform_scene_load(name);

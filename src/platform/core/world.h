@@ -83,6 +83,10 @@ class World {
   void set_hooks(FrameHooks* hooks) { hooks_ = hooks; }
   // Pumps run at step 2, in the order they were added; a pump is removed before it goes.
   void add_event_pump(EventPump* pump) { pumps_.push_back(pump); }
+  // Holds scene changes while `ready` answers false (a platform whose assets arrive after the
+  // start: the page); frames go on meanwhile, and the change happens at the end of the first
+  // frame it answers true. Empty lets every change through, as by default.
+  void set_scene_gate(std::function<bool()> ready) { scene_gate_ = std::move(ready); }
   void remove_event_pump(EventPump* pump) { std::erase(pumps_, pump); }
 
   // Objects.
@@ -201,6 +205,7 @@ class World {
   std::unique_ptr<DelayedCalls> delayed_;
   FrameHooks* hooks_ = nullptr;
   std::vector<EventPump*> pumps_;
+  std::function<bool()> scene_gate_;
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> components_;

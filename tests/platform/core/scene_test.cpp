@@ -73,6 +73,27 @@ TEST_F(SceneTest, AsyncLoadIsDoneAFrameAfterTheFrameThatAskedIt) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "loaded Main as Main"), 1);
 }
 
+TEST_F(SceneTest, AGateHoldsSceneChangesWhileItSaysNoAndTheFramesGoOn) {
+  world.load_scene_now("Home");
+  bool ready = false;
+  world.set_scene_gate([&ready] { return ready; });
+  world.load_scene("Gallery");
+  auto op = world.load_scene_async("Main");
+  frames(5);
+  EXPECT_EQ(world.active_scene(), "Home");
+  EXPECT_FALSE(op->done);
+  engine::Object* home = world.find("HomeRoot");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->get_component<Probe>()->updates, 5) << "the held scene still plays";
+
+  ready = true;
+  frames(1);
+  EXPECT_EQ(world.active_scene(), "Gallery") << "the change asked first goes first, at the end of that frame";
+  frames(1);
+  EXPECT_TRUE(op->done);
+  EXPECT_EQ(world.active_scene(), "Main");
+}
+
 TEST_F(SceneTest, UnknownNamesAreLoggedAndChangeNothing) {
   world.load_scene_now("Home");
   frames(1);

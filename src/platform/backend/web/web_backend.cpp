@@ -100,6 +100,7 @@ void WebBackend::open_in_background(const sdl::SdlOptions& options) {
     first_frame_done();
     return;
   }
+  world_.set_scene_gate([this] { return assets_arrived(); });
   const char* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* gl_version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   log.debug("web: " + std::string(gl_version ? gl_version : "?") + " on " + (gl_renderer ? gl_renderer : "?") + ", " +
@@ -122,7 +123,19 @@ bool WebBackend::make_renderer() {
   return true;
 }
 
+bool WebBackend::assets_arrived() {
+  // The page's loader says false while packages are on their way; a page without one has all.
+  const bool arrived = EM_ASM_INT({ return Module['poptoyAssetsReady'] === false ? 0 : 1; }) != 0;
+  if (arrived == waiting_for_assets_) {
+    waiting_for_assets_ = !arrived;
+    if (waiting_for_assets_) world_.log().debug("web: a scene waits for the assets still on their way");
+    EM_ASM({ if (Module['poptoyWaitForAssets']) Module['poptoyWaitForAssets'](!!$0); }, waiting_for_assets_);
+  }
+  return arrived;
+}
+
 void WebBackend::close() {
+  world_.set_scene_gate(nullptr);
   if (g_backend == this) {
     emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
@@ -235,6 +248,10 @@ void WebBackend::render(World& world) {
   renderer_->present();
   shown_ = print.picture;
   damaged_ = false;
+  if (!drawn_) {
+    // The page takes its loading screen away once the canvas has a picture.
+    EM_ASM({ if (Module['poptoyFirstFrame']) Module['poptoyFirstFrame'](); });
+  }
   drawn_ = true;
 }
 

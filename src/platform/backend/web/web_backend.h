@@ -19,6 +19,13 @@
 // game runs at the idle rate, skipping animation frames, until a touch or a change; a picture
 // that would come out as the one on show is not drawn again (the canvas keeps what it shows).
 //
+// Assets: the page's loader (web/page/index.html) brings the menu's package before the game
+// starts and the rest while the menu plays; a scene change asked before the rest is in waits
+// (World::set_scene_gate) behind the loader's own screen, which the page shows meanwhile.
+// The page's hooks, all optional: Module.poptoyAssetsReady (false while packages are on their
+// way), Module.poptoyWaitForAssets(waiting) and Module.poptoyFirstFrame() (once, when the
+// canvas first has a picture).
+//
 // A lost WebGL context (the browser may drop it, a phone under memory pressure does) stops the
 // drawing while the game goes on; once the browser restores it, a new renderer is made on it and
 // uploads again whatever it draws: the world, and everything the game holds, are untouched.
@@ -87,6 +94,8 @@ class WebBackend final : public FrameHooks {
 
  private:
   void handle_event(const SDL_Event& event);
+  // The world's scene gate: whether the page's loader has every package in.
+  bool assets_arrived();
   bool make_renderer();
   void resized();
   void first_frame_done();
@@ -107,6 +116,7 @@ class WebBackend final : public FrameHooks {
   glm::vec2 mouse_scale_{1.0f};
   bool context_lost_ = false;
   bool context_restored_ = false;
+  bool waiting_for_assets_ = false;
   bool drawn_ = false;
   bool damaged_ = true;
   uint64_t shown_ = 0;
