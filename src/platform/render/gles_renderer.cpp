@@ -11,6 +11,12 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kSweepEvery = 240;
+// Frames of flat pictures (menus, lists) prepare the first frame in 3D, one step a frame from
+// this frame on: a software rasterizer builds a shader variant for each kind of draw at its
+// first use, tens of milliseconds each, which would otherwise all fall into the play scene's
+// first frame. The start-up frames are left alone.
+constexpr uint64_t kWarmAfter = 30;
+constexpr int kWarmSteps = 5;
 // A frame the driver has not drawn in this long is waited for no more (a driver that lost its
 // device must not hang the game).
 constexpr GLuint64 kFrameWaitNanos = 2'000'000'000;
@@ -69,8 +75,14 @@ void GlesRenderer::submit() {
   }
   // Only a frame with meshes or particles is drawn multisampled; one of flat pictures and text
   // (whose shapes smooth their own edges) goes straight into the final frame.
-  const bool deep = target_.samples() > 0 && (!scene_.batches().empty() || !particles_.empty());
+  const bool flat = scene_.batches().empty() && particles_.empty();
+  const bool deep = target_.samples() > 0 && !flat;
   wait_for_last_frame();
+  if (!flat) {
+    warm_step_ = kWarmSteps;  // a frame in 3D builds all it needs itself
+  } else if (warm_step_ < kWarmSteps && frame_count_ >= kWarmAfter) {
+    warm_up_step(mapping.window);
+  }
   if (!target_.make(mapping.window, deep)) return;
   const bool multisampled = deep && target_.has_multisampled();
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
@@ -86,6 +98,45 @@ void GlesRenderer::submit() {
   in_flight_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 #endif
   if (++frame_count_ % kSweepEvery == 0) gpu_.sweep();
+}
+
+bool GlesRenderer::ready_for_3d() const { return warm_step_ >= kWarmSteps; }
+
+void GlesRenderer::warm_up_step(glm::ivec2 window) {
+  const int step = warm_step_++;
+  if (step == 0) {
+    if (!programs_.link_scene()) warm_step_ = kWarmSteps;
+    return;
+  }
+  if (!target_.make(window, true)) {
+    warm_step_ = kWarmSteps;
+    return;
+  }
+  if (step == 1) return;  // the multisampled frame, and its resolve program, are made
+  // Into the frame a 3D frame draws into; the flat frame that follows clears it.
+  const bool multisampled = target_.has_multisampled();
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
+  glViewport(0, 0, window.x, window.y);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  if (step == 2) {
+    glDisable(GL_BLEND);
+    scene_.warm_up(programs_.mesh(), gpu_);
+  } else if (step == 3) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    particles_.warm_up(programs_.particle());
+  } else if (multisampled) {
+    glDisable(GL_DEPTH_TEST);
+    target_.resolve();
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlesRenderer::wait_for_last_frame() {

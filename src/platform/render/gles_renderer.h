@@ -88,6 +88,9 @@ class GlesRenderer {
   void drop_prepared();
   // Frames submit() has drawn since the renderer started.
   uint64_t frames_drawn() const { return frame_count_; }
+  // Whether what a first frame in 3D builds is built: by that frame itself, or step by step by
+  // the flat frames from the 30th on (programs, the multisampled frame, the driver's variants).
+  bool ready_for_3d() const;
   // Copies the kept frame into the default framebuffer (before the backend swaps).
   void present();
   // The last frame, top row first, alpha opaque.
@@ -104,6 +107,9 @@ class GlesRenderer {
 
  private:
   void draw_scene();
+  // One step of what a first frame in 3D would otherwise build all at once: the 3D programs,
+  // the multisampled frame, and the driver's variants of each kind of 3D draw.
+  void warm_up_step(glm::ivec2 window);
   // Waits for the GPU to finish the last frame submit() handed it.
   void wait_for_last_frame();
 
@@ -118,6 +124,7 @@ class GlesRenderer {
   ParticlePass particles_;
   OverlayPass overlay_pass_;
   uint64_t frame_count_ = 0;
+  int warm_step_ = 0;
   void* in_flight_ = nullptr;  // the GLsync of the last submitted frame, until it is waited for
 
   // What prepare() gathered for submit().

@@ -73,4 +73,12 @@ void ParticlePass::draw(const ParticleProgram& program, const glm::mat4& view, c
   stats.particles += count;
 }
 
+void ParticlePass::warm_up(const ParticleProgram& program) {
+  const std::vector<float> saved = std::move(data_);
+  data_.assign(kParticleFloats, 0.0f);
+  RenderStats ignored;
+  draw(program, glm::mat4(1.0f), glm::mat4(1.0f), ignored);
+  data_ = std::move(saved);
+}
+
 }  // namespace engine

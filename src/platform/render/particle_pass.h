@@ -33,6 +33,9 @@ class ParticlePass {
   const std::vector<float>& data() const { return data_; }
   // Draws them with blending on and depth writes off; the depth test is the caller's.
   void draw(const ParticleProgram& program, const glm::mat4& view, const glm::mat4& view_proj, RenderStats& stats);
+  // One particle of no size drawn as draw() draws, so that a driver building its shader
+  // variants at the first draw of each state builds this one now (see GlesRenderer::warm_up).
+  void warm_up(const ParticleProgram& program);
 
  private:
   unsigned vao_ = 0;

@@ -13,6 +13,7 @@
 #include "platform/render/gles_renderer.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
 #include "platform/render/program_cache.h"
@@ -265,6 +266,39 @@ void ScenePass::draw(const MeshProgram& program, RenderStats& stats) {
   }
   if (blending) glDepthMask(GL_TRUE);
   glBindVertexArray(0);
+}
+
+void ScenePass::warm_up(const MeshProgram& program, GpuCache& gpu) {
+  if (!warm_plain_) {
+    auto triangle = [] {
+      auto m = std::make_shared<Mesh>();
+      m->positions.assign(3, glm::vec3(0.0f));
+      m->normals.assign(3, glm::vec3(0.0f, 0.0f, 1.0f));
+      m->indices = {0, 1, 2};
+      m->recalculate_bounds();
+      return m;
+    };
+    warm_plain_ = triangle();
+    warm_pressed_ = triangle();
+    warm_pressed_->morph_positions.assign(3, glm::vec3(0.0f));
+    warm_pressed_->morph_normals.assign(3, glm::vec3(0.0f));
+  }
+  MeshGpu* plain = gpu.mesh(*warm_plain_);
+  MeshGpu* pressed = gpu.mesh(*warm_pressed_);
+  if (!plain || !pressed) return;
+  std::vector<Batch> batches;
+  uint32_t instance = 0;
+  for (bool transparent : {false, true}) {
+    for (MeshGpu* mesh : {plain, pressed}) batches.push_back({mesh, 0, &default_material(), instance++, 1, transparent});
+  }
+  std::swap(batches, batches_);
+  std::vector<float> instances(static_cast<size_t>(instance) * kInstanceFloats, 0.0f);
+  std::swap(instances, instance_data_);
+  RenderStats ignored;
+  draw(program, ignored);
+  glDisable(GL_BLEND);
+  std::swap(batches, batches_);
+  std::swap(instances, instance_data_);
 }
 
 }  // namespace engine

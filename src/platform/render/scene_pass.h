@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,7 @@ namespace engine {
 
 class GpuCache;
 class Material;
+class Mesh;
 class Object;
 class ParticleSystem;
 class World;
@@ -85,6 +87,10 @@ class ScenePass {
   void clear();
   // Draws the batches with depth test and writes on; the rest of the state is the caller's.
   void draw(const MeshProgram& program, RenderStats& stats);
+  // Draws, as draw() would, two triangles of no area (a mesh with a blend shape and one
+  // without), opaque and then blended: a driver that builds its shader variants at the first
+  // draw of each state builds them now. The batches are left as they were.
+  void warm_up(const MeshProgram& program, GpuCache& gpu);
 
  private:
   struct DrawItem {
@@ -101,6 +107,8 @@ class ScenePass {
   void build_batches();
 
   unsigned instance_buffer_ = 0;
+  // warm_up()'s meshes: without a blend shape and with one.
+  std::shared_ptr<Mesh> warm_plain_, warm_pressed_;
   SceneView view_;
   // Per-frame scratch, kept to avoid allocating each frame.
   std::vector<DrawItem> items_;

@@ -131,6 +131,18 @@ class SdlBackendTest : public ::testing::Test {
     return tex;
   }
 
+  // A canvas with one rounded panel on it, nothing in 3D: a flat frame.
+  engine::Image& flat_panel() {
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    engine::Object& panel = canvas.create_child("Panel");
+    panel.add_component<engine::UiRect>(glm::vec2(700.0f, 220.0f));
+    auto& image = panel.add_component<engine::Image>();
+    image.shape = engine::ImageShape::RoundedRect;
+    image.corner_radius = 60.0f;
+    return image;
+  }
+
   // A main camera clearing to `clear`, and a canvas over it for pictures.
   engine::Object& picture_stage(glm::vec4 clear) {
     engine::Object& cam = world.create_object("Main Camera");
@@ -259,14 +271,7 @@ TEST_F(SdlBackendTest, FlatFramesSkipMultisamplingUntilAMeshAppears) {
   auto take = [this](int msaa, bool flat_first, const std::string& name) {
     world.destroy_all();
     EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
-    engine::Object& canvas = world.create_object("Canvas");
-    canvas.add_component<engine::Canvas>();
-    engine::Object& panel = canvas.create_child("Panel");
-    panel.add_component<engine::UiRect>(glm::vec2(700.0f, 220.0f));
-    auto& image = panel.add_component<engine::Image>();
-    image.shape = engine::ImageShape::RoundedRect;
-    image.corner_radius = 60.0f;
-    canvas.create_child("Label").add_component<engine::Text>("Poptoy", 160.0f);
+    flat_panel().object().parent()->create_child("Label").add_component<engine::Text>("Poptoy", 160.0f);
     frame();
     std::shared_ptr<engine::Texture> flat = flat_first ? shot(name + "_flat.png") : nullptr;
     build_toy();
@@ -280,6 +285,35 @@ TEST_F(SdlBackendTest, FlatFramesSkipMultisamplingUntilAMeshAppears) {
   EXPECT_EQ(flat4->pixels(), flat0->pixels()) << "a flat frame was drawn multisampled";
   EXPECT_EQ(deep4->pixels(), fresh4->pixels()) << "after a flat frame the mesh was not multisampled";
   EXPECT_NE(deep4->pixels(), deep0->pixels());
+}
+
+// Flat frames build what the first frame in 3D needs, a step a frame from the 30th on: none of
+// it shows in them, and the first frame in 3D after them is the one it would have been.
+TEST_F(SdlBackendTest, FlatFramesPrepareTheFirstFrameIn3DUnseen) {
+  auto take = [this](int flat_frames, const std::string& name) {
+    world.destroy_all();
+    EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = 4}));
+    engine::Image& image = flat_panel();
+    // A frame that changes is drawn (an unchanged one is not), and only drawn frames prepare.
+    for (int i = 0; i < flat_frames; ++i) {
+      image.color = i % 2 ? glm::vec4(1.0f) : glm::vec4(0.9f, 0.9f, 1.0f, 1.0f);
+      frame();
+    }
+    image.color = glm::vec4(1.0f, 0.8f, 0.9f, 1.0f);
+    frame();
+    std::shared_ptr<engine::Texture> flat = shot(name + "_flat.png");
+    const bool ready = backend.renderer().ready_for_3d();
+    build_toy();
+    frame();
+    return std::tuple{flat, shot(name + ".png"), ready};
+  };
+  auto [flat_early, deep_early, ready_early] = take(1, "prepared_not");
+  auto [flat_late, deep_late, ready_late] = take(40, "prepared");
+  ASSERT_TRUE(flat_early && deep_early && flat_late && deep_late);
+  EXPECT_FALSE(ready_early);
+  ASSERT_TRUE(ready_late) << "40 flat frames prepared nothing";
+  EXPECT_EQ(flat_late->pixels(), flat_early->pixels()) << "the preparing draws showed";
+  EXPECT_EQ(deep_late->pixels(), deep_early->pixels());
 }
 
 // What a window shows is the kept frame as it is: present() copies it into the window's buffer
