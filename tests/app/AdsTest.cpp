@@ -151,6 +151,36 @@ TEST_F(AdsRun, TheSteeringCommandsChangeLaterLoadsAndBadOnesAnswerAnError) {
   EXPECT_EQ(game->run("scene")["scene"], "Main");
 }
 
+TEST_F(AdsRun, AShowTheNetworkRefusesIsLoggedAndReplacedAndTheShopSaysSo) {
+  start();
+  game->run("wait 1.7");
+  ASSERT_EQ(game->run("ads status")["interstitial"]["state"], "loaded");
+  log_lines();
+  game->run("ads fail-show on");
+
+  // The interstitial over the way back fails: it is written down and a new one is asked for.
+  game->run("key back");
+  game->run("step 2");
+  EXPECT_TRUE(has(log_lines(), "HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
+  EXPECT_EQ(game->run("ads status")["interstitial"]["state"], "loading");
+  EXPECT_EQ(requested().back(), "interstitial");
+
+  // A video the network will not show is no video: the shop says so and pays nothing.
+  game->run("tap CoinAddBtn");
+  game->run("wait 1.5");
+  game->run("tap WatchAd");
+  EXPECT_EQ(game->run("find alertText")["object"]["text"], "Ad Not Available");
+  game->run("ads fail-show off");
+  game->run("wait 1.2");
+  game->run("tap WatchAd");  // the failed video makes way for a new one
+  game->run("wait 1.2");
+  game->run("tap WatchAd");
+  EXPECT_EQ(game->run("ads status")["rewarded"]["state"], "showing");
+  EXPECT_EQ(game->run("ads finish")["ok"], true);
+  game->run("wait 1.8");
+  EXPECT_EQ(game->run("prefs get coinsValue")["value"], 220);
+}
+
 TEST_F(AdsRun, TheCreativesLookLikeAdsTakeTheTouchesAndPayAtTheEndOfTheVideo) {
   start("--offscreen");
   const fs::path shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";

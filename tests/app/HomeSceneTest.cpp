@@ -66,7 +66,14 @@ TEST_F(HomeScene, TheWheelTheGiftAndTheCalendarPayOnTheirOwnClocks) {
   game->run("wait 5.1");
   const int after_spin = coins();
   EXPECT_GT(after_spin, 200);
-  game->run("wait 2.2");
+  // The prize shown, the panel not yet gone: SPIN does nothing during the cooldown.
+  game->run("wait 1.5");
+  EXPECT_EQ(object("spinWheelBtn")["interactable"], false);
+  game->run("sounds");
+  tap("spinWheelBtn");
+  const Json sounds = game->run("sounds")["sounds"];
+  for (const Json& s : sounds) EXPECT_NE(s["clip"], "wheel") << "a second spin";
+  game->run("wait 0.7");
   EXPECT_EQ(object("spinWheelPanel")["active"], false);
   EXPECT_EQ(object("spinTimeTxt")["text"].get<std::string>().substr(0, 7), "05:59:5");
   EXPECT_EQ(object("spinWheelPanelBtn")["interactable"], false);
@@ -77,8 +84,12 @@ TEST_F(HomeScene, TheWheelTheGiftAndTheCalendarPayOnTheirOwnClocks) {
   tap("dailyRewardBtn");
   game->run("wait 0.5");
   tap("ClaimDailyReward");
+  EXPECT_EQ(object("rewardTimeTxt")["text"], "23:59:59");
+  // PLAY at once: the shrinking gift panel's Claim button is where PLAY is.
+  tap("Play");
   game->run("wait 1.5");
   EXPECT_EQ(coins(), after_spin + 20);
+  EXPECT_EQ(game->run("scene")["scene"], "Home");
   EXPECT_EQ(object("rewardTimeTxt")["text"].get<std::string>().substr(0, 5), "23:59");
 
   tap("ShowCalendarPanel");
