@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its tests, and runs every test: the default build
 # first (it also generates the assets), then the sanitizer build, then each fuzz target for a
-# short while so that a regression shows (fuzz/run.sh runs them longer).
+# short while so that a regression shows (fuzz/run.sh runs them longer), then the browser build
+# played as a phone in headless chromium (web/tests/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,4 +21,10 @@ fi
 
 if [ "${POPTOY_SKIP_FUZZ:-0}" != "1" ]; then
   fuzz/run.sh "${POPTOY_FUZZ_SECONDS:-20}"
+fi
+
+if [ "${POPTOY_SKIP_WEB:-0}" != "1" ]; then
+  POPTOY_JOBS=$jobs scripts/web-build.sh
+  # One browser at a time: each test file starts its own, and SwiftShader takes every core.
+  (cd web/tests && node --test --test-concurrency=1 serve.test.mjs flow.test.mjs)
 fi

@@ -7,7 +7,8 @@
 // download never competes with the start. A rebuilt game has another version: its worker
 // installs beside the old one, takes over and drops the old cache.
 //
-// Answers come from the cache first. A file that is not there yet (the worker is still
+// Answers come from the cache first, except for requests that ask for no stored copy (the game's
+// web requests: a connectivity probe must fail offline). A file that is not there yet (the worker is still
 // installing, or a file the list does not name) is fetched and a copy kept, so assets that the
 // game loads in the background are there offline too. With no network and no copy the answer
 // is the browser's own network error, which the page's loader reports.
@@ -56,6 +57,8 @@ function cacheable(request, response) {
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  // The game's own web requests (the connectivity probe) want the network, not a copy.
+  if (request.cache === "no-store") return;
   event.respondWith(
     (async () => {
       const cache = await caches.open(CACHE);

@@ -11,6 +11,8 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "quad_scene.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,21 +20,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kVertex = R"(#version 300 es
-layout(location = 0) in vec2 a_pos;
-out vec2 v_uv;
-void main() {
-  v_uv = a_pos * 0.5 + 0.5;
-  gl_Position = vec4(a_pos * 0.8, 0.0, 1.0);
-})";
-
-const char* const kFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D u_picture;
-in vec2 v_uv;
-out vec4 o_color;
-void main() { o_color = texture(u_picture, v_uv); })";
 
 GLuint compile(GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
@@ -64,8 +51,8 @@ GLuint load(const std::string& file) {
 
 GLuint build_and_keep(const std::string& file) {
   GLuint p = glCreateProgram();
-  glAttachShader(p, compile(GL_VERTEX_SHADER, kVertex));
-  glAttachShader(p, compile(GL_FRAGMENT_SHADER, kFragment));
+  glAttachShader(p, compile(GL_VERTEX_SHADER, kQuadVertex));
+  glAttachShader(p, compile(GL_FRAGMENT_SHADER, kQuadFragment));
   glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   GLint length = 0;
@@ -100,29 +87,7 @@ int main(int argc, char** argv) {
   GLuint program = load(cache);
   if (!program) program = build_and_keep(cache);
 
-  uint8_t pixels[64 * 64 * 4];
-  for (int i = 0; i < 64 * 64; ++i) {
-    const uint8_t v = ((i / 64 / 8 + i % 64 / 8) % 2) ? 250 : 200;
-    pixels[i * 4 + 0] = v;
-    pixels[i * 4 + 1] = 190;
-    pixels[i * 4 + 2] = 220;
-    pixels[i * 4 + 3] = 255;
-  }
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
-  GLuint vao = 0, vbo = 0;
-  glGenVertexArrays(1, &vao);
-  glBindVertexArray(vao);
-  glGenBuffers(1, &vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  make_quad_scene();
 
   glClearColor(0.98f, 0.91f, 0.93f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -24,6 +24,8 @@
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser_services.h"
+#include "platform/backend/web/page_hooks.h"
 #include "platform/backend/web/web_backend.h"
 #endif
 #include "platform/drive/ad_commands.h"
@@ -169,7 +171,11 @@ void App::provide_services() {
   w.provide<engine::ReviewFlow>(review_.get());
   w.provide<engine::AppInfo>(&info_);
   w.provide<engine::Settings>(&settings_);
+#ifdef __EMSCRIPTEN__
+  web_ = std::make_unique<engine::web::FetchWebClient>();
+#else
   web_ = std::make_unique<engine::CurlWebClient>();
+#endif
   w.provide<engine::WebClient>(web_.get());
   w.add_event_pump(web_.get());
   capture_ = std::make_unique<engine::ScreenCapture>(data_dir_, log);
@@ -291,6 +297,19 @@ bool App::start() {
   if (sdl_ && options_.backend == Options::Backend::Window) {
     share_->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
   }
+#ifdef __EMSCRIPTEN__
+  // The page's services in place of the desktop's; automation keeps the game's own share sheet,
+  // which `share reply` answers.
+  browser_ = std::make_unique<engine::web::BrowserServices>(w.log());
+  browser_->attach(*links_, haptics_, *share_, *review_);
+  if (!options_.drive) {
+    device_share_ = std::make_unique<engine::DeviceShareSheet>(*share_, w.log(), browser_->system_share());
+    w.provide<engine::ShareSheet>(device_share_.get());
+    w.add_event_pump(device_share_.get());
+  }
+  // The connectivity probe asks the page's own host: a page may not read other sites' answers.
+  if (!settings_.has("probe.url")) settings_.set("probe.url", engine::web::page_address("manifest.webmanifest"));
+#endif
   make_share_sheet_view();
   make_ad_view();
 
@@ -337,10 +356,16 @@ void App::report_no_window() const {
 }
 
 void App::frame(int64_t delta_ns) {
+#ifdef __EMSCRIPTEN__
+  const auto start = std::chrono::steady_clock::now();
+#endif
   world_->frame(delta_ns);
   review_->pump();
   prefs_->retry_pending();
   if (options_.ready_fd >= 0) signal_ready();
+#ifdef __EMSCRIPTEN__
+  engine::web::note_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+#endif
 }
 
 void App::signal_ready() {
@@ -396,24 +421,33 @@ int App::run() {
       return ScreenPosition(*world_, engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)),
                             o);
     };
-    glm::vec2 last{0.0f};
-    host.pointer_down = [this, &last](glm::vec2 p) {
-      last = p;
+    // Where the pointer last was, for `up`; it lives as long as the drive (past run() in a page).
+    auto last = std::make_shared<glm::vec2>(0.0f);
+    host.pointer_down = [this, last](glm::vec2 p) {
+      *last = p;
       input_->pointer_down(0, p);
     };
-    host.pointer_move = [this, &last](glm::vec2 p) {
-      last = p;
+    host.pointer_move = [this, last](glm::vec2 p) {
+      *last = p;
       input_->pointer_move(0, p);
     };
-    host.pointer_up = [this, &last] { input_->pointer_up(0, last); };
+    host.pointer_up = [this, last] { input_->pointer_up(0, *last); };
     host.back_key = [this] { input_->back_key(); };
     if (sdl_) host.screenshot = [this](const std::string& file) { return screenshot(file); };
     host.stopping = [] { return g_stop.load(); };
+#ifdef __EMSCRIPTEN__
+    // The page's harness calls the drive a line at a time (poptoyDrive); frames run only when a
+    // command runs them, as on the desktop.
+    auto drive = std::make_unique<engine::Drive>(*world_, host);
+    wire_drive(*drive);
+    engine::web::offer_drive(std::move(drive));
+#else
     engine::Drive drive(*world_, host);
     wire_drive(drive);
     std::ios::sync_with_stdio(false);
     InputLines lines;
     drive.run([&lines](std::string& line) { return lines.next(line); }, std::cout);
+#endif
     return 0;
   }
 

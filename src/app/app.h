@@ -41,6 +41,7 @@ namespace sdl {
 class SdlBackend;
 }
 namespace web {
+class BrowserServices;
 class WebBackend;
 }
 }  // namespace engine
@@ -114,6 +115,10 @@ class App {
   std::unique_ptr<engine::WebClient> web_;
   std::unique_ptr<engine::ScreenCapture> capture_;
   std::unique_ptr<engine::LocalShareSheet> share_;
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<engine::web::BrowserServices> browser_;
+  std::unique_ptr<engine::DeviceShareSheet> device_share_;
+#endif
   std::unique_ptr<engine::LocalAdNetwork> ads_;
   engine::Ref<engine::AdView> ad_view_;
   engine::Ref<engine::ShareSheetView> share_view_;

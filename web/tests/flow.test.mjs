@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import { after, before, describe, test } from "node:test";
 
-import { Touch, drive, freshProfile, launchPhone, ok, openGame, screenOf, serve, shot, site, waitForDrive } from "./harness.mjs";
+import { Touch, drive, freshProfile, launchPhone, ok, openGame, screenOf, serve, settle, shot, site, waitForDrive } from "./harness.mjs";
 
 const rows = "Canvas/backgroundPanel/simpleDemo/scroller/Content/";
 
@@ -24,8 +24,12 @@ async function sideBubbles(page) {
   return out;
 }
 
+// The coins the wallet shows, and the stored value behind them (absent until the first change).
 async function coins(page) {
-  return (await ok(page, "prefs get coinsValue")).value;
+  const shown = Number((await ok(page, "find coinText")).object.text);
+  const stored = (await ok(page, "prefs get coinsValue")).value;
+  if (stored !== null) assert.equal(shown, stored, "the wallet shows what is stored");
+  return shown;
 }
 
 // Runs frames until the scene is `name` (a scene loads over a few frames behind its overlay).
@@ -64,6 +68,7 @@ describe("the game as a phone", { timeout: 600_000 }, () => {
     await ok(page, "step 2");
     assert.equal((await ok(page, "scene")).scene, "Home");
     assert.equal(await coins(page), 200, "a fresh store: the starting coins");
+    assert.equal((await ok(page, "prefs get coinsValue")).kind, "absent");
     const size = await page.evaluate(() => {
       const c = document.querySelector("canvas");
       return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
@@ -117,7 +122,7 @@ describe("the game as a phone", { timeout: 600_000 }, () => {
 
   test("a reload keeps the coins", async () => {
     const kept = await coins(page);
-    await ok(page, "wait 0.5");
+    await settle(page);
     // Automation's storage starts empty unless the page is asked to keep it.
     await page.goto(`${server.url}?drive&keep`);
     await waitForDrive(page);

@@ -57,7 +57,7 @@ export function serve(folder = site, extraArgs = []) {
           url: m[1],
           stop: () =>
             new Promise((done) => {
-              if (child.exitCode !== null) return done();
+              if (child.exitCode !== null || child.signalCode !== null) return done();
               child.once("exit", () => done());
               child.kill("SIGTERM");
             }),
@@ -73,20 +73,33 @@ export function freshProfile(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `poptoy-${name}-`));
 }
 
-// The browser as a phone: portrait 390x844 CSS pixels at a device scale factor of 3, touch.
+// The phone: portrait 390x844 CSS pixels at a device scale factor of 3, touch.
+const phone = {
+  viewport: phoneSize,
+  screen: phoneSize,
+  deviceScaleFactor: phoneScale,
+  isMobile: true,
+  hasTouch: true,
+  serviceWorkers: "allow",
+};
+
+// The browser as a phone, with a profile kept in `profileDir` over reloads and relaunches.
 export async function launchPhone(profileDir, options = {}) {
   return chromium.launchPersistentContext(profileDir, {
     executablePath: chromiumPath,
     headless: true,
     args: browserArgs,
-    viewport: phoneSize,
-    screen: phoneSize,
-    deviceScaleFactor: phoneScale,
-    isMobile: true,
-    hasTouch: true,
-    serviceWorkers: "allow",
+    ...phone,
     ...options,
   });
+}
+
+// The same phone in a browser of its own without a kept profile, for the benchmark: its
+// DevTools session tells each process of the browser (resident memory by process).
+export async function launchPhoneBrowser() {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: browserArgs });
+  const context = await browser.newContext(phone);
+  return { browser, context };
 }
 
 // The page's console and errors, kept for a failure's message.
@@ -130,6 +143,25 @@ export async function ok(page, line) {
   const a = await drive(page, line);
   if (!a.ok) throw new Error(`"${line}" failed: ${a.error}`);
   return a;
+}
+
+// Waits until what the game wrote is in the browser's storage: the page copies its data folder to
+// IndexedDB between frames, and a drive command runs its frames all in one go.
+export async function settle(page) {
+  await page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        if (!Module.poptoySync || Module.poptoyStorage !== "kept") return resolve();
+        const previous = Module.poptoyOnSaved;
+        const timer = setTimeout(resolve, 5000);
+        Module.poptoyOnSaved = () => {
+          Module.poptoyOnSaved = previous;
+          clearTimeout(timer);
+          resolve();
+        };
+        Module.poptoySync();
+      })
+  );
 }
 
 // Window pixels (what the drive reports) to the page's CSS pixels (what touches take).

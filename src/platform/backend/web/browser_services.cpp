@@ -21,6 +21,14 @@ EM_JS(int, poptoy_js_open, (const char* url), {
   return 1;
 });
 
+// Writes the address into `out` when it fits; answers its length in bytes.
+EM_JS(int, poptoy_js_page_address, (const char* relative, char* out, int size), {
+  const address = new URL(UTF8ToString(relative), location.href).href;
+  const length = lengthBytesUTF8(address);
+  if (length < size) stringToUTF8(address, out, size);
+  return length;
+});
+
 EM_JS(int, poptoy_js_vibrate, (int ms), {
   return typeof navigator !== "undefined" && navigator.vibrate && navigator.vibrate(ms) ? 1 : 0;
 });
@@ -82,7 +90,7 @@ EM_JS(int, poptoy_js_share, (int id, const char* subject, const char* text, cons
   return 1;
 });
 
-EM_JS(void, poptoy_js_fetch, (int id, const char* url, double timeout_seconds, double max_bytes), {
+EM_JS(void, poptoy_js_fetch, (double id, const char* url, double timeout_seconds, double max_bytes), {
   const address = UTF8ToString(url);
   const abort = typeof AbortController !== "undefined" ? new AbortController() : null;
   let timedOut = false;
@@ -100,6 +108,7 @@ EM_JS(void, poptoy_js_fetch, (int id, const char* url, double timeout_seconds, d
     }
     Module["_poptoy_fetch_done"](id, status, failure);
   };
+  // "no-store": past the HTTP cache and the service worker's copies, to the network itself.
   fetch(address, {cache : "no-store", signal : abort ? abort.signal : undefined})
       .then(function(response) {
         return response.arrayBuffer().then(function(buffer) {
@@ -120,14 +129,10 @@ std::map<int, PendingShare>& pending_shares() {
   static std::map<int, PendingShare> shares;
   return shares;
 }
-std::map<int, std::weak_ptr<Fetch>>& pending_fetches() {
-  static std::map<int, std::weak_ptr<Fetch>> fetches;
-  return fetches;
-}
-// Bodies on their way from the page to their fetch.
-std::map<int, std::vector<unsigned char>>& fetch_bodies() {
-  static std::map<int, std::vector<unsigned char>> bodies;
-  return bodies;
+// The page's one web client, which its answers go to.
+FetchWebClient*& current_client() {
+  static FetchWebClient* client = nullptr;
+  return client;
 }
 int next_id() {
   static int id = 0;
@@ -182,19 +187,57 @@ DeviceShareSheet::SystemShare BrowserServices::system_share() {
   };
 }
 
-std::shared_ptr<Fetch> Fetch::start(const std::string& url, double timeout_seconds, size_t max_bytes) {
-  auto fetch = std::make_shared<Fetch>();
-  const int id = next_id();
-  pending_fetches()[id] = fetch;
-  poptoy_js_fetch(id, url.c_str(), timeout_seconds, static_cast<double>(max_bytes));
-  return fetch;
+FetchWebClient::FetchWebClient() { current_client() = this; }
+
+FetchWebClient::~FetchWebClient() {
+  if (current_client() == this) current_client() = nullptr;
 }
 
-void Fetch::finish(long status, std::vector<unsigned char> body, std::string error) {
-  status_ = status;
-  body_ = std::move(body);
-  error_ = std::move(error);
-  done_ = true;
+void FetchWebClient::begin(uint64_t id, const WebRequestOptions& options) {
+  max_bytes_[id] = options.max_bytes;
+  poptoy_js_fetch(static_cast<double>(id), options.url.c_str(), options.timeout_seconds,
+                  static_cast<double>(options.max_bytes));
+}
+
+void FetchWebClient::abandon(uint64_t id) {
+  // The browser still finishes the transfer; its answer then finds nobody.
+  max_bytes_.erase(id);
+  bodies_.erase(id);
+}
+
+unsigned char* FetchWebClient::reserve(uint64_t id, size_t size) {
+  auto limit = max_bytes_.find(id);
+  if (limit == max_bytes_.end() || size == 0 || size > limit->second) return nullptr;
+  std::vector<unsigned char>& body = bodies_[id];
+  body.resize(size);
+  return body.data();
+}
+
+void FetchWebClient::answered(uint64_t id, long status, int failure) {
+  if (max_bytes_.erase(id) == 0) return;
+  WebResponse r;
+  if (auto b = bodies_.find(id); b != bodies_.end()) {
+    r.body.assign(b->second.begin(), b->second.end());
+    bodies_.erase(b);
+  }
+  switch (failure) {
+    case 0: r.status = status; break;
+    case 2: r.error = "timed out"; break;
+    case 3: r.error = "the answer is larger than allowed"; r.body.clear(); break;
+    default: r.error = "no answer (no network, or an address the page may not reach)"; break;
+  }
+  finish(id, std::move(r));
+}
+
+std::string page_address(const std::string& relative) {
+  std::string out(256, '\0');
+  int length = poptoy_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
+  if (length >= static_cast<int>(out.size())) {
+    out.assign(static_cast<size_t>(length) + 1, '\0');
+    length = poptoy_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
+  }
+  out.resize(static_cast<size_t>(length));
+  return out;
 }
 
 }  // namespace engine::web
@@ -214,33 +257,15 @@ EMSCRIPTEN_KEEPALIVE void poptoy_share_answer(int id, int result) {
 }
 
 // Room for a fetched body, filled by the page right after; null when nobody waits any more.
-EMSCRIPTEN_KEEPALIVE unsigned char* poptoy_fetch_reserve(int id, int size) {
-  auto& fetches = engine::web::pending_fetches();
-  auto it = fetches.find(id);
-  if (it == fetches.end() || it->second.expired() || size <= 0) return nullptr;
-  std::vector<unsigned char>& body = engine::web::fetch_bodies()[id];
-  body.resize(static_cast<size_t>(size));
-  return body.data();
+EMSCRIPTEN_KEEPALIVE unsigned char* poptoy_fetch_reserve(double id, int size) {
+  engine::web::FetchWebClient* client = engine::web::current_client();
+  if (!client || size <= 0) return nullptr;
+  return client->reserve(static_cast<uint64_t>(id), static_cast<size_t>(size));
 }
 
-EMSCRIPTEN_KEEPALIVE void poptoy_fetch_done(int id, int status, int failure) {
-  auto& fetches = engine::web::pending_fetches();
-  auto it = fetches.find(id);
-  std::vector<unsigned char> body;
-  auto& bodies = engine::web::fetch_bodies();
-  if (auto b = bodies.find(id); b != bodies.end()) {
-    body = std::move(b->second);
-    bodies.erase(b);
-  }
-  if (it == fetches.end()) return;
-  std::shared_ptr<engine::web::Fetch> fetch = it->second.lock();
-  fetches.erase(it);
-  if (!fetch) return;
-  switch (failure) {
-    case 0: fetch->finish(status, std::move(body), {}); break;
-    case 2: fetch->finish(0, {}, "timed out"); break;
-    case 3: fetch->finish(status, {}, "the answer is too large"); break;
-    default: fetch->finish(0, {}, "no answer (the network, or an address the page may not reach)"); break;
+EMSCRIPTEN_KEEPALIVE void poptoy_fetch_done(double id, int status, int failure) {
+  if (engine::web::FetchWebClient* client = engine::web::current_client()) {
+    client->answered(static_cast<uint64_t>(id), status, failure);
   }
 }
 }

@@ -7,17 +7,18 @@
 //   engine::web::BrowserServices browser(log);
 //   browser.attach(links, haptics, local_sheet, review);
 //   engine::DeviceShareSheet sheet(local_sheet, log, browser.system_share());
-//   std::shared_ptr<engine::web::Fetch> f = engine::web::Fetch::start("probe.txt", 3.0);
-//   co_await engine::wait_until([p = f.get()] { return p->done(); });
+//   engine::web::FetchWebClient web;            // the engine's WebClient, answering at its pump
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/services/share_sheet.h"
+#include "platform/services/web.h"
 
 namespace engine {
 
@@ -42,30 +43,30 @@ class BrowserServices {
   Log& log_;
 };
 
-// One web request through the browser's fetch. It runs while the frame loop goes on; its
-// result is read once done() is true. Letting go of it early drops the answer (the browser
-// still finishes the transfer).
-class Fetch {
+// The web client of the page: each request goes to the browser's fetch() (its timeout through an
+// AbortController, its body capped), and the answer comes back between frames, reaching the
+// caller at the next pump. Requests skip the service worker's copies, so that a connectivity
+// probe asked offline finds no network.
+class FetchWebClient final : public WebClient {
  public:
-  // Bodies are capped so that a wrong address cannot fill the memory.
-  static std::shared_ptr<Fetch> start(const std::string& url, double timeout_seconds, size_t max_bytes = 32u << 20);
+  FetchWebClient();
+  ~FetchWebClient() override;
 
-  bool done() const { return done_; }
-  // Valid once done: the HTTP status (0 when no answer came), the body, and an error text
-  // (empty when an answer came).
-  long status() const { return status_; }
-  const std::vector<unsigned char>& body() const { return body_; }
-  const std::string& error() const { return error_; }
+  // The page answers through these (exported to its script).
+  unsigned char* reserve(uint64_t id, size_t size);
+  void answered(uint64_t id, long status, int failure);
 
-  // Called by the page when the transfer ends.
-  void finish(long status, std::vector<unsigned char> body, std::string error);
+ protected:
+  void begin(uint64_t id, const WebRequestOptions& options) override;
+  void abandon(uint64_t id) override;
 
  private:
-  bool done_ = false;
-  long status_ = 0;
-  std::vector<unsigned char> body_;
-  std::string error_;
+  std::map<uint64_t, std::vector<unsigned char>> bodies_;
+  std::map<uint64_t, size_t> max_bytes_;
 };
+
+// An address relative to the page's own (the page's origin and folder), as fetch() resolves it.
+std::string page_address(const std::string& relative);
 
 }  // namespace web
 }  // namespace engine

@@ -1,0 +1,28 @@
+// What the page learns from the game: the automation function when the page was opened for
+// automation, and each drawn frame (for the page's loader, its service worker and the
+// benchmark).
+//
+//   engine::web::offer_drive(std::make_unique<engine::Drive>(world, host));
+//   // the harness: JSON.parse(poptoyDrive("find Canvas/homePanel/Play"))
+//   engine::web::note_frame(cpu_ms);
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class Drive;
+
+namespace web {
+
+// Keeps the drive for the life of the page and offers globalThis.poptoyDrive(line), which runs
+// one command line (its frames included) and answers its JSON text, as a line of `--drive` does.
+void offer_drive(std::unique_ptr<Drive> drive);
+
+// A frame was drawn, its game work taking `cpu_ms`: the page keeps the latest few thousand in
+// poptoyFrameTimes and counts them in poptoyFramesDrawn; the first one is the performance mark
+// "poptoy-first-frame" and the window event "poptoyfirstframe" (the page then registers its
+// service worker, whose download must not compete with the start).
+void note_frame(double cpu_ms);
+
+}  // namespace web
+}  // namespace engine

@@ -1,0 +1,269 @@
+// The browser build's benchmark, each figure beside the same figure of a bare page built the same
+// way that draws one textured quad (build-web/bench/quad.html), measured in the same run:
+//   - the bytes a first visit downloads before the first drawn frame, and everything the
+//     service worker keeps, gzipped as a static host would send them;
+//   - the time from navigation to the first drawn frame ("Home" for the game), warm cache;
+//   - the CPU of one frame of "Main" with the largest toy while a finger slides (input, update,
+//     tweens, draw submission, timed inside the page), beside the native build's same figure
+//     (bench_main_scene's offscreen slide, without the wait for the rasterizer), and the CPU of
+//     an untouched "Main" beside a played one;
+//   - the tab's resident memory (its renderer process; the GPU process, where SwiftShader draws,
+//     apart).
+//
+//   node web/tests/bench.mjs [--runs N] [--native build/bench/bench_main_scene]
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+
+import { Touch, launchPhoneBrowser, repo, serve, site } from "./harness.mjs";
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const runs = Math.max(1, Number(option("--runs", 5)));
+const nativeBench = option("--native", path.join(repo, "build/bench/bench_main_scene"));
+
+const stats = (values) => {
+  const v = [...values].sort((a, b) => a - b);
+  if (!v.length) return { min: NaN, median: NaN, max: NaN, n: 0 };
+  return { min: v[0], median: v[Math.floor(v.length / 2)], max: v[v.length - 1], n: v.length };
+};
+const fmt = (s, unit, digits = 2) =>
+  `min ${s.min.toFixed(digits)} / median ${s.median.toFixed(digits)} / max ${s.max.toFixed(digits)} ${unit} (n=${s.n})`;
+const mb = (bytes) => (bytes / 1e6).toFixed(2);
+
+const gzipped = new Map();
+function gzipSize(urlPath) {
+  if (gzipped.has(urlPath)) return gzipped.get(urlPath);
+  let file = path.join(site, decodeURIComponent(urlPath));
+  if (urlPath.endsWith("/")) file = path.join(file, "index.html");
+  let size = 0;
+  try {
+    size = zlib.gzipSync(fs.readFileSync(file), { level: 6 }).length;
+  } catch {
+    size = 0;
+  }
+  gzipped.set(urlPath, size);
+  return size;
+}
+
+// The files a page fetched, and which of them were done by its first drawn frame.
+async function firstVisit(context, url) {
+  const page = context.pages()[0] || (await context.newPage());
+  await page.goto(url);
+  await page.waitForFunction(() => performance.getEntriesByName("poptoy-first-frame").length > 0, null, {
+    timeout: 180_000,
+    polling: 50,
+  });
+  // Let the background downloads and the service worker's install finish.
+  await page.waitForTimeout(4000);
+  return page.evaluate(() => {
+    const first = performance.getEntriesByName("poptoy-first-frame")[0].startTime;
+    const nav = performance.getEntriesByType("navigation")[0];
+    const files = [{ path: new URL(nav.name).pathname, end: nav.responseEnd }];
+    for (const r of performance.getEntriesByType("resource")) files.push({ path: new URL(r.name).pathname, end: r.responseEnd });
+    return { first, files };
+  });
+}
+
+// Paths are the server's, whose root is the site folder.
+function downloadFigures(visit) {
+  let before = 0;
+  let all = 0;
+  const seen = new Set();
+  for (const f of visit.files) {
+    const rel = f.path.replace(/^\//, "") || "./";
+    if (seen.has(rel)) continue;
+    seen.add(rel);
+    const size = gzipSize(rel === "./" ? "/" : rel);
+    all += size;
+    if (f.end <= visit.first) before += size;
+  }
+  return { before, all };
+}
+
+// Everything the service worker keeps, gzipped.
+function keptBytes() {
+  const text = fs.readFileSync(path.join(site, "sw.js"), "utf8");
+  const files = JSON.parse(text.match(/const FILES = (\[.*?\]);/s)[1]);
+  return files.reduce((sum, f) => sum + gzipSize(f === "./" ? "/" : f), 0);
+}
+
+async function navigationTimes(context, url) {
+  const page = context.pages()[0] || (await context.newPage());
+  const times = [];
+  for (let i = 0; i < runs + 1; ++i) {
+    await page.goto(url);
+    const t = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const look = () => {
+            const m = performance.getEntriesByName("poptoy-first-frame");
+            if (m.length) resolve(m[0].startTime);
+            else setTimeout(look, 20);
+          };
+          look();
+        })
+    );
+    // The first load fills the caches; the rest are the warm ones.
+    if (i > 0) times.push(t);
+  }
+  return times;
+}
+
+// Resident memory of the browser's processes, from the DevTools protocol's process list: the
+// tab is the largest renderer (the others are the browser's spares); the GPU process, where
+// SwiftShader draws, is told apart.
+async function residentMemory(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const info = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  const rss = (pid) => {
+    try {
+      return Number((fs.readFileSync(`/proc/${pid}/status`, "utf8").match(/VmRSS:\s+(\d+)/) || [0, 0])[1]) / 1024;
+    } catch {
+      return 0;
+    }
+  };
+  const renderers = info.processInfo.filter((p) => p.type === "renderer").map((p) => rss(p.id));
+  const gpu = info.processInfo.filter((p) => p.type === "GPU").map((p) => rss(p.id));
+  return { tab: Math.max(0, ...renderers), gpu: gpu.reduce((a, b) => a + b, 0) };
+}
+
+// A finger sliding left and right across the middle of the screen for `seconds`; the frames'
+// CPU times the page kept meanwhile.
+async function slideFrames(page, seconds, slide) {
+  await page.evaluate(() => (globalThis.poptoyFrameTimes = []));
+  const touch = slide ? await Touch.on(page) : null;
+  const t0 = Date.now();
+  if (touch) await touch.send("touchStart", [{ x: 60, y: 420 }]);
+  let i = 0;
+  while (Date.now() - t0 < seconds * 1000) {
+    if (touch) {
+      const t = (i % 120) / 120;
+      await touch.send("touchMove", [{ x: 60 + 270 * (0.5 - 0.5 * Math.cos(t * 2 * Math.PI)), y: 380 + 80 * (Math.floor(i / 120) % 2) }]);
+    }
+    ++i;
+    await page.waitForTimeout(16);
+  }
+  if (touch) await touch.send("touchEnd", []);
+  return page.evaluate(() => globalThis.poptoyFrameTimes.slice());
+}
+
+// The native build's figure: the offscreen slide's frame without the rasterizer's wait.
+function nativeFrame() {
+  if (!fs.existsSync(nativeBench)) return null;
+  try {
+    const out = execFileSync(
+      nativeBench,
+      ["--benchmark_filter=BM_MainSlideOffscreen/msaa:0$", "--benchmark_format=json", "--benchmark_repetitions=3"],
+      { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"], timeout: 300_000 }
+    );
+    const runsOut = JSON.parse(out).benchmarks.filter((b) => b.run_type === "iteration");
+    return stats(runsOut.map((b) => (b.time_unit === "ns" ? b.real_time / 1e6 : b.time_unit === "us" ? b.real_time / 1e3 : b.real_time)));
+  } catch {
+    return null;
+  }
+}
+
+// The largest toy of the catalog, as the native benchmark picks it: the largest model file.
+function largestToy() {
+  const root = path.join(site, "assets/Prefabs");
+  let best = { c: 0, m: 0, size: -1 };
+  const fromBuild = fs.existsSync(root) ? root : path.join(repo, "build/assets/Prefabs");
+  for (const c of fs.readdirSync(fromBuild)) {
+    for (const f of fs.readdirSync(path.join(fromBuild, c))) {
+      const size = fs.statSync(path.join(fromBuild, c, f)).size;
+      if (size > best.size) best = { c: Number(c), m: Number(path.parse(f).name), size };
+    }
+  }
+  return best;
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "bench/quad.html"))) {
+    console.error(`bench: no browser build in ${site} (scripts/web-build.sh makes it)`);
+    process.exit(1);
+  }
+  const server = await serve();
+  const game = server.url;
+  const quad = server.url + "bench/quad.html";
+  const results = {};
+  try {
+    for (const [name, url] of [["game", game], ["quad", quad]]) {
+      const { browser, context } = await launchPhoneBrowser();
+      try {
+        const visit = await firstVisit(context, url);
+        results[name] = { download: downloadFigures(visit) };
+        results[name].navigation = stats(await navigationTimes(context, url));
+        results[name].memory = await residentMemory(browser);
+      } finally {
+        await browser.close();
+      }
+    }
+    results.game.kept = keptBytes();
+
+    // The play scene with the largest toy, straight from the page's address.
+    const toy = largestToy();
+    const { browser, context } = await launchPhoneBrowser();
+    try {
+      const page = await context.newPage();
+      await page.goto(`${game}?scene=Main&category=${toy.c}&model=${toy.m}`);
+      await page.waitForFunction(() => (globalThis.poptoyFramesDrawn || 0) > 60, null, { timeout: 180_000 });
+      await page.waitForTimeout(2000);
+      await slideFrames(page, 1, true);
+      const played = await slideFrames(page, 5, true);
+      await page.waitForTimeout(4000);
+      const untouched = await slideFrames(page, 5, false);
+      const sum = (v) => v.reduce((a, b) => a + b, 0);
+      results.slide = {
+        toy,
+        frame: stats(played),
+        playedCpu: sum(played) / 5,
+        untouchedCpu: sum(untouched) / 5,
+        playedFrames: played.length,
+        untouchedFrames: untouched.length,
+      };
+      results.slide.memory = await residentMemory(browser);
+    } finally {
+      await browser.close();
+    }
+    results.native = nativeFrame();
+
+    report(results);
+  } finally {
+    await server.stop();
+  }
+}
+
+function report(r) {
+  const g = r.game;
+  const q = r.quad;
+  console.log("== web (headless chromium as a 390x844 phone at 3x, SwiftShader WebGL 2)");
+  console.log(`first visit before the first frame: game ${mb(g.download.before)} MB gzipped (bar 2.5), quad page ${mb(q.download.before)} MB`);
+  console.log(`first visit, all it fetched in its first seconds: game ${mb(g.download.all)} MB, quad page ${mb(q.download.all)} MB`);
+  console.log(`everything the service worker keeps: ${mb(g.kept)} MB gzipped (bar 5)`);
+  console.log(`navigation to the first frame, warm: game ${fmt(g.navigation, "ms", 0)}`);
+  console.log(`                                     quad ${fmt(q.navigation, "ms", 0)}`);
+  console.log(`  ratio of medians ${(g.navigation.median / q.navigation.median).toFixed(2)} (bar 2)`);
+  const s = r.slide;
+  console.log(`Main frame CPU while a finger slides (toy ${s.toy.c}/${s.toy.m}): ${fmt(s.frame, "ms", 3)}`);
+  if (r.native) {
+    console.log(`  native offscreen, same figure: ${fmt(r.native, "ms", 3)}; ratio of medians ${(s.frame.median / r.native.median).toFixed(2)} (bar 2)`);
+  } else {
+    console.log("  native figure: build/bench/bench_main_scene is not built (scripts/bench.sh builds it)");
+  }
+  console.log(`Main CPU per second: played ${s.playedCpu.toFixed(1)} ms over ${s.playedFrames} frames, untouched ${s.untouchedCpu.toFixed(1)} ms over ${s.untouchedFrames} frames; ratio ${(s.untouchedCpu / s.playedCpu).toFixed(2)} (bar 0.5)`);
+  const mem = (m) => `tab ${m.tab.toFixed(0)} MB (GPU process ${m.gpu.toFixed(0)} MB)`;
+  console.log(`resident memory, game menu: ${mem(g.memory)}`);
+  console.log(`resident memory, game playing the largest toy: ${mem(s.memory)}`);
+  console.log(`resident memory, quad page: ${mem(q.memory)}`);
+}
+
+main().catch((e) => {
+  console.error(`bench: ${e.stack || e}`);
+  process.exit(1);
+});
