@@ -3,10 +3,13 @@
 // once the pool is warm.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -76,17 +79,28 @@ void BM_TweenUpdate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int kind = static_cast<int>(state.range(1));
   Scene scene(n, kind);
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     scene.world.time().advance(kStep);
     scene.world.tweens().update();
   }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   benchmark::DoNotOptimize(scene.sink->last);
-  state.SetLabel(kind_name(kind));
-  state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(n) * 1e9,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.SetLabel(std::string(kind_name(kind)) + ", ns per tween per frame (bar 10)");
+  // A plain number in nanoseconds (a rate counter would print seconds with an SI prefix).
+  state.counters["ns_per_tween"] = ns / (static_cast<double>(state.iterations()) * static_cast<double>(n));
 }
-BENCHMARK(BM_TweenUpdate)->ArgsProduct({{10000}, {kScale, kMove, kRotate, kValue, kMixed}});
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// Five repetitions, reported as their min, median and max.
+BENCHMARK(BM_TweenUpdate)
+    ->ArgsProduct({{10000}, {kScale, kMove, kRotate, kValue, kMixed}})
+    ->Repetitions(5)
+    ->ComputeStatistics("min", Min)
+    ->ComputeStatistics("max", Max)
+    ->ReportAggregatesOnly(true);
 
 // Starting `n` tweens that replace running ones (a press every frame on every bubble), then
 // letting `n` fresh ones run out: the allocations of each start are counted once the pool is warm.

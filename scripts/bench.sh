@@ -3,11 +3,15 @@
 # then the install's size. The window benchmarks need an X server: without a display they run
 # under Xvfb. The figures are only comparable on a quiet machine; each benchmark measures its
 # references in the same run, in turns, so read the ratios first.
+#
+# POPTOY_JOBS caps the build's parallelism (default: every core); the benchmarks themselves
+# run one at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+jobs=${POPTOY_JOBS:-$(nproc)}
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$jobs"
 run() {
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
@@ -23,12 +27,14 @@ for b in build/bench/bench_*; do
   run "$b"
 done
 if [ $# -eq 0 ] || [[ " $* " =~ " install " ]]; then
-  # The stripped binary and every asset, as `cmake --install` lays them out. Bar: under 8.5 MB.
+  # The stripped binary and every asset, as `cmake --install` lays them out. Bar: at most 6.5 MB.
   echo "== install"
   dir=$(mktemp -d)
   cmake --install build --strip --prefix "$dir" >/dev/null
   bytes=$(du -sb "$dir" | cut -f1)
   music=$(du -sb "$dir/assets/Sounds/music.ogg" | cut -f1)
-  echo "install_bytes=$bytes ($(awk "BEGIN {printf \"%.2f\", $bytes / 1e6}") MB; the music loop $music bytes)"
+  models=$(du -sb "$dir/assets/Prefabs" | cut -f1)
+  binary=$(du -sb "$dir/poptoy" | cut -f1)
+  echo "install_bytes=$bytes ($(awk "BEGIN {printf \"%.2f\", $bytes / 1e6}") MB, bar 6.5 MB; the binary $binary bytes, the models $models, the music loop $music)"
   rm -rf "$dir"
 fi
