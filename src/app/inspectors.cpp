@@ -41,6 +41,10 @@ void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> 
     if (auto* t = o.get_component<engine::Text>()) {
       j["text"] = t->text;
       j["color"] = color(t->color);
+      // The lettering on its own, for an element that also has an image (whose color wins above).
+      j["textColor"] = color(t->color);
+      j["fontSize"] = t->font_size;
+      if (t->outline) j["outlineColor"] = color(t->outline_color);
     }
     if (auto* img = o.get_component<engine::Image>()) {
       j["sprite"] = img->sprite ? nlohmann::ordered_json(img->sprite->name) : nlohmann::ordered_json(nullptr);

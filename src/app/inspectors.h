@@ -1,4 +1,5 @@
-// What the drive interface tells of an object beyond its transform: text, sprite, color, alpha,
+// What the drive interface tells of an object beyond its transform: text (with its own color,
+// font size and outline), sprite, color, alpha,
 // interactable, toggle state, blend-shape weight, its audio sources (clip, volume, muted,
 // playing), whether its particle effect plays, and where it is on screen: a UI element's box
 // as `rect` ([x, y, w, h] in window pixels, from the top-left corner).

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
   Options opt = *parsed;
   if (opt.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
   if (opt.scene == "Main" && !GlobalValues::IsInCatalog(*opt.category, *opt.model)) {

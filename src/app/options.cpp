@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scenes/Scenes.h"
+#include "state/Catalog.h"
 #include "state/GlobalValues.h"
 
 namespace {
@@ -20,7 +21,13 @@ bool parse_double(const std::string& s, double& out) {
 
 }  // namespace
 
-const char* UsageText() {
+std::string UsageText() {
+  // The scenes and the catalog's ranges come from the tables the game runs on.
+  std::string categories;
+  for (int c = 0; c < Catalog::kCategoryCount; ++c) {
+    categories += "                          " + std::to_string(c) + "  " + Catalog::Name(c) + ", models 0-" +
+                  std::to_string(Catalog::Models(c) - 1) + "\n";
+  }
   return "usage: poptoy [options]\n"
          "\n"
          "  --window              play in a window (the default)\n"
@@ -28,9 +35,14 @@ const char* UsageText() {
          "  --headless            no window, no GPU, no audio device\n"
          "  --drive               read automation commands on standard input, answer in JSON\n"
          "  --data-dir DIR        keep saves in DIR (with --drive the default is a fresh temporary folder)\n"
-         "  --scene NAME          start in Home, Gallery or Main\n"
-         "  --category C          with --scene Main: the category to play (0-6)\n"
-         "  --model M             with --scene Main: the model of the category to play\n"
+         "  --scene NAME          start in " +
+         SceneNameList() +
+         "\n"
+         "  --category C          with --scene Main: the category to play, 0-" +
+         std::to_string(Catalog::kCategoryCount - 1) +
+         ":\n" + categories +
+         "  --model M             with --scene Main: the model of the category to play, from the\n"
+         "                        category's range above\n"
          "  --model-file FILE     with --scene Main and --category C: play the glTF model in FILE\n"
          "                        (.glb or .gltf) with the rules of category C\n"
          "  --width W --height H  window size in pixels (default 540x960)\n"

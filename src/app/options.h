@@ -27,4 +27,5 @@ struct Options {
 
 // Parses argv; on a bad argument returns nullopt and sets `error` to a message for the player.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+// The --help text; the scene names and the catalog's ranges come from their tables.
+std::string UsageText();

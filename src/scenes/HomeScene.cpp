@@ -27,7 +27,7 @@ constexpr int kPrizeAngle = 45;
 constexpr int kDayCoins[] = {10, 15, 20, 25, 30, 40, 100};
 
 constexpr glm::vec4 kWhite{1.0f};
-constexpr glm::vec4 kBadge{0.96f, 0.27f, 0.42f, 1.0f};
+constexpr glm::vec4 kBadge{0.80f, 0.12f, 0.30f, 1.0f};
 
 std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
   auto* res = world.service<engine::Resources>();
@@ -141,14 +141,14 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
   engine::Object& open = ui::Element(o, "Open", {0, 0}, size);
   engine::Object& ribbon = ui::Picture(open, "Ribbon", Icon(world, "UI/ribbon_coming"), {0, size.y * 0.5f - 46.0f}, {size.x - 20.0f, 74});
   ribbon.get_component<engine::Image>()->preserve_aspect = false;
-  ui::Label(ribbon, "Title", title, 38, {0, 0}, {size.x, 70}, kWhite);
+  ui::Label(ribbon, "Title", title, 48, {0, 0}, {size.x, 70}, kWhite);
   const bool wide = size.x > size.y * 1.5f;
   ui::Picture(open, "Coin", Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0), glm::vec2(wide ? 110 : 96));
   ui::Label(open, "Amount", "+" + std::to_string(coins), wide ? 64 : 50, wide ? glm::vec2(60, -24) : glm::vec2(0, -size.y * 0.5f + 40.0f),
             {size.x, 70}, ui::kInk);
 
   engine::Object& claimed = ui::Element(o, "Claimed", {0, 0}, size);
-  ui::Label(claimed, "Title", title, 38, {0, size.y * 0.5f - 46.0f}, {size.x, 70}, {0.55f, 0.5f, 0.62f, 1.0f});
+  ui::Label(claimed, "Title", title, 48, {0, size.y * 0.5f - 46.0f}, {size.x, 70}, ui::kInk);
   engine::Object& tick = ui::Element(claimed, "Check", {0, -12}, {110, 110});
   auto& disc = tick.add_component<engine::Image>();
   disc.color = ui::kMint;
@@ -218,9 +218,9 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   engine::Object& message = ui::Panel(body, "spinPanelText", {0, 40}, {640, 260}, ui::kGold, 70);
   engine::Object& won = ui::Label(message, "Label", "You won!", 72, {0, 40}, {600, 100}, kWhite);
   won.get_component<engine::Text>()->outline = true;
-  won.get_component<engine::Text>()->outline_color = {0.85f, 0.45f, 0.1f, 1.0f};
+  won.get_component<engine::Text>()->outline_color = {0.75f, 0.35f, 0.05f, 1.0f};
   ui::Picture(message, "Coin", Icon(world, "UI/coin"), {-90, -60}, {90, 90});
-  ui::Label(message, "Amount", "", 68, {50, -60}, {220, 100}, kWhite);
+  ui::Label(message, "Amount", "", 68, {50, -60}, {220, 100}, ui::LabelOn(ui::kGold));
   message.set_local_scale(glm::vec3(0.0f));
 
   home.spinWheelPanel = &panel;
@@ -249,7 +249,7 @@ engine::Object& RewardButton(engine::World& world, engine::Object& parent, const
   ui::Label(parent, std::string(caption) + "Caption", caption, 40, pos - glm::vec2(0, 120), {260, 60}, ui::kInk);
   if (countdown) {
     auto* t = ui::Label(parent, name == "dailyRewardBtn" ? "rewardTimeTxt" : "spinTimeTxt", "", 40, pos - glm::vec2(0, 172),
-                        {260, 60}, {0.9f, 0.3f, 0.5f, 1.0f})
+                        {260, 60}, {0.75f, 0.15f, 0.38f, 1.0f})
                   .get_component<engine::Text>();
     t->outline = true;
     t->outline_color = kWhite;

@@ -111,12 +111,12 @@ engine::Object& Offer(engine::World& world, engine::Object& body, const std::str
                      .get_component<engine::Text>();
   reward.align = engine::TextAlign::Left;
   reward.outline = true;
-  reward.outline_color = {0.62f, 0.4f, 0.08f, 1.0f};
+  reward.outline_color = {0.45f, 0.26f, 0.02f, 1.0f};
   reward.outline_width = 2.0f;
   if (!action.empty()) {
     engine::Object& pill = ui::Panel(card, "Action", {292, 0}, {210, 100}, action_color, 50);
     pill.get_component<engine::Image>()->raycast_target = false;
-    ui::Label(pill, "Label", action, 40, {0, 0}, {210, 100}, glm::vec4(1.0f));
+    ui::Label(pill, "Label", action, 40, {0, 0}, {210, 100}, ui::LabelOn(action_color));
   }
   return card;
 }
@@ -131,7 +131,7 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 710}, {600, 150}, ui::kPink, 75);
   ribbon.get_component<engine::Image>()->raycast_target = false;
   ui::Picture(ribbon, "Coin", Icon(world, "UI/shop"), {-200, 4}, {92, 92}, glm::vec4(1.0f));
-  ui::Label(ribbon, "Title", "Coin Shop", 72, {40, 0}, {420, 130}, glm::vec4(1.0f));
+  ui::Label(ribbon, "Title", "Coin Shop", 72, {40, 0}, {420, 130}, ui::LabelOn(ui::kPink));
   engine::Object& close = ui::IconButton(body, "HideShopPanel", Icon(world, "UI/close"), {430, 670}, 112, glm::vec4(1.0f));
   close.get_component<engine::Button>()->on_click.add<&Coin::HideShopPanel>(&coin);
 
@@ -142,16 +142,16 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   video.get_component<engine::Button>()->on_click.add<&Coin::WatchAd>(&coin);
 
   // Behind each invite sits its note for the day it is away.
-  ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 240}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+  ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 240}, {800, 150}, {0.45f, 0.40f, 0.53f, 1.0f},
             false);
   engine::Object& invite = Offer(world, body, "inviteBtn", 240, Icon(world, "UI/share"), ui::kLilac, "Invite friends",
                                  30, "Invite", ui::kLilac);
   invite.get_component<engine::Button>()->on_click.add<&Coin::Invite>(&coin);
   coin.inviteBtn = &invite;
 
-  ui::Label(body, "FacebookTomorrow", "Share again tomorrow", 40, {0, 50}, {800, 150}, {0.6f, 0.55f, 0.68f, 1.0f},
+  ui::Label(body, "FacebookTomorrow", "Share again tomorrow", 40, {0, 50}, {800, 150}, {0.45f, 0.40f, 0.53f, 1.0f},
             false);
-  const glm::vec4 facebook_blue{0.26f, 0.45f, 0.86f, 1.0f};
+  const glm::vec4 facebook_blue{0.22f, 0.40f, 0.80f, 1.0f};
   engine::Object& fb = Offer(world, body, "facebookInviteBtn", 50, nullptr, facebook_blue, "Share on Facebook", 40,
                              "Share", facebook_blue);
   ui::Label(*fb.find_child("Badge"), "Letter", "f", 92, {6, -4}, {124, 124}, glm::vec4(1.0f));
@@ -190,7 +190,7 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
     }
     engine::Object& tag = ui::Panel(pack, "Count", {0, -82}, {170, 76}, ui::kGold, 38);
     tag.get_component<engine::Image>()->raycast_target = false;
-    ui::Label(tag, "Label", std::to_string(count), 44, {0, 0}, {170, 76}, glm::vec4(1.0f));
+    ui::Label(tag, "Label", std::to_string(count), 44, {0, 0}, {170, 76}, ui::LabelOn(ui::kGold));
   }
 
   // The alert line has a band of its own under the packs.

@@ -1,5 +1,8 @@
 #include "scenes/UiKit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -9,6 +12,17 @@
 #include "platform/ui/toggle.h"
 
 namespace ui {
+
+float Contrast(glm::vec4 a, glm::vec4 b) {
+  auto luminance = [](glm::vec4 c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+glm::vec4 LabelOn(glm::vec4 fill) { return Contrast(glm::vec4(1.0f), fill) >= 4.5f ? glm::vec4(1.0f) : kInk; }
 
 engine::Object& Anchored(engine::Object& element, glm::vec2 anchor) {
   if (auto* rect = element.get_component<engine::UiRect>()) rect->anchor = anchor;
@@ -84,7 +98,7 @@ engine::Object& TextButton(engine::Object& parent, const std::string& name, cons
   img.shape = engine::ImageShape::Pill;
   img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -10.0f}, .softness = 18.0f};
   o.add_component<engine::Button>();
-  Label(o, "Label", text, size.y * 0.42f, {0, 0}, size, glm::vec4(1.0f));
+  Label(o, "Label", text, size.y * 0.42f, {0, 0}, size, LabelOn(color));
   return o;
 }
 
@@ -132,7 +146,7 @@ engine::Object& ModalPanel(engine::Object& parent, const std::string& name, cons
   engine::Object& body = Panel(panel, "Body", {0, 0}, size);
   // A colored header band with the title, like a card's label.
   engine::Object& head = Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, kPink, 65);
-  Label(head, "Title", title, 64, {0, 0}, {size.x * 0.7f, 120}, glm::vec4(1.0f));
+  Label(head, "Title", title, 64, {0, 0}, {size.x * 0.7f, 120}, LabelOn(kPink));
   panel.set_active(false);
   return panel;
 }

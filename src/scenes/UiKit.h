@@ -16,13 +16,19 @@ struct Sprite;
 namespace ui {
 
 // The game's palette.
-inline constexpr glm::vec4 kInk{0.29f, 0.23f, 0.40f, 1.0f};        // text on light panels
+inline constexpr glm::vec4 kInk{0.24f, 0.17f, 0.34f, 1.0f};        // text on light panels and buttons
 inline constexpr glm::vec4 kCream{1.0f, 0.98f, 0.95f, 1.0f};       // panel bodies
 inline constexpr glm::vec4 kPink{0.98f, 0.55f, 0.68f, 1.0f};       // primary buttons
 inline constexpr glm::vec4 kLilac{0.70f, 0.62f, 0.95f, 1.0f};      // secondary buttons
 inline constexpr glm::vec4 kMint{0.55f, 0.86f, 0.74f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.80f, 0.30f, 1.0f};
 inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops behind panels
+
+// The contrast ratio of two colors (alpha ignored), 1 to 21, as the accessibility guidelines
+// measure it: labels need 4.5, lettering of 48 canvas pixels or more 3.
+float Contrast(glm::vec4 a, glm::vec4 b);
+// The lettering for a fill: white where it reads at 4.5:1, else the ink (the pastel buttons).
+glm::vec4 LabelOn(glm::vec4 fill);
 
 // Anchors the element to a point of its parent's box (engine::kAnchorTopLeft, ...): its
 // position then counts from there, so that it keeps to that edge on any window.

@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,40 @@ struct Box {
   double x = 0, y = 0, w = 0, h = 0;
   double bottom() const { return y + h; }
   bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+// Relative luminance and the contrast ratio of two colors, as the accessibility guidelines
+// define them.
+double Luminance(const Rgb& c) {
+  auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+double Contrast(const Rgb& a, const Rgb& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixels of a screenshot, RGB.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  static Shot read(const fs::path& png) {
+    Shot s;
+    int n = 0;
+    unsigned char* px = stbi_load(png.c_str(), &s.width, &s.height, &n, 3);
+    if (px) s.rgb.assign(px, px + static_cast<size_t>(s.width) * s.height * 3);
+    stbi_image_free(px);
+    return s;
+  }
+  Rgb at(int x, int y) const {
+    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+  }
+  double luminance(int x, int y) const { return Luminance(at(x, y)); }
 };
 
 // One run of the game on a fresh data folder; `start` may come again on the same folder.
@@ -77,6 +113,115 @@ class LayerRun : public ::testing::Test {
     return out;
   }
 
+  // Keeps a screenshot under screenshots/layers/ and checks the contrast of every label on it
+  // that is drawn as declared (one dimmed under a panel or fading is not what a player reads):
+  // at least 4.5:1 against what is behind it, 3:1 for lettering of 48 canvas pixels or more;
+  // an outlined label against its outline. Answers how many labels it measured.
+  int shot_and_check(const std::string& name) {
+    const fs::path dir = folders->shots / "layers";
+    fs::create_directories(dir);
+    const fs::path png = dir / (name + ".png");
+    EXPECT_TRUE(game->run("screenshot " + png.string())["ok"]) << name;
+    const Shot shot = Shot::read(png);
+    if (shot.width == 0) {
+      ADD_FAILURE() << "cannot read " << png;
+      return 0;
+    }
+    // Everything drawn, in drawing order: the canvases by their order (the scene's, the wallet's,
+    // the ads', the share sheet's), each depth first.
+    const Json roots = game->run("tree")["tree"];
+    const std::map<std::string, int> canvas_order{{"Coin", 10}, {"AdCanvas", 1000}, {"ShareSheet", 2000}};
+    std::vector<std::pair<int, const Json*>> roots_in_order;
+    for (const Json& root : roots) {
+      const auto it = canvas_order.find(root["name"].get<std::string>());
+      roots_in_order.emplace_back(it == canvas_order.end() ? 0 : it->second, &root);
+    }
+    std::stable_sort(roots_in_order.begin(), roots_in_order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Drawn> drawn;
+    for (const auto& [order, root] : roots_in_order) flatten(*root, true, drawn);
+    int measured = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const Drawn& d = drawn[i];
+      if (!d.live || !d.node->contains("textColor") || (*d.node)["text"].get<std::string>().empty()) continue;
+      if (d.node->value("alpha", 1.0) < 0.99) continue;
+      // A label that something drawn later covers (a panel's dimmed backdrop, the banner, a
+      // sheet) is not what a player reads.
+      const double cx = d.box.x + d.box.w / 2, cy = d.box.y + d.box.h / 2;
+      bool covered = false;
+      for (size_t j = i + 1; j < drawn.size() && !covered; ++j) {
+        const Drawn& over = drawn[j];
+        covered = over.opaque && cx > over.box.x && cx < over.box.x + over.box.w && cy > over.box.y &&
+                  cy < over.box.bottom();
+      }
+      if (!covered) measured += check_label(shot, d, name);
+    }
+    return measured;
+  }
+
+ private:
+  struct Drawn {
+    const Json* node;
+    Box box;
+    bool live;    // no control above it is switched off (whose lettering fades on purpose)
+    bool opaque;  // an image that hides what is under it
+  };
+
+  static Rgb rgb(const Json& c) { return {c[0].get<double>(), c[1].get<double>(), c[2].get<double>()}; }
+
+  static void flatten(const Json& node, bool live, std::vector<Drawn>& out) {
+    if (!node.value("visible", false)) return;
+    if (node.contains("interactable") && !node["interactable"].get<bool>()) live = false;
+    if (node.contains("rect")) {
+      const Json& r = node["rect"];
+      const bool image = node.contains("fill");
+      const bool opaque = image && (node["sprite"].is_string() || node["color"][3].get<double>() >= 0.5);
+      out.push_back({&node, {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()}, live, opaque});
+    }
+    for (const Json& child : node["children"]) flatten(child, live, out);
+  }
+
+  int check_label(const Shot& shot, const Drawn& d, const std::string& name) {
+    const Json& node = *d.node;
+    const int x0 = std::max(0, static_cast<int>(d.box.x)), y0 = std::max(0, static_cast<int>(d.box.y));
+    const int x1 = std::min(shot.width, static_cast<int>(d.box.x + d.box.w));
+    const int y1 = std::min(shot.height, static_cast<int>(d.box.bottom()));
+    if (x1 - x0 < 4 || y1 - y0 < 4) return 0;
+    const Rgb ink = rgb(node["textColor"]);
+    // The ground: the commonest color of the box that is not the lettering's.
+    auto bucket = [](const Rgb& c) {
+      return (static_cast<int>(c.r * 15.99) << 8) | (static_cast<int>(c.g * 15.99) << 4) | static_cast<int>(c.b * 15.99);
+    };
+    std::map<int, int> grounds;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Rgb c = shot.at(x, y);
+        if (Contrast(c, ink) >= 1.4) ++grounds[bucket(c)];
+      }
+    }
+    if (grounds.empty()) return 0;
+    const int q = std::max_element(grounds.begin(), grounds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    Rgb ground;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const Rgb c = shot.at(x, y);
+        if (bucket(c) != q) continue;
+        ground.r += c.r, ground.g += c.g, ground.b += c.b, ++n;
+      }
+    }
+    ground = {ground.r / n, ground.g / n, ground.b / n};
+    const bool outlined = node.contains("outlineColor");
+    const Rgb behind = outlined ? rgb(node["outlineColor"]) : ground;
+    const double ratio = Contrast(ink, behind);
+    const double needed = node["fontSize"].get<double>() >= 48.0 ? 3.0 : 4.5;
+    EXPECT_GE(ratio, needed) << name << ": \"" << node["text"].get<std::string>() << "\" (" << node["path"].get<std::string>()
+                             << ", " << node["fontSize"] << " px) on (" << behind.r << ", " << behind.g << ", " << behind.b
+                             << ")" << (outlined ? " outline" : "");
+    return 1;
+  }
+
+ protected:
   std::unique_ptr<GameFolders> folders;
   std::unique_ptr<GameProcess> game;
 };
@@ -239,6 +384,56 @@ TEST_P(Layers, TheShopsAlertKeepsOffTheCoinPacksAndAClaimedOfferLeavesNoGap) {
   EXPECT_LE(box("alertText").bottom(), body.bottom());
 }
 
+// Every screen a player reaches from the menu, each with the banner up, kept as screenshots and
+// read for the contrast of its labels.
+TEST_P(Layers, EveryScreenWithTheBannerUpIsKeptAndItsLabelsRead) {
+  const std::string shape = GetParam().name;
+  start();
+  int measured = shot_and_check(shape + "-menu");
+  struct Panel {
+    const char* name;
+    const char* open;
+    const char* close;
+  };
+  const Panel panels[] = {{"gift", "dailyRewardBtn", "closeRewardPanel"},
+                          {"calendar", "ShowCalendarPanel", "closeCalendarPanel"},
+                          {"wheel", "spinWheelPanelBtn", "spinWheelBackButton"},
+                          {"shop", "CoinAddBtn", "HideShopPanel"}};
+  for (const Panel& p : panels) {
+    tap(p.open);
+    game->run("wait 0.6");
+    measured += shot_and_check(shape + "-" + p.name);
+    tap(p.close);
+    game->run("wait 0.6");
+  }
+  tap("shareUs");
+  game->run("wait 0.6");
+  measured += shot_and_check(shape + "-share");
+  game->run("share reply cancelled");
+  game->run("step 2");
+
+  tap("Play");
+  game->run("wait 2");
+  measured += shot_and_check(shape + "-gallery");
+  // The first category's card.
+  std::string first;
+  const Json rows = game->run("tree Canvas/backgroundPanel/simpleDemo/scroller/Content 2")["tree"][0]["children"];
+  for (const Json& row : rows) {
+    if (row["active"].get<bool>() && row.value("row", Json()) == 0) first = row["children"][0]["path"].get<std::string>();
+  }
+  ASSERT_FALSE(first.empty()) << "no first row";
+  tap(first);
+  game->run("wait 1.5");
+  measured += shot_and_check(shape + "-gallery-models");
+
+  start({"--scene", "Main", "--category", "0", "--model", "0"});
+  game->run("wait 0.6");
+  tap("Canvas/colorsBtns/0");
+  game->run("wait 0.6");
+  measured += shot_and_check(shape + "-color-panel");
+  EXPECT_GT(measured, 60) << "the labels were not found on the screenshots";
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, Layers, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
 
@@ -295,29 +490,6 @@ TEST_F(LayerRun, TheShareSheetsOwnTargetsShowDrawnGlyphs) {
     EXPECT_EQ(object(icon + "/Glyph")["sprite"], glyphs[i]);
   }
 }
-
-// The pixels of a screenshot, RGB.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  static Shot read(const fs::path& png) {
-    Shot s;
-    int n = 0;
-    unsigned char* px = stbi_load(png.c_str(), &s.width, &s.height, &n, 3);
-    if (px) s.rgb.assign(px, px + static_cast<size_t>(s.width) * s.height * 3);
-    stbi_image_free(px);
-    return s;
-  }
-  // Relative luminance of a pixel.
-  double luminance(int x, int y) const {
-    auto lin = [](unsigned char c) {
-      const double v = c / 255.0;
-      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-    return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
-  }
-};
 
 TEST_F(LayerRun, ALongCoinCountKeepsClearOfTheAddButton) {
   start(kPhone);

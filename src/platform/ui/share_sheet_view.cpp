@@ -24,7 +24,7 @@ namespace {
 constexpr glm::vec4 kSheet{0.99f, 0.99f, 1.0f, 1.0f};
 constexpr glm::vec4 kCard{0.94f, 0.94f, 0.97f, 1.0f};
 constexpr glm::vec4 kInk{0.14f, 0.14f, 0.19f, 1.0f};
-constexpr glm::vec4 kQuiet{0.43f, 0.43f, 0.5f, 1.0f};
+constexpr glm::vec4 kQuiet{0.36f, 0.36f, 0.43f, 1.0f};
 constexpr glm::vec4 kAccent{0.23f, 0.49f, 0.96f, 1.0f};
 constexpr glm::vec4 kDim{0.05f, 0.04f, 0.1f, 0.5f};
 constexpr glm::vec4 kTargetColors[] = {
