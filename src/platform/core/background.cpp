@@ -115,6 +115,23 @@ void BackgroundWork::run_slice(std::chrono::nanoseconds budget) {
   }
 }
 
+bool BackgroundWork::help() {
+  Impl& i = *impl_;
+  std::shared_ptr<BackgroundJobBase> job;
+  {
+    std::lock_guard lock(i.mutex);
+    while (!job && !i.for_workers.empty()) {
+      job = i.for_workers.front().lock();
+      i.for_workers.pop_front();
+    }
+  }
+  if (!job) return false;
+  job->run_if_queued();
+  return true;
+}
+
+bool help_with_background_work() { return BackgroundWork::shared().help(); }
+
 size_t BackgroundWork::queued_for_frames() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->for_frames.size();

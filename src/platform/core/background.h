@@ -2,7 +2,8 @@
 // Where the platform has threads (the desktop) a few workers take the posted jobs early; where
 // it has none (the browser build, or a run with them switched off) the frame loop does a slice
 // of them at each frame (World::frame, step 2). Either way nothing waits: the frame-loop thread
-// that needs a result nobody has finished does the job itself, at once.
+// that needs a result nobody has finished does the job itself, at once, or other jobs while a
+// worker finishes it.
 //
 //   std::shared_ptr<engine::BackgroundJob<Pixels>> job = engine::run_in_background<Pixels>([path] { return read(path); });
 //   co_await engine::wait_until([j = job.get()] { return j->ready(); });   // a routine waits frames
@@ -29,6 +30,10 @@ namespace engine {
 bool threads_enabled();
 void set_threads_enabled(bool enabled);
 
+// On the frame-loop thread: starts one job the workers have not taken yet and does it here;
+// false when none is waiting for them.
+bool help_with_background_work();
+
 class BackgroundJobBase {
  public:
   virtual ~BackgroundJobBase() = default;
@@ -54,17 +59,20 @@ class BackgroundJob final : public BackgroundJobBase {
  public:
   explicit BackgroundJob(std::function<R()> work) : work_(std::move(work)) {}
 
-  // On the frame-loop thread: the result, made here and now when nobody has finished it. A job
-  // a worker is still on is done here a second time rather than waited for; the first result
-  // in is the one kept.
+  // On the frame-loop thread: the result, made here and now when nobody has finished it. While
+  // a worker is on it, the frame loop does the jobs still queued for the workers (it would ask
+  // for them next); if it is still not done when none are left, it is done here a second time
+  // rather than waited for, and the first result in is the one kept.
   R& get() {
     if (ready()) return result_;
     int expected = kQueued;
     if (state_.compare_exchange_strong(expected, kRunning, std::memory_order_acq_rel)) {
       compute();
-    } else {
-      publish(work_());
+      return result_;
     }
+    while (!ready() && help_with_background_work()) {
+    }
+    if (!ready()) publish(work_());
     return result_;
   }
 
@@ -92,6 +100,8 @@ class BackgroundWork {
   void run_slice(std::chrono::nanoseconds budget);
   // Jobs waiting for the frame loop.
   size_t queued_for_frames() const;
+  // One job the workers have not taken, done on the calling thread; false when there is none.
+  bool help();
 
   ~BackgroundWork();
 
