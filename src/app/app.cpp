@@ -312,6 +312,7 @@ bool App::start() {
 #endif
   make_share_sheet_view();
   make_ad_view();
+  AddSaveNotice(w);
 
   RegisterScenes(w);
   if (options_.scene == "Main") {

@@ -9,6 +9,11 @@
 #include "scenes/LearningScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/Templates.h"
+#include "scenes/UiKit.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "state/SaveNotice.h"
 
 std::span<const SceneEntry> SceneTable() {
   static constexpr SceneEntry kScenes[] = {
@@ -41,4 +46,16 @@ void RegisterScenes(engine::World& world) {
   RegisterTemplates(world);
   RegisterAdsTemplate(world);
   for (const SceneEntry& e : SceneTable()) world.register_scene(e.name, e.build);
+}
+
+void AddSaveNotice(engine::World& world) {
+  // Over the screens and the share sheet, under a full-screen ad; it never takes the pointer.
+  engine::Object& canvas = ui::Canvas(world, "SaveNotice", 900);
+  world.dont_destroy_on_load(&canvas);
+  engine::Object& notice = ui::Anchored(ui::Element(canvas, "Notice", {0, -260}, {960, 130}), engine::kAnchorTop);
+  notice.add_component<engine::CanvasGroup>().blocks_raycasts = false;
+  engine::Object& pill = ui::Panel(notice, "Body", {0, 0}, {940, 120}, {0.29f, 0.23f, 0.40f, 0.92f}, 60.0f);
+  pill.get_component<engine::Image>()->raycast_target = false;
+  ui::Label(pill, "Text", SaveNotice::kText, 44, {0, 0}, {880, 100}, glm::vec4(1.0f));
+  notice.add_component<SaveNotice>();
 }

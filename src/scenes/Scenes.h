@@ -22,3 +22,7 @@ bool IsSceneName(const std::string& name);
 
 // Registers every scene of the table and the templates of the persistent objects.
 void RegisterScenes(engine::World& world);
+
+// The notice that progress cannot be saved, on its own canvas over every screen, kept across
+// scene loads; it shows itself when the store says so.
+void AddSaveNotice(engine::World& world);

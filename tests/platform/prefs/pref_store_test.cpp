@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "prefs_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace prefs_test {
 namespace {
@@ -406,13 +407,8 @@ TEST_F(PrefsTest, AFullDiskKeepsTheStoreSoundAndSavesOnceThereIsRoom) {
   prefs.set_int("coinsValue", 260);
   prefs.set_text("GameVersion", "1.0");
 
-  struct rlimit saved {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   std::error_code ec;
-  struct rlimit full = saved;
-  full.rlim_cur = static_cast<rlim_t>(fs::file_size(dir.path() / "prefs.db-wal", ec));
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  FileSizeLimit full(static_cast<rlim_t>(fs::file_size(dir.path() / "prefs.db-wal", ec)));
   prefs.set_text("big", std::string(20000, 'b'));
   prefs.set_int("coinsValue", 300);
   prefs.delete_key("GameVersion");
@@ -425,8 +421,7 @@ TEST_F(PrefsTest, AFullDiskKeepsTheStoreSoundAndSavesOnceThereIsRoom) {
     EXPECT_EQ(reader.get_int("coinsValue"), 260);
     EXPECT_EQ(reader.get_text("GameVersion"), "1.0");
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  full.lift();
   EXPECT_EQ(integrity_check(store_file()), "ok");
 
   EXPECT_FALSE(prefs.writable());
@@ -452,16 +447,10 @@ TEST_F(PrefsTest, AFullDiskKeepsTheStoreSoundAndSavesOnceThereIsRoom) {
 TEST_F(PrefsTest, ClosingTheStoreSavesWhatAFullDiskHeldBack) {
   {
     PrefStore prefs(log);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit full = saved;
-    full.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    FileSizeLimit full(0);
     EXPECT_FALSE(prefs.open(store_file()));
     prefs.set_int("coinsValue", 210);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    full.lift();
     EXPECT_TRUE(prefs.cannot_save());
     EXPECT_EQ(error_lines(log), 1u);
   }
