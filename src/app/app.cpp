@@ -422,6 +422,13 @@ int App::run() {
       return ScreenPosition(*world_, engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)),
                             o);
     };
+    auto window = [this] {
+      const glm::vec2 size = input_->window_size();
+      return engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y));
+    };
+    host.tap_point = [this, window](const engine::Object& o) { return TapPoint(*world_, window(), o); };
+    host.rect = [window](const engine::Object& o) { return WindowRect(window(), o); };
+    host.clip_rects = [window](const engine::Object& o) { return ClipRects(window(), o); };
     // Where the pointer last was, for `up`; it lives as long as the drive (past run() in a page).
     auto last = std::make_shared<glm::vec2>(0.0f);
     host.pointer_down = [this, last](glm::vec2 p) {

@@ -27,16 +27,8 @@ nlohmann::ordered_json color(const glm::vec4& c) { return nlohmann::ordered_json
 
 void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> window) {
   drive.add_inspector([window = std::move(window)](const engine::Object& o, engine::Drive::Json& j) {
-    if (o.active_in_hierarchy() && engine::canvas_root(o) && o.get_component<engine::UiRect>() && window) {
-      // The box's corners through the mapping; a turned element gets the box around them.
-      const engine::ScreenMapping map = window();
-      glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-      for (const glm::vec2& c : engine::ui_corners(o)) {
-        const glm::vec2 p = map.canvas_to_window(c);
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-      }
-      j["rect"] = nlohmann::ordered_json::array({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+    if (window) {
+      if (const auto r = WindowRect(window(), o)) j["rect"] = nlohmann::ordered_json::array({r->x, r->y, r->z, r->w});
     }
     if (auto* t = o.get_component<engine::Text>()) {
       j["text"] = t->text;
@@ -99,6 +91,42 @@ void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> 
       }
     }
   });
+}
+
+std::optional<glm::vec4> WindowRect(const engine::ScreenMapping& mapping, const engine::Object& o) {
+  if (!o.active_in_hierarchy() || !engine::canvas_root(o) || !o.get_component<engine::UiRect>()) return std::nullopt;
+  // The box's corners through the mapping; a turned element gets the box around them.
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const glm::vec2& c : engine::ui_corners(o)) {
+    const glm::vec2 p = mapping.canvas_to_window(c);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return glm::vec4(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+std::vector<glm::vec4> ClipRects(const engine::ScreenMapping& mapping, const engine::Object& o) {
+  std::vector<glm::vec4> out;
+  for (const engine::Object* up = o.parent(); up; up = up->parent()) {
+    const auto* list = up->get_component<engine::ScrollList>();
+    if (!list || !list->clip) continue;
+    if (const auto r = WindowRect(mapping, *up)) out.push_back(*r);
+  }
+  return out;
+}
+
+std::optional<glm::vec2> TapPoint(const engine::World& world, const engine::ScreenMapping& mapping,
+                                  const engine::Object& o) {
+  const std::optional<glm::vec2> p = ScreenPosition(world, mapping, o);
+  if (!p) return std::nullopt;
+  auto inside = [&](const glm::vec4& r) { return p->x >= r.x && p->y >= r.y && p->x < r.x + r.z && p->y < r.y + r.w; };
+  if (!inside(glm::vec4(0.0f, 0.0f, static_cast<float>(mapping.window.x), static_cast<float>(mapping.window.y)))) {
+    return std::nullopt;
+  }
+  for (const glm::vec4& clip : ClipRects(mapping, o)) {
+    if (!inside(clip)) return std::nullopt;
+  }
+  return p;
 }
 
 std::optional<glm::vec2> ScreenPosition(const engine::World& world, const engine::ScreenMapping& mapping,

@@ -163,9 +163,16 @@ Drive::Json Drive::describe(const Object& o) const {
          {"childCount", o.child_count()}};
   if (host_.screen_position) {
     if (auto p = host_.screen_position(o)) j["screen"] = Json::array({p->x, p->y});
+    j["onscreen"] = tap_point(o).has_value();
   }
   for (const auto& inspect : inspectors_) inspect(o, j);
   return j;
+}
+
+std::optional<glm::vec2> Drive::tap_point(const Object& o) const {
+  if (host_.tap_point) return host_.tap_point(o);
+  if (host_.screen_position) return host_.screen_position(o);
+  return std::nullopt;
 }
 
 Drive::Json Drive::tree(const Object& o, int depth) const {

@@ -35,6 +35,13 @@ struct DriveHost {
   int64_t step_ns = Time::to_nanos(1.0 / 60.0);
   // An object's centre in window pixels, if it is on screen.
   std::function<std::optional<glm::vec2>(const Object&)> screen_position;
+  // The point a tap on the object presses, if a finger could: inside the window and inside every
+  // list view that clips the object. Without it, the screen position.
+  std::function<std::optional<glm::vec2>(const Object&)> tap_point;
+  // A UI element's box in window pixels [x, y, w, h], and the boxes of the list views that clip
+  // it, innermost first (for `reveal`).
+  std::function<std::optional<glm::vec4>(const Object&)> rect;
+  std::function<std::vector<glm::vec4>(const Object&)> clip_rects;
   // Pointer and keys, in window pixels; each takes effect in the next frame.
   std::function<void(glm::vec2)> pointer_down;
   std::function<void(glm::vec2)> pointer_move;
@@ -72,6 +79,8 @@ class Drive {
   void add_inspector(Inspector inspector) { inspectors_.push_back(std::move(inspector)); }
 
   Json describe(const Object& object) const;
+  // Where a tap on the object would press, or nothing when it is not on screen.
+  std::optional<glm::vec2> tap_point(const Object& object) const;
   // The object at a path; throws Error when there is none.
   Object* resolve(const std::string& path) const;
   const DriveHost& host() const { return host_; }
