@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 
@@ -138,6 +141,8 @@ void App::provide_services() {
   w.provide<engine::PrefStore>(prefs_.get());
   GlobalValues::UsePrefs(prefs_.get());
 
+  // Two seconds after each scene change, see trim_after_scene_change().
+  w.scene_loaded.add([this](const std::string&) { trim_at_frame_ = world_->time().frame() + 120; });
   resources_ = std::make_unique<engine::Resources>(log);
   // Nothing draws a headless run's pictures: decoding them would only fill its memory.
   resources_->set_prefetch(options_.backend != Options::Backend::Headless);
@@ -361,11 +366,25 @@ void App::frame(int64_t delta_ns) {
   const auto start = std::chrono::steady_clock::now();
 #endif
   world_->frame(delta_ns);
+  trim_after_scene_change();
   review_->pump();
   prefs_->retry_pending();
   if (options_.ready_fd >= 0) signal_ready();
 #ifdef __EMSCRIPTEN__
   engine::web::note_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+#endif
+}
+
+void App::trim_after_scene_change() {
+#if defined(__GLIBC__) && !defined(__EMSCRIPTEN__)
+  // A scene change frees the last scene's objects, pictures and buffers, but the allocator
+  // keeps the freed pages for later (in every thread's arena: pictures decode on workers), so
+  // the process stays as big as both scenes together. Once the new scene has settled they go
+  // back to the system.
+  if (trim_at_frame_ >= 0 && world_->time().frame() >= trim_at_frame_) {
+    malloc_trim(0);
+    trim_at_frame_ = -1;
+  }
 #endif
 }
 

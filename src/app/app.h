@@ -87,6 +87,8 @@ class App {
   void make_ad_view();
   // Tells whoever waits for the first frame (--ready-fd) that it is on screen.
   void signal_ready();
+  // Hands the pages the last scene freed back to the system, once after each scene change.
+  void trim_after_scene_change();
   bool use_model_file();
   void report_no_window() const;
   std::string screenshot(const std::filesystem::path& file);
@@ -94,6 +96,7 @@ class App {
   Options options_;
   std::filesystem::path data_dir_;
   int64_t step_ns_;
+  int64_t trim_at_frame_ = -1;
 
   // The world is made first and goes last: the services log into it. The destructor empties
   // it of objects and services before the services themselves go.
