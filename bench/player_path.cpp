@@ -245,7 +245,14 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
     Report("first play frame / steady, main thread", first_main, "x");
     Report("first play frame / steady, whole process", first_all, "x", 2.0, "2x");
     Report("largest frame after the first Home frame / steady", worst, "x", 2.0, "2x");
-    std::printf("  (the largest fell on: %s)\n", worst_where.c_str());
+      std::printf("  (the largest fell on: %s; the last trip's three largest:", worst_where.c_str());
+    std::vector<size_t> order(trips.back().frames.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto& last = trips.back().frames;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return last[a].all_ms > last[b].all_ms; });
+    for (size_t i = 0; i < 3 && i < order.size(); ++i) {
+      std::printf(" frame %zu %s %.1f ms%s", order[i], last[order[i]].where.c_str(), last[order[i]].all_ms, i < 2 ? "," : ")\n");
+    }
     for (const auto &[screen, v] : screens) Report(screen + " frame / play frame, whole process", v, "x", 0.5, "0.5x");
   }
   Report("memory after every category, trips 1-3", rss_cat, "MB", memory_bar,
