@@ -272,7 +272,10 @@ double g_last_ms = 0;
 void animation_frame() {
   const double now = emscripten_get_now();
   const double elapsed_ms = std::clamp(now - g_last_ms, 1.0, 100.0);
-  if ((*g_frame)(static_cast<int64_t>(elapsed_ms * 1e6))) g_last_ms = now;
+  if (!(*g_frame)(static_cast<int64_t>(elapsed_ms * 1e6))) return;
+  g_last_ms = now;
+  // The frames run so far, for the page and its tests.
+  EM_ASM({ Module['poptoyFrames'] = (Module['poptoyFrames'] || 0) + 1; });
 }
 
 }  // namespace
