@@ -6,10 +6,21 @@
 #
 # POPTOY_JOBS caps the build's parallelism (default: every core); the benchmarks themselves
 # run one at a time.
+#
+# scripts/bench.sh --web measures the browser build in headless chromium as a phone instead,
+# beside a bare page built the same way that draws one textured quad, and beside the native
+# build's frame (web/tests/bench.mjs says what each figure is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=${POPTOY_JOBS:-$(nproc)}
+if [ "${1:-}" = "--web" ]; then
+  shift
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$jobs" --target bench_main_scene
+  POPTOY_JOBS=$jobs scripts/web-build.sh
+  exec node web/tests/bench.mjs "$@"
+fi
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 run() {

@@ -3,6 +3,7 @@
 a version made from their contents.
 
     web/precache.py --template web/sw.js --site build-web [--skip bench] [--skip tests]
+    web/precache.py --list build-web/sw.js      # the files a built worker keeps, one a line
 
 Every file under the site folder that a page can load (by its extension) is listed, except the
 worker itself and the folders named with --skip; the build system's own files (CMakeFiles, ninja
@@ -14,6 +15,7 @@ import argparse
 import hashlib
 import json
 import os
+import re
 import sys
 import urllib.parse
 
@@ -43,12 +45,32 @@ def site_files(site, skip):
     return found
 
 
+def list_worker(worker):
+    try:
+        with open(worker, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        sys.exit("precache: cannot read %s: %s" % (worker, e.strerror))
+    m = re.search(r"const FILES = (\[.*?\]);", text, re.S)
+    if not m:
+        sys.exit("precache: %s is not a worker this script wrote" % worker)
+    for url in json.loads(m.group(1)):
+        if url != "./":
+            print(urllib.parse.unquote(url))
+
+
 def main():
     parser = argparse.ArgumentParser(description="Write the service worker with the build's file list.")
-    parser.add_argument("--template", required=True, help="the worker's source (web/sw.js)")
-    parser.add_argument("--site", required=True, help="the folder the page is served from")
+    parser.add_argument("--template", help="the worker's source (web/sw.js)")
+    parser.add_argument("--site", help="the folder the page is served from")
     parser.add_argument("--skip", action="append", default=[], help="a folder of the site not to keep offline")
+    parser.add_argument("--list", metavar="WORKER", help="print the files a built worker keeps, and stop")
     args = parser.parse_args()
+    if args.list:
+        list_worker(args.list)
+        return
+    if not args.template or not args.site:
+        parser.error("--template and --site are required (or --list WORKER)")
 
     if not os.path.isfile(os.path.join(args.site, "index.html")):
         sys.exit("precache: %s has no index.html" % args.site)

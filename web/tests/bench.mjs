@@ -133,6 +133,16 @@ async function residentMemory(browser) {
   return { tab: Math.max(0, ...renderers), gpu: gpu.reduce((a, b) => a + b, 0) };
 }
 
+// Seconds of CPU the browser's renderers (the page: the game's code, its script, the compositor)
+// and its GPU process (SwiftShader's drawing) have used so far.
+async function processCpu(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const info = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  const sum = (type) => info.processInfo.filter((p) => p.type === type).reduce((a, p) => a + p.cpuTime, 0);
+  return { page: sum("renderer"), gpu: sum("GPU") };
+}
+
 // A finger sliding left and right across the middle of the screen for `seconds`; the frames'
 // CPU times the page kept meanwhile.
 async function slideFrames(page, seconds, slide) {
@@ -153,18 +163,21 @@ async function slideFrames(page, seconds, slide) {
   return page.evaluate(() => globalThis.poptoyFrameTimes.slice());
 }
 
-// The native build's figure: the offscreen slide's frame without the rasterizer's wait.
-function nativeFrame() {
+// The native build's figures, ms per frame: the offscreen slide's frame without the
+// rasterizer's wait (input, update, tweens, draw submission), and the headless one (no drawing).
+function nativeFrame(filter) {
   if (!fs.existsSync(nativeBench)) return null;
   try {
-    const out = execFileSync(
-      nativeBench,
-      ["--benchmark_filter=BM_MainSlideOffscreen/msaa:0$", "--benchmark_format=json", "--benchmark_repetitions=3"],
-      { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"], timeout: 300_000 }
-    );
+    const out = execFileSync(nativeBench, [`--benchmark_filter=${filter}`, "--benchmark_format=json"], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+      timeout: 300_000,
+    });
     const runsOut = JSON.parse(out).benchmarks.filter((b) => b.run_type === "iteration");
-    return stats(runsOut.map((b) => (b.time_unit === "ns" ? b.real_time / 1e6 : b.time_unit === "us" ? b.real_time / 1e3 : b.real_time)));
-  } catch {
+    const ms = { ns: 1e-6, us: 1e-3, ms: 1 };
+    return stats(runsOut.map((b) => b.real_time * (ms[b.time_unit] ?? 1)));
+  } catch (e) {
+    console.error(`bench: the native benchmark failed: ${e.message}`);
     return null;
   }
 }
@@ -215,9 +228,13 @@ async function main() {
       await page.waitForFunction(() => (globalThis.poptoyFramesDrawn || 0) > 60, null, { timeout: 180_000 });
       await page.waitForTimeout(2000);
       await slideFrames(page, 1, true);
+      const c0 = await processCpu(browser);
       const played = await slideFrames(page, 5, true);
+      const c1 = await processCpu(browser);
       await page.waitForTimeout(4000);
+      const c2 = await processCpu(browser);
       const untouched = await slideFrames(page, 5, false);
+      const c3 = await processCpu(browser);
       const sum = (v) => v.reduce((a, b) => a + b, 0);
       results.slide = {
         toy,
@@ -226,12 +243,17 @@ async function main() {
         untouchedCpu: sum(untouched) / 5,
         playedFrames: played.length,
         untouchedFrames: untouched.length,
+        pagePlayed: (c1.page - c0.page) / 5,
+        pageUntouched: (c3.page - c2.page) / 5,
+        gpuPlayed: (c1.gpu - c0.gpu) / 5,
+        gpuUntouched: (c3.gpu - c2.gpu) / 5,
       };
       results.slide.memory = await residentMemory(browser);
     } finally {
       await browser.close();
     }
-    results.native = nativeFrame();
+    results.native = nativeFrame("BM_MainSlideOffscreen/msaa:0/");
+    results.nativeHeadless = nativeFrame("BM_MainSlideHeadless");
 
     report(results);
   } finally {
@@ -256,7 +278,9 @@ function report(r) {
   } else {
     console.log("  native figure: build/bench/bench_main_scene is not built (scripts/bench.sh builds it)");
   }
+  if (r.nativeHeadless) console.log(`  native headless (no drawing): ${fmt(r.nativeHeadless, "ms", 3)}`);
   console.log(`Main CPU per second: played ${s.playedCpu.toFixed(1)} ms over ${s.playedFrames} frames, untouched ${s.untouchedCpu.toFixed(1)} ms over ${s.untouchedFrames} frames; ratio ${(s.untouchedCpu / s.playedCpu).toFixed(2)} (bar 0.5)`);
+  console.log(`  the browser's own count, CPU seconds per second: page played ${s.pagePlayed.toFixed(2)}, untouched ${s.pageUntouched.toFixed(2)} (ratio ${(s.pageUntouched / s.pagePlayed).toFixed(2)}); GPU process played ${s.gpuPlayed.toFixed(2)}, untouched ${s.gpuUntouched.toFixed(2)}`);
   const mem = (m) => `tab ${m.tab.toFixed(0)} MB (GPU process ${m.gpu.toFixed(0)} MB)`;
   console.log(`resident memory, game menu: ${mem(g.memory)}`);
   console.log(`resident memory, game playing the largest toy: ${mem(s.memory)}`);

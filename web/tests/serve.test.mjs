@@ -92,6 +92,9 @@ describe("the service worker's list", () => {
       assert.deepEqual(first.files.sort(), ["./", "assets/Prefabs/0/0.glb", "icons/poptoy-192.png", "index.html",
                                             "manifest.webmanifest", "poptoy.data", "poptoy.js", "poptoy.wasm"].sort());
       assert.equal(precache(site).version, first.version, "the same files, the same version");
+      const listed = execFileSync("python3", [path.join(repo, "web/precache.py"), "--list", path.join(site, "sw.js")],
+                                  { encoding: "utf8" });
+      assert.deepEqual(listed.trim().split("\n").sort(), first.files.filter((f) => f !== "./").sort(), "--list tells the same files");
       fs.writeFileSync(path.join(site, "poptoy.data"), "other data");
       assert.notEqual(precache(site).version, first.version, "changed contents, a new version");
     } finally {
