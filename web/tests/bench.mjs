@@ -7,6 +7,9 @@
 //     tweens, draw submission, timed inside the page), beside the native build's same figure
 //     (bench_main_scene's offscreen slide, without the wait for the rasterizer), and the CPU of
 //     an untouched "Main" beside a played one;
+//     The untouched and played CPU is measured a second time at one device pixel per CSS pixel:
+//     at three, SwiftShader draws a frame in about 100 ms, far below the idle rate, so the idle
+//     rule (half the frames once only decorations move) cannot show there;
 //   - the tab's resident memory (its renderer process; the GPU process, where SwiftShader draws,
 //     apart).
 //
@@ -196,6 +199,40 @@ function largestToy() {
   return best;
 }
 
+async function slideRun(game, toy, options) {
+  const { browser, context } = await launchPhoneBrowser(options);
+  try {
+    const page = await context.newPage();
+    await page.goto(`${game}?scene=Main&category=${toy.c}&model=${toy.m}`);
+    await page.waitForFunction(() => (globalThis.poptoyFramesDrawn || 0) > 60, null, { timeout: 180_000 });
+    await page.waitForTimeout(2000);
+    await slideFrames(page, 1, true);
+    const c0 = await processCpu(browser);
+    const played = await slideFrames(page, 5, true);
+    const c1 = await processCpu(browser);
+    await page.waitForTimeout(4000);
+    const c2 = await processCpu(browser);
+    const untouched = await slideFrames(page, 5, false);
+    const c3 = await processCpu(browser);
+    const sum = (v) => v.reduce((a, b) => a + b, 0);
+    return {
+      toy,
+      frame: stats(played),
+      playedCpu: sum(played) / 5,
+      untouchedCpu: sum(untouched) / 5,
+      playedFrames: played.length,
+      untouchedFrames: untouched.length,
+      pagePlayed: (c1.page - c0.page) / 5,
+      pageUntouched: (c3.page - c2.page) / 5,
+      gpuPlayed: (c1.gpu - c0.gpu) / 5,
+      gpuUntouched: (c3.gpu - c2.gpu) / 5,
+      memory: await residentMemory(browser),
+    };
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, "index.html")) || !fs.existsSync(path.join(site, "bench/quad.html"))) {
     console.error(`bench: no browser build in ${site} (scripts/web-build.sh makes it)`);
@@ -221,37 +258,8 @@ async function main() {
 
     // The play scene with the largest toy, straight from the page's address.
     const toy = largestToy();
-    const { browser, context } = await launchPhoneBrowser();
-    try {
-      const page = await context.newPage();
-      await page.goto(`${game}?scene=Main&category=${toy.c}&model=${toy.m}`);
-      await page.waitForFunction(() => (globalThis.poptoyFramesDrawn || 0) > 60, null, { timeout: 180_000 });
-      await page.waitForTimeout(2000);
-      await slideFrames(page, 1, true);
-      const c0 = await processCpu(browser);
-      const played = await slideFrames(page, 5, true);
-      const c1 = await processCpu(browser);
-      await page.waitForTimeout(4000);
-      const c2 = await processCpu(browser);
-      const untouched = await slideFrames(page, 5, false);
-      const c3 = await processCpu(browser);
-      const sum = (v) => v.reduce((a, b) => a + b, 0);
-      results.slide = {
-        toy,
-        frame: stats(played),
-        playedCpu: sum(played) / 5,
-        untouchedCpu: sum(untouched) / 5,
-        playedFrames: played.length,
-        untouchedFrames: untouched.length,
-        pagePlayed: (c1.page - c0.page) / 5,
-        pageUntouched: (c3.page - c2.page) / 5,
-        gpuPlayed: (c1.gpu - c0.gpu) / 5,
-        gpuUntouched: (c3.gpu - c2.gpu) / 5,
-      };
-      results.slide.memory = await residentMemory(browser);
-    } finally {
-      await browser.close();
-    }
+    results.slide = await slideRun(game, toy, {});
+    results.slideLow = await slideRun(game, toy, { deviceScaleFactor: 1 });
     results.native = nativeFrame("BM_MainSlideOffscreen/msaa:0/");
     results.nativeHeadless = nativeFrame("BM_MainSlideHeadless");
 
@@ -279,8 +287,10 @@ function report(r) {
     console.log("  native figure: build/bench/bench_main_scene is not built (scripts/bench.sh builds it)");
   }
   if (r.nativeHeadless) console.log(`  native headless (no drawing): ${fmt(r.nativeHeadless, "ms", 3)}`);
-  console.log(`Main CPU per second: played ${s.playedCpu.toFixed(1)} ms over ${s.playedFrames} frames, untouched ${s.untouchedCpu.toFixed(1)} ms over ${s.untouchedFrames} frames; ratio ${(s.untouchedCpu / s.playedCpu).toFixed(2)} (bar 0.5)`);
-  console.log(`  the browser's own count, CPU seconds per second: page played ${s.pagePlayed.toFixed(2)}, untouched ${s.pageUntouched.toFixed(2)} (ratio ${(s.pageUntouched / s.pagePlayed).toFixed(2)}); GPU process played ${s.gpuPlayed.toFixed(2)}, untouched ${s.gpuUntouched.toFixed(2)}`);
+  for (const [label, run] of [["at 3x", r.slide], ["at 1x", r.slideLow]]) {
+    console.log(`Main ${label}: frames in 5 s played ${run.playedFrames}, untouched ${run.untouchedFrames}; game CPU per second played ${run.playedCpu.toFixed(1)} ms, untouched ${run.untouchedCpu.toFixed(1)} ms, ratio ${(run.untouchedCpu / run.playedCpu).toFixed(2)} (bar 0.5)`);
+    console.log(`  the browser's own count, CPU seconds per second: page played ${run.pagePlayed.toFixed(2)}, untouched ${run.pageUntouched.toFixed(2)} (ratio ${(run.pageUntouched / run.pagePlayed).toFixed(2)}); GPU process played ${run.gpuPlayed.toFixed(2)}, untouched ${run.gpuUntouched.toFixed(2)}`);
+  }
   const mem = (m) => `tab ${m.tab.toFixed(0)} MB (GPU process ${m.gpu.toFixed(0)} MB)`;
   console.log(`resident memory, game menu: ${mem(g.memory)}`);
   console.log(`resident memory, game playing the largest toy: ${mem(s.memory)}`);

@@ -96,9 +96,9 @@ export async function launchPhone(profileDir, options = {}) {
 
 // The same phone in a browser of its own without a kept profile, for the benchmark: its
 // DevTools session tells each process of the browser (resident memory by process).
-export async function launchPhoneBrowser() {
+export async function launchPhoneBrowser(options = {}) {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: browserArgs });
-  const context = await browser.newContext(phone);
+  const context = await browser.newContext({ ...phone, ...options });
   return { browser, context };
 }
 
