@@ -39,6 +39,23 @@ TEST(Background, WithoutThreadsTheFramesDoTheJobsAndAskingFirstDoesOneAtOnce) {
   EXPECT_EQ(BackgroundWork::shared().queued_for_frames(), 0u);
 }
 
+// The slice is the first half of the service-event step: a service pumped in the same frame
+// finds the work done.
+TEST(Background, TheFramesSliceComesBeforeTheServicesArePumped) {
+  NoThreads no_threads;
+  auto job = run_in_background<int>([] { return 1; });
+  struct Pump : engine::EventPump {
+    BackgroundJob<int>* job = nullptr;
+    bool ready_at_pump = false;
+    void pump() override { ready_at_pump = job->ready(); }
+  } pump;
+  pump.job = job.get();
+  engine::World world;
+  world.add_event_pump(&pump);
+  world.frame(engine::Time::to_nanos(1.0 / 60));
+  EXPECT_TRUE(pump.ready_at_pump);
+}
+
 TEST(Background, ASliceDoesAtLeastOneJobAndStopsOnceItsBudgetIsSpent) {
   NoThreads no_threads;
   std::vector<std::shared_ptr<BackgroundJob<int>>> jobs;
