@@ -171,7 +171,7 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
 }
 
 // A layout binding: while its object shows, the objects it covers are switched off (the play
-// scene's decoration under the color panel).
+// scene's decoration, the star and the circling bubbles, under the color panel).
 class Covers : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> covered;
@@ -276,7 +276,7 @@ void BuildMain(engine::World& world) {
   rating.set_active(false);
 
   engine::Object& colorPanel = BuildColorPanel(world, canvas);
-  colorPanel.add_component<Covers>().covered = {&star_deco};
+  colorPanel.add_component<Covers>().covered = {&star_deco, &sparkle};
 
   Match& match = BuildMatch(world, canvas);
   canvas.find_child("Modes")->get_component<engine::Button>()->on_click.add<&Match::OpenModes>(&match);

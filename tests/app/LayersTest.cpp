@@ -328,6 +328,7 @@ TEST_P(Layers, TheColorPanelsButtonsKeepClearOfTheSwatchesAndNoDecorationStandsO
   game->run("wait 0.6");
   ASSERT_TRUE(visible("Canvas/ColorPanel"));
   EXPECT_FALSE(visible("StarDeco")) << "the decoration's star stands over the panel";
+  EXPECT_FALSE(visible("Sparkle")) << "the decoration's bubbles show through the panel";
   const Box banner = box("AdCanvas/Banner");
   for (const char* button : {"setDefaultColor", "CloseColorPanel", "DoneColorPanel"}) {
     const Box b = box(std::string("Canvas/ColorPanel/") + button);
@@ -342,6 +343,7 @@ TEST_P(Layers, TheColorPanelsButtonsKeepClearOfTheSwatchesAndNoDecorationStandsO
   tap("Canvas/ColorPanel/CloseColorPanel");
   game->run("step 2");
   EXPECT_TRUE(visible("StarDeco"));
+  EXPECT_TRUE(visible("Sparkle"));
 }
 
 TEST_P(Layers, TheShopsAlertKeepsOffTheCoinPacksAndAClaimedOfferLeavesNoGap) {
