@@ -13,7 +13,6 @@
 #include "gallery/Toast.h"
 #include "gameplay/RotateSelf.h"
 #include "platform/core/world.h"
-#include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -37,11 +36,6 @@ constexpr glm::vec2 kListSize{1010.0f, ListManager::kListHeight};
 constexpr glm::vec4 kCardFace{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kVeil{0.29f, 0.23f, 0.40f, 0.28f};
 constexpr glm::vec4 kLockBadge{0.42f, 0.33f, 0.62f, 1.0f};
-
-std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
-}
 
 template <auto Op>
 void Bind(engine::Object& control, ListManager* owner) {
@@ -77,13 +71,13 @@ engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 a
   badge_image.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
   badge_image.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0, -6}, .softness = 12};
   badge_image.raycast_target = false;
-  ui::Picture(badge, "Icon", Icon(world, "UI/lock"), {0, 2}, {60, 60});
+  ui::Picture(badge, "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
 
   engine::Object& title = ui::Label(cell, "Title", "", 40, {0, -170}, {440, 60});
   title.get_component<engine::Text>()->wrap = false;
 
-  ui::Picture(cell, "Tile", Icon(world, "UI/tile"), {-170, 160}, {110, 110}, ui::kPink);
-  ui::Picture(cell, "New", Icon(world, "UI/new"), {-165, 155}, {128, 128});
+  ui::Picture(cell, "Tile", ui::Icon(world, "UI/tile"), {-170, 160}, {110, 110}, ui::kPink);
+  ui::Picture(cell, "New", ui::Icon(world, "UI/new"), {-165, 155}, {128, 128});
   return cell;
 }
 
@@ -123,7 +117,7 @@ void BuildGallery(engine::World& world) {
   // The top bar, held to the top edge of the screen whatever its shape: the back button in its
   // corner (the coin bar stands in the other), the title art and the screen's title below.
   engine::Object& back =
-      ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
+      ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
   Bind<&ListManager::back>(back, owner);
 
   // The title art, written in word by word; its last child, the icon, springs in at the end.
@@ -134,12 +128,12 @@ void BuildGallery(engine::World& world) {
   const float word_x[] = {-250.0f, -40.0f, 190.0f};
   const glm::vec2 word_size[] = {{340, 204}, {187, 204}, {340, 204}};
   for (int i = 0; i < 3; ++i) {
-    engine::Object& word = ui::Picture(art_title, "Word", Icon(world, "Title/" + std::to_string(i)), {word_x[i], 0},
+    engine::Object& word = ui::Picture(art_title, "Word", ui::Icon(world, "Title/" + std::to_string(i)), {word_x[i], 0},
                                        word_size[i]);
     word.get_component<engine::Image>()->fill_amount = 0.0f;
     word.add_component<TitleAnimation>();
   }
-  engine::Object& icon = ui::Picture(art_title, "Icon", Icon(world, "UI/star"), {415, 10}, {110, 110});
+  engine::Object& icon = ui::Picture(art_title, "Icon", ui::Icon(world, "UI/star"), {415, 10}, {110, 110});
   icon.set_local_scale(glm::vec3(0.0f));
   art.title = &art_title;
 
@@ -192,7 +186,7 @@ void BuildGallery(engine::World& world) {
   engine::Object* body = nullptr;
   engine::Object& loading = Modal(canvas, "loadingPanel", {700, 420}, body);
   ui::Label(*body, "Label", "Loading...", 64, {0, 110}, {600, 100});
-  engine::Object& spinner = ui::Picture(*body, "Spinner", Icon(world, "UI/star"), {0, 0}, {90, 90});
+  engine::Object& spinner = ui::Picture(*body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90});
   spinner.add_component<RotateSelf>();
   engine::Object& track = ui::Panel(*body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
   track.get_component<engine::Image>()->shadow = {};
@@ -212,22 +206,22 @@ void BuildGallery(engine::World& world) {
   big_lock_image.color = kLockBadge;
   big_lock_image.shape = engine::ImageShape::Circle;
   big_lock_image.raycast_target = false;
-  ui::Picture(big_lock, "Icon", Icon(world, "UI/lock"), {0, 4}, {120, 120});
+  ui::Picture(big_lock, "Icon", ui::Icon(world, "UI/lock"), {0, 4}, {120, 120});
   engine::Object& pay = ui::TextButton(*body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
   engine::Object* price = pay.find_child("Label");
   price->set_name("unlockCoinText");
   price->set_local_position({40, 0, 0});
-  ui::Picture(pay, "Coin", Icon(world, "UI/coin"), {-180, 0}, {90, 90});
+  ui::Picture(pay, "Coin", ui::Icon(world, "UI/coin"), {-180, 0}, {90, 90});
   Bind<&ListManager::UnlockByCoins>(pay, owner);
   lm.unlockByCoinBtn = pay.get_component<engine::Button>();
   lm.unlockCoinText = price->get_component<engine::Text>();
   engine::Object& video = ui::TextButton(*body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
   video.find_child("Label")->set_local_position({50, 0, 0});
-  ui::Picture(video, "Video", Icon(world, "UI/video"), {-228, 0}, {76, 76});
+  ui::Picture(video, "Video", ui::Icon(world, "UI/video"), {-228, 0}, {76, 76});
   Bind<&ListManager::watchVideoAd>(video, owner);
   engine::Object& more = ui::TextButton(*body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
   Bind<&ListManager::BuyCoins>(more, owner);
-  engine::Object& close = ui::IconButton(*body, "closeUnLockPanel", Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
+  engine::Object& close = ui::IconButton(*body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
   close.find_child("Icon")->get_component<engine::Image>()->color = glm::vec4(1.0f);
   Bind<&ListManager::closeUnLockPanel>(close, owner);
   lm.UnlockPanel = &unlock;
@@ -255,7 +249,7 @@ void BuildGallery(engine::World& world) {
   ui::Label(*body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
   engine::Object& stars = ui::Element(*body, "starpanel", {0, 10}, {700, 140});
   for (int i = 0; i < 5; ++i) {
-    ui::Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
+    ui::Picture(stars, "Star", ui::Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
   }
   engine::Object& later = ui::TextButton(*body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
   Bind<&ListManager::noRating>(later, owner);

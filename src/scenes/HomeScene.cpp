@@ -9,7 +9,6 @@
 #include "economy/DailyReward.h"
 #include "home/Home.h"
 #include "platform/core/world.h"
-#include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -29,17 +28,12 @@ constexpr int kDayCoins[] = {10, 15, 20, 25, 30, 40, 100};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kBadge{0.80f, 0.12f, 0.30f, 1.0f};
 
-std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
-}
-
 engine::Button& ButtonOf(engine::Object& o) { return *o.get_component<engine::Button>(); }
 
 // A round button with a colored disc and a white glyph.
 engine::Object& RoundButton(engine::World& world, engine::Object& parent, const std::string& name, const char* icon,
                             glm::vec2 pos, float diameter, glm::vec4 color) {
-  engine::Object& o = ui::IconButton(parent, name, Icon(world, icon), pos, diameter, color);
+  engine::Object& o = ui::IconButton(parent, name, ui::Icon(world, icon), pos, diameter, color);
   if (auto* img = o.find_child("Icon")->get_component<engine::Image>()) img->color = kWhite;
   return o;
 }
@@ -81,7 +75,7 @@ void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
     img.color = rows[i].color;
     img.shape = engine::ImageShape::Circle;
     img.raycast_target = false;
-    ui::Picture(disc, "Icon", Icon(world, rows[i].icon), {0, 0}, {64, 64});
+    ui::Picture(disc, "Icon", ui::Icon(world, rows[i].icon), {0, 0}, {64, 64});
     auto* label = ui::Label(row, "Label", rows[i].label, 56, {-30, 0}, {300, 100}).get_component<engine::Text>();
     label->align = engine::TextAlign::Left;
     *fields[i] = ui::Switch(row, rows[i].name, {230, 0}, rows[i].color).get_component<engine::Toggle>();
@@ -94,7 +88,7 @@ void BuildExit(engine::World& world, engine::Object& canvas, Home& home) {
   const glm::vec2 size{840, 620};
   engine::Object& panel = ui::ModalPanel(canvas, "exitPanel", "Leaving?", size);
   engine::Object& body = *panel.child(0);
-  ui::Picture(body, "Heart", Icon(world, "UI/heart"), {0, 110}, {130, 130}, ui::kPink);
+  ui::Picture(body, "Heart", ui::Icon(world, "UI/heart"), {0, 110}, {130, 130}, ui::kPink);
   ui::Label(body, "Message", "Your toys will miss you!", 52, {0, -20}, {740, 90}, ui::kInk, false);
   ButtonOf(ui::TextButton(body, "Exitno", "Stay", {-190, -190}, {330, 130}, ui::kMint)).on_click.add<&Home::Exitno>(&home);
   ButtonOf(ui::TextButton(body, "Exityes", "Quit", {190, -190}, {330, 130}, ui::kPink)).on_click.add<&Home::Exityes>(&home);
@@ -110,9 +104,9 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
   g.color = {1.0f, 0.9f, 0.55f, 0.55f};
   g.shape = engine::ImageShape::Circle;
   g.raycast_target = false;
-  ui::Picture(body, "Gift", Icon(world, "UI/gift"), {0, 150}, {250, 250}, ui::kPink);
+  ui::Picture(body, "Gift", ui::Icon(world, "UI/gift"), {0, 150}, {250, 250}, ui::kPink);
   engine::Object& amount = ui::Panel(body, "Amount", {0, -110}, {330, 120}, {1.0f, 0.95f, 0.8f, 1.0f}, 60);
-  ui::Picture(amount, "Coin", Icon(world, "UI/coin"), {-90, 0}, {90, 90});
+  ui::Picture(amount, "Coin", ui::Icon(world, "UI/coin"), {-90, 0}, {90, 90});
   ui::Label(amount, "Label", "20", 64, {40, 0}, {160, 100}, ui::kInk);
   ui::Label(body, "Message", "Come back every day for more!", 40, {0, -220}, {740, 70}, ui::kInk, false);
   ButtonOf(ui::TextButton(body, "ClaimDailyReward", "Claim", {0, -340}, {440, 140}, ui::kPink))
@@ -126,7 +120,7 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
 void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar, int day, glm::vec2 pos, glm::vec2 size) {
   engine::Object& o = ui::Element(days, "Day" + std::to_string(day + 1), pos, size);
   auto& card = o.add_component<engine::Image>();
-  card.sprite = Icon(world, "UI/day_coming");
+  card.sprite = ui::Icon(world, "UI/day_coming");
   card.shape = engine::ImageShape::RoundedRect;
   card.corner_radius = 36.0f;
   card.outline = {.color = {1.0f, 1.0f, 1.0f, 0.9f}, .width = 5.0f};
@@ -139,11 +133,11 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
 
   const std::string title = "Day " + std::to_string(day + 1);
   engine::Object& open = ui::Element(o, "Open", {0, 0}, size);
-  engine::Object& ribbon = ui::Picture(open, "Ribbon", Icon(world, "UI/ribbon_coming"), {0, size.y * 0.5f - 46.0f}, {size.x - 20.0f, 74});
+  engine::Object& ribbon = ui::Picture(open, "Ribbon", ui::Icon(world, "UI/ribbon_coming"), {0, size.y * 0.5f - 46.0f}, {size.x - 20.0f, 74});
   ribbon.get_component<engine::Image>()->preserve_aspect = false;
   ui::Label(ribbon, "Title", title, 48, {0, 0}, {size.x, 70}, kWhite);
   const bool wide = size.x > size.y * 1.5f;
-  ui::Picture(open, "Coin", Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0), glm::vec2(wide ? 110 : 96));
+  ui::Picture(open, "Coin", ui::Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0), glm::vec2(wide ? 110 : 96));
   ui::Label(open, "Amount", "+" + std::to_string(coins), wide ? 64 : 50, wide ? glm::vec2(60, -24) : glm::vec2(0, -size.y * 0.5f + 40.0f),
             {size.x, 70}, ui::kInk);
 
@@ -154,7 +148,7 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
   disc.color = ui::kMint;
   disc.shape = engine::ImageShape::Circle;
   disc.raycast_target = false;
-  ui::Picture(tick, "Icon", Icon(world, "UI/check"), {0, 0}, {70, 70});
+  ui::Picture(tick, "Icon", ui::Icon(world, "UI/check"), {0, 0}, {70, 70});
   claimed.set_active(false);
 }
 
@@ -163,10 +157,10 @@ void BuildCalendar(engine::World& world, engine::Object& canvas, Home& home) {
   engine::Object& panel = ui::ModalPanel(canvas, "calendarPanel", "7-Day Rewards", size);
   engine::Object& body = *panel.child(0);
   auto& calendar = panel.add_component<DailyReward>();
-  calendar.currentDaySprite = Icon(world, "UI/day_current");
-  calendar.currentDaySpriteTitle = Icon(world, "UI/ribbon_current");
-  calendar.comingDaySprite = Icon(world, "UI/day_coming");
-  calendar.comingDaySpriteTitle = Icon(world, "UI/ribbon_coming");
+  calendar.currentDaySprite = ui::Icon(world, "UI/day_current");
+  calendar.currentDaySpriteTitle = ui::Icon(world, "UI/ribbon_current");
+  calendar.comingDaySprite = ui::Icon(world, "UI/day_coming");
+  calendar.comingDaySpriteTitle = ui::Icon(world, "UI/ribbon_coming");
   ui::Label(body, "Message", "Claim a gift each day in a row!", 40, {0, 430}, {860, 70}, ui::kInk, false);
   engine::Object& days = ui::Element(body, "rewardBtns", {0, -40}, {880, 900});
   const glm::vec2 card{260, 280};
@@ -189,7 +183,7 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   constexpr float kWheel = 820.0f;
   engine::Object& wheel = ui::Element(body, "spinWheel", {0, 40}, glm::vec2(kWheel));
   auto& face = wheel.add_component<engine::Image>();
-  face.sprite = Icon(world, "UI/wheel_face");
+  face.sprite = ui::Icon(world, "UI/wheel_face");
   face.raycast_target = false;
   if (!face.sprite) {
     face.shape = engine::ImageShape::Circle;
@@ -201,13 +195,13 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
     const float deg = 90.0f - static_cast<float>(kPrizeAngle * i);
     engine::Object& seg = ui::Element(wheel, "Segment", {0, 0}, {10, 10});
     seg.set_local_euler({0, 0, deg - 90.0f});
-    ui::Picture(seg, "Coin", Icon(world, "UI/coin"), {0, 268}, {78, 78});
+    ui::Picture(seg, "Coin", ui::Icon(world, "UI/coin"), {0, 268}, {78, 78});
     auto* t = ui::Label(seg, "Prize", std::to_string(kPrizes[i]), 58, {0, 180}, {200, 80}, kWhite).get_component<engine::Text>();
     t->outline = true;
     t->outline_color = {0.45f, 0.3f, 0.65f, 1.0f};
     t->outline_width = 5.0f;
   }
-  ui::Picture(body, "Pointer", Icon(world, "UI/pointer"), {0, 40 + kWheel * 0.5f - 10.0f}, {120, 120});
+  ui::Picture(body, "Pointer", ui::Icon(world, "UI/pointer"), {0, 40 + kWheel * 0.5f - 10.0f}, {120, 120});
 
   engine::Object& spin = ui::TextButton(body, "spinWheelBtn", "SPIN", {0, -540}, {440, 150}, ui::kPink);
   ButtonOf(spin).on_click.add<&Home::SpinWheel>(&home);
@@ -219,7 +213,7 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   engine::Object& won = ui::Label(message, "Label", "You won!", 72, {0, 40}, {600, 100}, kWhite);
   won.get_component<engine::Text>()->outline = true;
   won.get_component<engine::Text>()->outline_color = {0.75f, 0.35f, 0.05f, 1.0f};
-  ui::Picture(message, "Coin", Icon(world, "UI/coin"), {-90, -60}, {90, 90});
+  ui::Picture(message, "Coin", ui::Icon(world, "UI/coin"), {-90, -60}, {90, 90});
   ui::Label(message, "Amount", "", 68, {50, -60}, {220, 100}, ui::LabelOn(ui::kGold));
   message.set_local_scale(glm::vec3(0.0f));
 
@@ -245,7 +239,7 @@ engine::Object& RewardButton(engine::World& world, engine::Object& parent, const
   disc.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -8.0f}, .softness = 16.0f};
   b.add_component<engine::Button>();
   Mark(b, kSize);
-  ui::Picture(b, "Icon", Icon(world, icon), {0, 0}, glm::vec2(kSize * 0.55f), kWhite);
+  ui::Picture(b, "Icon", ui::Icon(world, icon), {0, 0}, glm::vec2(kSize * 0.55f), kWhite);
   ui::Label(parent, std::string(caption) + "Caption", caption, 40, pos - glm::vec2(0, 120), {260, 60}, ui::kInk);
   if (countdown) {
     auto* t = ui::Label(parent, name == "dailyRewardBtn" ? "rewardTimeTxt" : "spinTimeTxt", "", 40, pos - glm::vec2(0, 172),
@@ -269,7 +263,7 @@ void BuildHome(engine::World& world) {
 
   engine::Object& holder = world.create_object("Home");
   Home& home = holder.add_component<Home>();
-  home.icon = Icon(world, "UI/poptoy");
+  home.icon = ui::Icon(world, "UI/poptoy");
 
   engine::Object& canvas = ui::Canvas(world, "Canvas");
   // Soft bubbles drifting in the background.
@@ -295,13 +289,13 @@ void BuildHome(engine::World& world) {
   // The title keeps to the top edge and the row of small buttons to the bottom of whatever the
   // window shows (they sit on the canvas itself, whose box is the visible one); the rest of the
   // menu stays about the middle.
-  ui::Anchored(ui::Picture(canvas, "Title", Icon(world, "UI/title"), {0, -400}, {960, 380}), engine::kAnchorTop);
-  ui::Picture(menu, "Toy", Icon(world, "UI/poptoy"), {0, 90}, {520, 520});
+  ui::Anchored(ui::Picture(canvas, "Title", ui::Icon(world, "UI/title"), {0, -400}, {960, 380}), engine::kAnchorTop);
+  ui::Picture(menu, "Toy", ui::Icon(world, "UI/poptoy"), {0, 90}, {520, 520});
 
   engine::Object& play = ui::TextButton(menu, "Play", "PLAY", {0, -330}, {640, 210}, ui::kPink);
   play.get_component<engine::Image>()->outline = {.color = kWhite, .width = 10.0f};
   play.find_child("Label")->set_local_position({40, 0, 0});
-  ui::Picture(play, "Icon", Icon(world, "UI/play"), {-150, 0}, {96, 96}, kWhite);
+  ui::Picture(play, "Icon", ui::Icon(world, "UI/play"), {-150, 0}, {96, 96}, kWhite);
   ButtonOf(play).on_click.add<&Home::Play>(&home);
 
   engine::Object& daily = RewardButton(world, menu, "dailyRewardBtn", "UI/gift", "Gift", {-390, 260}, ui::kGold, &home.rewardTimeTxt);

@@ -20,7 +20,6 @@
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
-#include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
@@ -34,11 +33,6 @@ namespace {
 
 // The praise lettering the picture generator draws: "Praise/0" to "Praise/5".
 constexpr int kPraisePictures = 6;
-
-std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
-}
 
 engine::ParticleSystem& Confetti(engine::Object& o, bool burst_up) {
   auto& ps = o.add_component<engine::ParticleSystem>();
@@ -100,7 +94,7 @@ engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
   engine::Object& panel = ui::Element(canvas, "ColorPanel", {0, 0}, engine::kCanvasReference);
   ui::Label(panel, "Title", "Pick a color", 84, {0, 712}, {640, 120});
   // The close button sits beside the title, clear of the coin bar in the top corner.
-  ui::IconButton(panel, "offColorPanel", Icon(world, "UI/close"), {420, 712}, 110);
+  ui::IconButton(panel, "offColorPanel", ui::Icon(world, "UI/close"), {420, 712}, 110);
   engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 155}, {960, 1000});
   dialog.add_component<engine::ColorPicker>();
   constexpr glm::vec2 kButton{310, 130};
@@ -114,7 +108,7 @@ engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
 // "Last pop loses": the mode button in the top bar, the mode chooser, the turn banner with its
 // "Done" button under the top bar, and the end panel. The match lives on the banner's holder.
 Match& BuildMatch(engine::World& world, engine::Object& canvas) {
-  ui::Anchored(ui::IconButton(canvas, "Modes", Icon(world, "UI/players"), {420, -130}, 132), engine::kAnchorTopLeft);
+  ui::Anchored(ui::IconButton(canvas, "Modes", ui::Icon(world, "UI/players"), {420, -130}, 132), engine::kAnchorTopLeft);
 
   engine::Object& holder = ui::Anchored(ui::Element(canvas, "Match", {0, -300}, {760, 120}), engine::kAnchorTop);
   auto& match = holder.add_component<Match>();
@@ -151,7 +145,7 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
   }
   ui::Label(body, "Against", "Against Poptoy", 54, {0, -110}, {640, 90});
   ui::Label(body, "Rule", "Take turns, one row at a time. The last pop loses!", 34, {0, -400}, {760, 70}, ui::kInk, false);
-  ui::IconButton(body, "CloseModes", Icon(world, "UI/close"), {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, 100)
+  ui::IconButton(body, "CloseModes", ui::Icon(world, "UI/close"), {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, 100)
       .get_component<engine::Button>()
       ->on_click.add<&Match::CloseModes>(&match);
   match.modePanel = &modes;
@@ -239,7 +233,7 @@ void BuildMain(engine::World& world) {
   // The back button and the coin bar keep to the top corners; the swatches and the places
   // they move between (above the banner, or in its place) to the bottom edge.
   engine::Object& back =
-      ui::Anchored(ui::IconButton(canvas, "Back", Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
+      ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
   BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);
 
   // The swatch bar: a little palette badge first (no swatch), then a round swatch per color part,
@@ -253,12 +247,12 @@ void BuildMain(engine::World& world) {
   engine::Object& praise = ui::Element(canvas, "Appreciation", {0, 520}, {800, 300});
   auto& appreciation = praise.add_component<Appreciation>();
   for (int i = 0; i < kPraisePictures; ++i) {
-    if (auto s = Icon(world, "Praise/" + std::to_string(i))) appreciation.sprites.push_back(s);
+    if (auto s = ui::Icon(world, "Praise/" + std::to_string(i))) appreciation.sprites.push_back(s);
   }
   engine::Object& praise_image = ui::Picture(praise, "Image", nullptr, {0, 0}, {800, 300});
   praise_image.set_active(false);
 
-  engine::Object& star_deco = ui::Picture(canvas, "StarDeco", Icon(world, "UI/star"), {420, -560}, {90, 90});
+  engine::Object& star_deco = ui::Picture(canvas, "StarDeco", ui::Icon(world, "UI/star"), {420, -560}, {90, 90});
   star_deco.add_component<RotateSelf>();
   star_deco.set_decoration(true);
 
@@ -269,7 +263,7 @@ void BuildMain(engine::World& world) {
   ui::Label(body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
   engine::Object& stars = ui::Element(body, "starPanel", {0, 10}, {700, 140});
   for (int i = 0; i < 5; ++i) {
-    ui::Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
+    ui::Picture(stars, "Star", ui::Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
   }
   engine::Object& no = ui::TextButton(body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
   engine::Object& yes = ui::TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);

@@ -2,7 +2,6 @@
 
 #include "home/Main.h"
 #include "platform/core/world.h"
-#include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -13,11 +12,6 @@ namespace {
 
 constexpr float kGear = 132.0f;
 constexpr float kIcon = 116.0f;
-
-std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
-}
 
 // A round toggle whose first child is its icon; the component swaps the icon's sprite.
 engine::Toggle& IconToggle(engine::Object& list, const std::string& name, float y, glm::vec4 color) {
@@ -37,12 +31,12 @@ engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, 
   // The root sits where the gear does; the list hangs below it.
   engine::Object& root = ui::Anchored(ui::Element(canvas, "SettingsMenu", gear_pos, glm::vec2(kGear)), anchor);
   auto& menu = root.add_component<Main>();
-  menu.musicOn = Icon(world, "UI/music");
-  menu.musicOff = Icon(world, "UI/music_off");
-  menu.soundOn = Icon(world, "UI/sound");
-  menu.soundOff = Icon(world, "UI/sound_off");
-  menu.VibrationOn = Icon(world, "UI/vibration");
-  menu.VibrationOff = Icon(world, "UI/vibration_off");
+  menu.musicOn = ui::Icon(world, "UI/music");
+  menu.musicOff = ui::Icon(world, "UI/music_off");
+  menu.soundOn = ui::Icon(world, "UI/sound");
+  menu.soundOff = ui::Icon(world, "UI/sound_off");
+  menu.VibrationOn = ui::Icon(world, "UI/vibration");
+  menu.VibrationOff = ui::Icon(world, "UI/vibration_off");
 
   // Behind the list, over the whole screen from wherever the gear is, and clear: a tap beside
   // the list folds it.
@@ -52,7 +46,7 @@ engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, 
   beside.set_active(false);
   menu.backgroundSettingButton = &beside;
 
-  engine::Object& gear = ui::IconButton(root, "toggleDropDownIcons", Icon(world, "UI/settings"), {0, 0}, kGear);
+  engine::Object& gear = ui::IconButton(root, "toggleDropDownIcons", ui::Icon(world, "UI/settings"), {0, 0}, kGear);
   // The list stands on a card of its own, so its icons read over whatever they unfold across.
   constexpr float kPitch = kIcon * 1.15f;
   constexpr float kPad = 16.0f;

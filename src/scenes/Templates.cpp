@@ -34,11 +34,6 @@ std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* 
   return path ? clips->get(*path, world.log()) : nullptr;
 }
 
-std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
-}
-
 // A layout binding: an operation that runs each time its object is switched on.
 class OnEnableCall : public engine::Component {
  public:
@@ -106,7 +101,7 @@ engine::Object& Offer(engine::World& world, engine::Object& body, const std::str
   auto& t = *ui::Label(card, "Title", title, 42, {-40, 28}, {440, 64}).get_component<engine::Text>();
   t.align = engine::TextAlign::Left;
   t.wrap = false;
-  ui::Picture(card, "Coin", Icon(world, "UI/coin"), {-238, -34}, {48, 48});
+  ui::Picture(card, "Coin", ui::Icon(world, "UI/coin"), {-238, -34}, {48, 48});
   auto& reward = *ui::Label(card, "Reward", "+" + std::to_string(coins), 44, {-8, -34}, {420, 60}, ui::kGold)
                      .get_component<engine::Text>();
   reward.align = engine::TextAlign::Left;
@@ -130,21 +125,21 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   // The title on a ribbon across the top edge, and the close button in its corner.
   engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 710}, {600, 150}, ui::kPink, 75);
   ribbon.get_component<engine::Image>()->raycast_target = false;
-  ui::Picture(ribbon, "Coin", Icon(world, "UI/shop"), {-200, 4}, {92, 92}, glm::vec4(1.0f));
+  ui::Picture(ribbon, "Coin", ui::Icon(world, "UI/shop"), {-200, 4}, {92, 92}, glm::vec4(1.0f));
   ui::Label(ribbon, "Title", "Coin Shop", 72, {40, 0}, {420, 130}, ui::LabelOn(ui::kPink));
-  engine::Object& close = ui::IconButton(body, "HideShopPanel", Icon(world, "UI/close"), {430, 670}, 112, glm::vec4(1.0f));
+  engine::Object& close = ui::IconButton(body, "HideShopPanel", ui::Icon(world, "UI/close"), {430, 670}, 112, glm::vec4(1.0f));
   close.get_component<engine::Button>()->on_click.add<&Coin::HideShopPanel>(&coin);
 
   ui::Label(body, "FreeCoins", "Free coins", 46, {0, 560}, {800, 70}, ui::kInk, false);
 
-  engine::Object& video = Offer(world, body, "WatchAd", 430, Icon(world, "UI/video"), ui::kPink, "Watch a video", 20,
+  engine::Object& video = Offer(world, body, "WatchAd", 430, ui::Icon(world, "UI/video"), ui::kPink, "Watch a video", 20,
                                 "Watch", ui::kPink);
   video.get_component<engine::Button>()->on_click.add<&Coin::WatchAd>(&coin);
 
   // Behind each invite sits its note for the day it is away.
   ui::Label(body, "InviteTomorrow", "Invite again tomorrow", 40, {0, 240}, {800, 150}, {0.45f, 0.40f, 0.53f, 1.0f},
             false);
-  engine::Object& invite = Offer(world, body, "inviteBtn", 240, Icon(world, "UI/share"), ui::kLilac, "Invite friends",
+  engine::Object& invite = Offer(world, body, "inviteBtn", 240, ui::Icon(world, "UI/share"), ui::kLilac, "Invite friends",
                                  30, "Invite", ui::kLilac);
   invite.get_component<engine::Button>()->on_click.add<&Coin::Invite>(&coin);
   coin.inviteBtn = &invite;
@@ -186,7 +181,7 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
     // A bigger pack shows a bigger pile.
     for (size_t k = 0; k <= i; ++k) {
       const float dx = (static_cast<float>(k) - 0.5f * static_cast<float>(i)) * 26.0f;
-      ui::Picture(pack, "Coin", Icon(world, "UI/coin"), {dx, 40.0f + 10.0f * static_cast<float>(k)}, {100, 100});
+      ui::Picture(pack, "Coin", ui::Icon(world, "UI/coin"), {dx, 40.0f + 10.0f * static_cast<float>(k)}, {100, 100});
     }
     engine::Object& tag = ui::Panel(pack, "Count", {0, -82}, {170, 76}, ui::kGold, 38);
     tag.get_component<engine::Image>()->raycast_target = false;
@@ -243,7 +238,7 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   root.set_tag("ShopPanel");
   root.add_component<engine::CanvasGroup>();
   auto& coin = root.add_component<Coin>();
-  coin.icon = Icon(world, "UI/poptoy");
+  coin.icon = ui::Icon(world, "UI/poptoy");
   // The wallet travels to every screen, and so does the sharing its invites use.
   root.add_component<Sharing>();
 
@@ -252,14 +247,14 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
 
   engine::Object& bar =
       ui::Anchored(ui::Panel(root, "CoinBar", {-240, -110}, {400, 120}, ui::kCream, 60), engine::kAnchorTopRight);
-  engine::Object& image = ui::Picture(bar, "coinImage", Icon(world, "UI/coin"), {-140, 0}, {96, 96});
+  engine::Object& image = ui::Picture(bar, "coinImage", ui::Icon(world, "UI/coin"), {-140, 0}, {96, 96});
   coin.coinImage = &image;
   engine::Object& text = ui::Label(bar, "coinText", "200", 60, {6, 0}, {184, 100}, ui::kInk);
   coin.coinText = text.get_component<engine::Text>();
   // A balance of many digits gets smaller rather than running under the add button.
   coin.coinText->wrap = false;
   coin.coinText->shrink_to_fit = true;
-  engine::Object& add = ui::IconButton(bar, "CoinAddBtn", Icon(world, "UI/plus"), {150, 0}, 88, ui::kMint);
+  engine::Object& add = ui::IconButton(bar, "CoinAddBtn", ui::Icon(world, "UI/plus"), {150, 0}, 88, ui::kMint);
   coin.CoinAddBtn = add.get_component<engine::Button>();
   add.get_component<engine::Button>()->on_click.add([&world] {
     if (MusicManager* m = MusicManager::controller.get()) m->click();
@@ -269,7 +264,7 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   // Flying coins start from the middle of the screen and land on the bar's coin.
   engine::Object& holder = ui::Element(root, "coinAnimParent", {0, 0}, {10, 10});
   holder.set_active(false);
-  engine::Object& templ = ui::Picture(holder, "coinTemplate", Icon(world, "UI/coin"), {0, 0}, {110, 110});
+  engine::Object& templ = ui::Picture(holder, "coinTemplate", ui::Icon(world, "UI/coin"), {0, 0}, {110, 110});
   templ.set_active(false);
   coin.coinAnimParent = &holder;
   return root;

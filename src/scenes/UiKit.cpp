@@ -5,6 +5,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -27,6 +28,11 @@ glm::vec4 LabelOn(glm::vec4 fill) { return Contrast(glm::vec4(1.0f), fill) >= 4.
 engine::Object& Anchored(engine::Object& element, glm::vec2 anchor) {
   if (auto* rect = element.get_component<engine::UiRect>()) rect->anchor = anchor;
   return element;
+}
+
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
+  auto* res = world.service<engine::Resources>();
+  return res ? res->sprite(name) : nullptr;
 }
 
 engine::Object& SceneCamera(engine::World& world, glm::vec4 top, glm::vec4 bottom) {

@@ -37,6 +37,9 @@ engine::Object& Anchored(engine::Object& element, glm::vec2 anchor);
 inline constexpr glm::vec4 kWashTop{0.99f, 0.92f, 0.91f, 1.0f};
 inline constexpr glm::vec4 kWashBottom{0.89f, 0.87f, 0.99f, 1.0f};
 
+// A picture of the game's resources by name ("UI/coin"), or nothing when there is none.
+std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name);
+
 // The scene's camera, "Main Camera" tagged "MainCamera", clearing to a wash from top to bottom.
 engine::Object& SceneCamera(engine::World& world, glm::vec4 top = kWashTop, glm::vec4 bottom = kWashBottom);
 // A UI canvas root.
