@@ -25,6 +25,7 @@ fi
 
 if [ "${POPTOY_SKIP_WEB:-0}" != "1" ]; then
   POPTOY_JOBS=$jobs scripts/web-build.sh
-  # One browser at a time: each test file starts its own, and SwiftShader takes every core.
-  (cd web/tests && node --test --test-concurrency=1 serve.test.mjs flow.test.mjs)
+  # Every *.test.mjs there, one at a time: each starts its own browser, and SwiftShader takes
+  # every core.
+  (cd web/tests && node --test --test-concurrency=1)
 fi
