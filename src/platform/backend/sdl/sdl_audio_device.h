@@ -1,5 +1,5 @@
 // The real sound device: SDL2_mixer at 48 kHz, stereo, 32-bit float, 512-frame buffers (about
-// 11 ms), one mixer channel per voice.
+// 11 ms; 2048 in the page), one mixer channel per voice.
 //
 //   auto device = engine::sdl::SdlAudioDevice::open(log);   // nullptr: no SDL audio at all
 //   world.provide<engine::AudioDevice>(device.get());
@@ -38,7 +38,13 @@ namespace engine::sdl {
 class SdlAudioDevice final : public AudioDevice, public EventPump {
  public:
   static constexpr int kRate = 48000;
+#ifdef __EMSCRIPTEN__
+  // The page mixes on the browser's main thread between frames: a longer buffer (about 43 ms)
+  // rides out a slow frame instead of crackling.
+  static constexpr int kBufferFrames = 2048;
+#else
   static constexpr int kBufferFrames = 512;
+#endif
   // Channels allocated at open; one per source, so this bounds the sources that can sound.
   static constexpr int kMaxVoices = 128;
   // Clips up to this long are converted to the mixer's format when first played, in the same
