@@ -73,9 +73,11 @@ void GlesRenderer::submit() {
     scene_.drop_meshes();
     particles_.clear();
   }
-  // Only a frame with meshes or particles is drawn multisampled; one of flat pictures and text
-  // (whose shapes smooth their own edges) goes straight into the final frame.
-  const bool flat = scene_.batches().empty() && particles_.empty();
+  // Under a panel that covers the whole window nothing of the 3D view shows. Only a frame with
+  // meshes or particles to show is drawn multisampled; one of flat pictures and text (whose
+  // shapes smooth their own edges) goes straight into the final frame.
+  const bool covered = overlay_ && OverlayPass::covering_quad(*overlay_, mapping.window) >= 0;
+  const bool flat = covered || (scene_.batches().empty() && particles_.empty());
   const bool deep = target_.samples() > 0 && !flat;
   wait_for_last_frame();
   if (!flat) {
@@ -88,7 +90,7 @@ void GlesRenderer::submit() {
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  draw_scene();
+  if (!covered) draw_scene();
   if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), gpu_, stats_);
   if (multisampled) target_.resolve();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -183,6 +183,26 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   glBindVertexArray(0);
 }
 
+long OverlayPass::covering_quad(const DrawList& list, glm::ivec2 window) {
+  const auto& quads = list.quads();
+  const glm::vec2 size(window);
+  for (size_t i = quads.size(); i-- > 0;) {
+    const Quad2D& q = quads[i];
+    if (q.texture || q.color.a < 1.0f || q.radius >= 0.0f || q.cut_x < q.half_size.x) continue;
+    // An upright box: bottom-left, bottom-right, top-right, top-left.
+    const auto& c = q.corners;
+    if (c[0].x != c[3].x || c[1].x != c[2].x || c[0].y != c[1].y || c[2].y != c[3].y) continue;
+    const glm::vec2 lo = glm::min(c[0], c[2]), hi = glm::max(c[0], c[2]);
+    if (lo.x > 0.0f || lo.y > 0.0f || hi.x < size.x || hi.y < size.y) continue;
+    if (const ClipRect* clip = list.clip_of(i);
+        clip && (clip->min.x > 0 || clip->min.y > 0 || clip->max.x < window.x || clip->max.y < window.y)) {
+      continue;
+    }
+    return static_cast<long>(i);
+  }
+  return -1;
+}
+
 void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
                        RenderStats& stats) {
   const auto& quads = list.quads();
@@ -205,8 +225,9 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
                  GL_STATIC_DRAW);
     indices_ = idx.size();
   }
-  // Consecutive quads with the same texture and clip go in one draw.
-  size_t start = 0;
+  // Consecutive quads with the same texture and clip go in one draw; what a covering quad hides
+  // is not drawn at all (a full-screen panel over the screen it opens from).
+  size_t start = static_cast<size_t>(std::max(covering_quad(list, window), 0L));
   while (start < quads.size()) {
     const Texture* tex = quads[start].texture;
     const ClipRect* clip = list.clip_of(start);

@@ -36,9 +36,14 @@ class OverlayPass {
   void build(const DrawList& list, const GpuCache& gpu);
   // What build() made, the frame's fingerprint reads it.
   const std::vector<float>& vertices() const { return vertices_; }
-  // Draws `list` (the one build() saw) blended over the frame of size `window`.
+  // Draws `list` (the one build() saw) blended over the frame of size `window`, from its last
+  // covering quad on when it has one.
   void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
             RenderStats& stats);
+  // The last quad of `list` that paints every pixel of the window opaquely (a flat color of
+  // full alpha over the whole window, no shape, no cut, no clip that leaves any out), or -1.
+  // Nothing drawn before it shows: not the quads under it, not the 3D view.
+  static long covering_quad(const DrawList& list, glm::ivec2 window);
   // Paints `viewport` (x, y from the bottom, width, height) of the frame with a vertical wash
   // from `top` to `bottom`, opaque.
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,

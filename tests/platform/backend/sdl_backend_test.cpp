@@ -316,6 +316,46 @@ TEST_F(SdlBackendTest, FlatFramesPrepareTheFirstFrameIn3DUnseen) {
   EXPECT_EQ(deep_late->pixels(), deep_early->pixels());
 }
 
+// A panel that paints the whole window opaquely hides everything drawn before it: neither the
+// toy nor the quads under it are drawn. A panel that lets anything through hides nothing.
+TEST_F(SdlBackendTest, AWholeWindowPanelHidesWhatIsUnderIt) {
+  struct Case {
+    const char* what;
+    float alpha, radius;
+    glm::vec2 size;
+    bool covers;
+  };
+  const Case cases[] = {
+      {"opaque over the whole window", 1.0f, -1.0f, {1080, 1920}, true},
+      {"nearly opaque", 0.98f, -1.0f, {1080, 1920}, false},
+      {"with rounded corners", 1.0f, 40.0f, {1080, 1920}, false},
+      {"a pixel short at the top and the bottom", 1.0f, -1.0f, {1080, 1916}, false},
+  };
+  const glm::vec4 lilac(0.42f, 0.44f, 0.68f, 1.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.destroy_all();
+    build_toy();
+    engine::Image& under = flat_panel();
+    engine::Object& cover = under.object().parent()->create_child("Cover");
+    cover.add_component<engine::UiRect>(c.size);
+    auto& image = cover.add_component<engine::Image>();
+    image.color = glm::vec4(glm::vec3(lilac), c.alpha);
+    image.shape = c.radius < 0 ? engine::ImageShape::None : engine::ImageShape::RoundedRect;
+    image.corner_radius = std::max(c.radius, 0.0f);
+    frame();
+    const engine::RenderStats& stats = backend.renderer().stats();
+    auto frame_shot = shot("cover.png");
+    ASSERT_TRUE(frame_shot);
+    EXPECT_EQ(stats.draw_calls == 1, c.covers) << stats.draw_calls << " draws";
+    EXPECT_EQ(stats.instances == 0, c.covers);
+    // The toy in the middle shows through, or not.
+    const glm::vec4 middle = frame_shot->get_pixel(kWidth / 2, kHeight / 2 + 150);
+    EXPECT_EQ(glm::all(glm::lessThan(glm::abs(middle - lilac), glm::vec4(0.01f))), c.covers || c.alpha > 0.99f)
+        << middle.r << " " << middle.g << " " << middle.b;
+  }
+}
+
 // What a window shows is the kept frame as it is: present() copies it into the window's buffer
 // pixel for pixel (by a blit, or by a draw on software rasterizers).
 TEST_F(SdlBackendTest, PresentCopiesTheKeptFrameExactly) {
