@@ -1,5 +1,5 @@
 // The drive's command line on any bytes: the input is split into lines and each is run as a
-// command against a small world with a preference store and the services. Every answer must
+// command against a small world with the game's services as the tests run them. Every answer must
 // be one valid JSON object with a boolean "ok", whatever the bytes.
 #include <cstdint>
 #include <string>
@@ -11,31 +11,9 @@
 #include "platform/core/world.h"
 #include "platform/drive/drive.h"
 #include "platform/drive/service_commands.h"
-#include "platform/prefs/pref_store.h"
-#include "platform/services/analytics.h"
-#include "platform/services/app_info.h"
-#include "platform/services/haptics.h"
-#include "platform/services/links.h"
-#include "platform/services/review.h"
+#include "support/test_services.h"
 
 namespace {
-
-// Analytics kept in memory: the fuzzer writes no files.
-class MemoryAnalytics final : public engine::Analytics {
- public:
-  void initialize() override { initialized_ = true; }
-  bool initialized() const override { return initialized_; }
-  void design_event(std::string_view id) override { events_.push_back({"design", std::string(id), {}, {}, {}}); }
-  void ad_event(std::string_view action, std::string_view type, std::string_view network,
-                std::string_view placement) override {
-    events_.push_back({"ad", std::string(action), std::string(type), std::string(network), std::string(placement)});
-  }
-  std::vector<engine::AnalyticsEvent> take() override { return std::move(events_); }
-
- private:
-  std::vector<engine::AnalyticsEvent> events_;
-  bool initialized_ = false;
-};
 
 void build_scene(engine::World& w) {
   auto& canvas = w.create_object("Canvas");
@@ -52,17 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   world.set_clock(std::make_unique<engine::GameClock>(world.time(), *engine::DateTime::parse_iso("2026-03-01T10:00:00")));
   world.register_scene("Home", build_scene);
   world.load_scene_now("Home");
-  engine::PrefStore prefs(world.log());
-  prefs.open_in_memory();
-  MemoryAnalytics analytics;
-  engine::Haptics haptics;
-  engine::Links links(world.log());
-  engine::DeviceProfile device;
-  engine::ReviewFlow review(world.log());
-  engine::Settings settings;
+  // The fuzzer writes no files: the store is in memory and the stand-ins record.
+  Services services(world, StandInServices(std::filesystem::temp_directory_path()));
 
   engine::DriveHost host;
-  host.prefs = &prefs;
+  host.prefs = &services.prefs();
   host.screen_position = [](const engine::Object& o) -> std::optional<glm::vec2> {
     return glm::vec2(static_cast<float>(o.child_count()) * 10.0f, 20.0f);
   };
@@ -72,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.back_key = [] {};
   host.screenshot = [](const std::string&) { return std::string("no pixels in the fuzzer"); };
   engine::Drive drive(world, host);
-  engine::add_service_commands(drive, {&analytics, &haptics, &links, &device, &review, &settings});
+  engine::add_service_commands(drive, {&services.analytics(), &services.haptics(), &services.links(),
+                                       &services.device(), &services.review(), &services.settings()});
 
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t start = 0;

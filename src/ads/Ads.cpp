@@ -25,7 +25,7 @@ void TakeUnitSettings(const engine::Settings& settings) {
 
 void Ads::start() {
   if (GlobalValues::removeAds() != 0 || GlobalValues::adsActive) return;
-  if (const auto* settings = world().service<engine::Settings>()) TakeUnitSettings(*settings);
+  TakeUnitSettings(*world().service<engine::Settings>());
   engine::Object* ads = world().instantiate(myAds);
   if (!ads) {
     world().log().error("Ads: there is no template \"" + myAds + "\"");

@@ -35,7 +35,6 @@ void GoogleMobileAdsDemoScript::start() { RequestRewardedAd(); }
 
 void GoogleMobileAdsDemoScript::RequestBanner() {
   engine::AdNetwork* net = network();
-  if (!net) return;
   // An earlier banner view stays as it is.
   bannerView = net->create_banner(GlobalValues::bannerID1, engine::AdSize::Banner, engine::AdPosition::Bottom);
   bannerView->opening.add<&GoogleMobileAdsDemoScript::BannerAdOpened>(this);
@@ -74,7 +73,6 @@ void GoogleMobileAdsDemoScript::BannerAdClosed() { debug("BannerAdClosed_1 event
 
 void GoogleMobileAdsDemoScript::RequestInterstitial() {
   engine::AdNetwork* net = network();
-  if (!net) return;
   interstitial = net->create_interstitial(GlobalValues::interstitialID);
   interstitial->opening.add<&GoogleMobileAdsDemoScript::HandleInterstitialOpened>(this);
   interstitial->failed_to_load.add<&GoogleMobileAdsDemoScript::HandleInterstitialFailedToLoad>(this);
@@ -126,7 +124,6 @@ void GoogleMobileAdsDemoScript::HandleInterstitialFailedToShow(const engine::AdE
 
 void GoogleMobileAdsDemoScript::RequestRewardedAd() {
   engine::AdNetwork* net = network();
-  if (!net) return;
   rewardedAd = net->create_rewarded(GlobalValues::videoID);
   rewardedAd->loaded.add<&GoogleMobileAdsDemoScript::RewardAdLoaded>(this);
   rewardedAd->failed_to_load.add<&GoogleMobileAdsDemoScript::RewardAdFailedToLoad>(this);
@@ -192,7 +189,6 @@ void GoogleMobileAdsDemoScript::RewardAdClosed() {
 
 void GoogleMobileAdsDemoScript::RequestRewardedInterstitialAd() {
   engine::AdNetwork* net = network();
-  if (!net) return;
   engine::Ref<GoogleMobileAdsDemoScript> self(this);
   net->load_rewarded_interstitial(GlobalValues::rewardedInterstitialID, CreateAdRequest(),
                                   [self](std::shared_ptr<engine::RewardedInterstitialAd> ad, const engine::AdError* e) {

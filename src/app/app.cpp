@@ -19,11 +19,8 @@
 #include "app/data_dir.h"
 #include "app/identity.h"
 #include "app/inspectors.h"
-#include "app/promo_games.h"
 #include "home/RunSetup.h"
-#include "platform/audio/headless_audio_device.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/backend/sdl/controller_rumble.h"
 #include "platform/backend/sdl/sdl_audio_device.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #ifdef __EMSCRIPTEN__
@@ -119,98 +116,14 @@ App::App(Options options, std::filesystem::path data_dir)
     : options_(std::move(options)),
       data_dir_(std::move(data_dir)),
       step_ns_(engine::Time::to_nanos(options_.step_seconds)),
-      world_(std::make_unique<engine::World>()),
-      info_(GameInfo()) {}
+      world_(std::make_unique<engine::World>()) {}
 
 App::~App() {
   // Objects first, while every service they may reach in their last calls is still there; then
   // the world forgets the services before they go.
   if (!world_) return;
   world_->set_hooks(nullptr);
-  world_->destroy_all();
-  world_->withdraw_services();
-  GlobalValues::UsePrefs(nullptr);
-}
-
-void App::provide_services() {
-  engine::World& w = *world_;
-  engine::Log& log = w.log();
-
-  prefs_ = std::make_unique<engine::PrefStore>(log);
-  prefs_->open(data_dir_ / "prefs.db");
-  w.provide<engine::PrefStore>(prefs_.get());
-  GlobalValues::UsePrefs(prefs_.get());
-
-  // Two seconds after each scene change, see trim_after_scene_change().
-  w.scene_loaded.add([this](const std::string&) { trim_at_frame_ = world_->time().frame() + 120; });
-  resources_ = std::make_unique<engine::Resources>(log);
-  // Nothing draws a headless run's pictures: decoding them would only fill its memory.
-  resources_->set_prefetch(options_.backend != Options::Backend::Headless);
-  log.debug("assets: " + resources_->root().string());
-  w.provide<engine::Resources>(resources_.get());
-  clips_ = std::make_unique<engine::ClipCache>(resources_->root() / "Sounds");
-  w.provide<engine::ClipCache>(clips_.get());
-
-  // Headless runs have their device now; the others open theirs once the window backend is up.
-  if (options_.backend == Options::Backend::Headless) {
-    audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
-    w.provide<engine::AudioDevice>(audio_.get());
-  }
-
-  w.provide<engine::InputSystem>(input_.get());
-
-  analytics_ = std::make_unique<engine::FileAnalytics>(data_dir_ / "analytics.jsonl", log, w.clock());
-  w.provide<engine::Analytics>(analytics_.get());
-  if (options_.backend == Options::Backend::Window) haptics_.set_rumble(engine::sdl::rumble_controller);
-  w.provide<engine::Haptics>(&haptics_);
-  // What the services record is for the drive's commands; a player's run keeps none of it.
-  analytics_->keep_records(options_.drive);
-  haptics_.keep_records(options_.drive);
-  links_ = std::make_unique<engine::Links>(log);
-  // Only a player's own window hands links to the desktop; automation records them.
-  links_->set_launch(options_.backend == Options::Backend::Window && !options_.drive);
-  links_->keep_records(options_.drive);
-  w.provide<engine::Links>(links_.get());
-  w.provide<engine::DeviceProfile>(&device_);
-  review_ = std::make_unique<engine::ReviewFlow>(log);
-  w.provide<engine::ReviewFlow>(review_.get());
-  w.provide<engine::AppInfo>(&info_);
-  w.provide<engine::Settings>(&settings_);
-#ifdef __EMSCRIPTEN__
-  web_ = std::make_unique<engine::web::FetchWebClient>();
-#else
-  web_ = std::make_unique<engine::CurlWebClient>();
-#endif
-  w.provide<engine::WebClient>(web_.get());
-  w.add_event_pump(web_.get());
-  capture_ = std::make_unique<engine::ScreenCapture>(data_dir_, log);
-  capture_->set_writer([this](const std::filesystem::path& file) { return screenshot(file); });
-  w.provide<engine::ScreenCapture>(capture_.get());
-
-  // Automation saves pictures inside the data folder, never among the player's own.
-  share_ = std::make_unique<engine::LocalShareSheet>(
-      device_, log, options_.drive ? data_dir_ / "Pictures" : engine::LocalShareSheet::default_pictures_dir());
-  w.provide<engine::ShareSheet>(share_.get());
-  w.provide<engine::LocalShareSheet>(share_.get());
-  // Answers reach their callbacks at the frame's service-event step.
-  w.add_event_pump(share_.get());
-
-  // Ad loads take their latency in game time when a run is deterministic (automation, headless),
-  // so a script sees the same frames every time; a player's window counts real time.
-  std::function<int64_t()> ad_clock;
-  if (options_.drive || options_.backend == Options::Backend::Headless) {
-    ad_clock = [&w] { return w.time().nanos(); };
-  } else {
-    ad_clock = [] {
-      return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count();
-    };
-  }
-  ads_ = std::make_unique<engine::LocalAdNetwork>(log, settings_, std::move(ad_clock));
-  ads_->set_creatives(LoadPromoGames(*resources_, log));
-  ads_->set_url_opener([this](const std::string& url) { links_->open(url); });
-  w.provide<engine::AdNetwork>(ads_.get());
-  w.add_event_pump(ads_.get());
+  services_.reset();
 }
 
 void App::make_share_sheet_view() {
@@ -232,11 +145,11 @@ void App::make_ad_view() {
   canvas.add_component<engine::UiRect>(engine::kCanvasReference);
   w.dont_destroy_on_load(&canvas);
   auto& view = canvas.add_component<engine::AdView>();
-  view.attach(ads_.get());
+  view.attach(&services_->ads());
   ad_view_ = &view;
   // The back key goes to the top-most layer that is open: the share sheet, then a full-screen
   // ad; the screen beneath sees it only when neither takes it.
-  input_->set_back_handler([this] {
+  services_->input().set_back_handler([this] {
     if (engine::ShareSheetView* s = share_view_.get(); s && s->back_key()) return true;
     engine::AdView* v = ad_view_.get();
     return v && v->back_key();
@@ -254,14 +167,14 @@ bool App::start() {
   }
   w.log().debug("data folder: " + data_dir_.string());
 
-  input_ = std::make_unique<engine::InputSystem>(
+  auto input = std::make_unique<engine::InputSystem>(
       w, glm::vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
   if (options_.backend != Options::Backend::Headless) {
     // The window and its context take most of a start: they are made on a thread of their own
     // while the services and the first scene are set up here.
-    sdl_ = std::make_unique<WindowBackend>(w, *input_);
+    sdl_ = std::make_unique<WindowBackend>(w, *input);
     engine::sdl::SdlOptions o;
-    o.title = info_.product_name;
+    o.title = GameInfo().product_name;
     o.fonts = GameFonts();
     o.offscreen = options_.backend == Options::Backend::Offscreen;
     o.width = options_.width;
@@ -274,22 +187,51 @@ bool App::start() {
     sdl_->open_in_background(o);
   }
 
-  provide_services();
-
-  if (!sdl_) {
-    headless_ = std::make_unique<engine::headless::HeadlessBackend>(*input_);
-    w.set_hooks(headless_.get());
-  } else {
+  ServiceOptions so = GameServiceOptions();
+  so.data_dir = data_dir_;
+  so.keep_records = options_.drive;
+  // Only a player's own window hands links to the desktop; automation records them.
+  so.launch_links = options_.backend == Options::Backend::Window && !options_.drive;
+  so.rumble = options_.backend == Options::Backend::Window;
+  // Nothing draws a headless run's pictures: decoding them would only fill its memory.
+  so.prefetch_pictures = options_.backend != Options::Backend::Headless;
+  so.ads_in_game_time = options_.drive || options_.backend == Options::Backend::Headless;
+  // Automation saves pictures inside the data folder, never among the player's own.
+  if (options_.drive) so.pictures_dir = data_dir_ / "Pictures";
+  so.input = std::move(input);
+  if (sdl_) {
     // The mixer opens on the sound device's own thread once the first frame is out (opening it
     // next to the driver's first shader compiles slowed that frame by a third); the music
     // starts when it is ready.
-    if (auto device = engine::sdl::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown())) {
-      w.add_event_pump(device.get());
-      audio_ = std::move(device);
-    } else {
-      audio_ = std::make_unique<engine::HeadlessAudioDevice>(w.time());
-    }
-    w.provide<engine::AudioDevice>(audio_.get());
+    so.audio = engine::sdl::SdlAudioDevice::open_in_background(w.log(), sdl_->first_frame_shown());
+  }
+#ifdef __EMSCRIPTEN__
+  // The page's services in place of the desktop's: requests through fetch, and the browser's
+  // own share sheet in front of the game's (automation keeps the game's own, which `share
+  // reply` answers).
+  browser_ = std::make_unique<engine::web::BrowserServices>(w.log());
+  so.web = std::make_unique<engine::web::FetchWebClient>();
+  if (!options_.drive) {
+    so.share_over_local = [this](engine::LocalShareSheet& local) {
+      return std::make_unique<engine::DeviceShareSheet>(local, world_->log(), browser_->system_share());
+    };
+  }
+#endif
+  services_ = std::make_unique<Services>(w, std::move(so));
+#ifdef __EMSCRIPTEN__
+  browser_->attach(services_->links(), services_->haptics(), *services_->local_share(), services_->review());
+  // The connectivity probe asks the page's own host: a page may not read other sites' answers.
+  engine::Settings& settings = services_->settings();
+  if (!settings.has("probe.url")) settings.set("probe.url", engine::web::page_address("manifest.webmanifest"));
+#endif
+  services_->capture().set_writer([this](const std::filesystem::path& file) { return screenshot(file); });
+  // Two seconds after each scene change, see trim_after_scene_change().
+  w.scene_loaded.add([this](const std::string&) { trim_at_frame_ = world_->time().frame() + 120; });
+
+  if (!sdl_) {
+    headless_ = std::make_unique<engine::headless::HeadlessBackend>(services_->input());
+    w.set_hooks(headless_.get());
+  } else {
     w.set_hooks(sdl_.get());
     // Automation wants to hear at once whether there is a picture; a player's start waits for
     // the window only when it first draws (run() tells the player if there is none).
@@ -300,21 +242,8 @@ bool App::start() {
   }
 
   if (sdl_ && options_.backend == Options::Backend::Window) {
-    share_->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
+    services_->local_share()->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
   }
-#ifdef __EMSCRIPTEN__
-  // The page's services in place of the desktop's; automation keeps the game's own share sheet,
-  // which `share reply` answers.
-  browser_ = std::make_unique<engine::web::BrowserServices>(w.log());
-  browser_->attach(*links_, haptics_, *share_, *review_);
-  if (!options_.drive) {
-    device_share_ = std::make_unique<engine::DeviceShareSheet>(*share_, w.log(), browser_->system_share());
-    w.provide<engine::ShareSheet>(device_share_.get());
-    w.add_event_pump(device_share_.get());
-  }
-  // The connectivity probe asks the page's own host: a page may not read other sites' answers.
-  if (!settings_.has("probe.url")) settings_.set("probe.url", engine::web::page_address("manifest.webmanifest"));
-#endif
   make_share_sheet_view();
   make_ad_view();
   AddSaveNotice(w);
@@ -349,10 +278,9 @@ bool App::use_model_file() {
     std::fprintf(stderr, "poptoy: cannot play the model file \"%s\" (see the log above)\n", options_.model_file.c_str());
     return false;
   }
-  model_file_.build = [file = options_.model_file](engine::World& world, int, int) {
+  services_->models().build = [file = options_.model_file](engine::World& world, int, int) {
     return engine::load_model(world, file, nullptr);
   };
-  w.provide<ModelSource>(&model_file_);
   return true;
 }
 
@@ -366,9 +294,6 @@ void App::frame(int64_t delta_ns) {
   const auto start = std::chrono::steady_clock::now();
 #endif
   world_->frame(delta_ns);
-  trim_after_scene_change();
-  review_->pump();
-  prefs_->retry_pending();
   if (options_.ready_fd >= 0) signal_ready();
 #ifdef __EMSCRIPTEN__
   engine::web::note_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -407,23 +332,17 @@ std::string App::screenshot(const std::filesystem::path& file) {
 
 void App::wire_drive(engine::Drive& drive) {
   AddInspectors(drive, [this] {
-    const glm::vec2 size = input_->window_size();
+    const glm::vec2 size = services_->input().window_size();
     return engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y));
   });
-  engine::ServiceSet services;
-  services.analytics = analytics_.get();
-  services.haptics = &haptics_;
-  services.links = links_.get();
-  services.device = &device_;
-  services.review = review_.get();
-  services.settings = &settings_;
-  engine::add_service_commands(drive, services);
-  engine::add_share_commands(drive, share_.get());
-  engine::add_ad_commands(drive, ads_.get(), &settings_);
+  Services& s = *services_;
+  engine::add_service_commands(drive, {&s.analytics(), &s.haptics(), &s.links(), &s.device(), &s.review(), &s.settings()});
+  engine::add_share_commands(drive, s.local_share());
+  engine::add_ad_commands(drive, s.local_ads(), &s.settings());
   drive.add_command("sounds", [this](const auto& args, std::string_view) {
     if (!args.empty()) throw engine::Drive::Error{"usage: sounds"};
     engine::Drive::Json list = engine::Drive::Json::array();
-    for (const engine::PlayedSound& s : audio_->take_played()) {
+    for (const engine::PlayedSound& s : services_->audio().take_played()) {
       list.push_back({{"clip", s.clip}, {"source", s.source}, {"volume", s.volume}, {"muted", s.muted}});
     }
     return engine::Drive::Json{{"sounds", list}};
@@ -434,10 +353,10 @@ int App::run() {
   if (options_.drive) {
     engine::DriveHost host;
     host.step_ns = step_ns_;
-    host.prefs = prefs_.get();
+    host.prefs = &services_->prefs();
     host.step_frame = [this] { frame(step_ns_); };
     host.screen_position = [this](const engine::Object& o) {
-      const glm::vec2 size = input_->window_size();
+      const glm::vec2 size = services_->input().window_size();
       return ScreenPosition(*world_, engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)),
                             o);
     };
@@ -452,14 +371,14 @@ int App::run() {
     auto last = std::make_shared<glm::vec2>(0.0f);
     host.pointer_down = [this, last](glm::vec2 p) {
       *last = p;
-      input_->pointer_down(0, p);
+      services_->input().pointer_down(0, p);
     };
     host.pointer_move = [this, last](glm::vec2 p) {
       *last = p;
-      input_->pointer_move(0, p);
+      services_->input().pointer_move(0, p);
     };
-    host.pointer_up = [this, last] { input_->pointer_up(0, *last); };
-    host.back_key = [this] { input_->back_key(); };
+    host.pointer_up = [this, last] { services_->input().pointer_up(0, *last); };
+    host.back_key = [this] { services_->input().back_key(); };
     if (sdl_) host.screenshot = [this](const std::string& file) { return screenshot(file); };
     host.stopping = [] { return g_stop.load(); };
 #ifdef __EMSCRIPTEN__

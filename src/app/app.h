@@ -5,9 +5,9 @@
 //   if (!app.start()) return 1;   // the reason is on standard error
 //   return app.run();             // until the window closes, `quit` or a signal
 //
-// Services live as long as the App and are provided to the world before the first scene loads,
-// so components find them in awake(). The world is destroyed first: components that still hold
-// voices or services let go of them while those exist.
+// Services (app/services.h) live as long as the App and are provided to the world before the
+// first scene loads, so components find them in awake(). The world's objects are destroyed
+// first: components that still hold voices or services let go of them while those exist.
 #pragma once
 
 #include <filesystem>
@@ -16,24 +16,10 @@
 #include <string>
 
 #include "app/options.h"
-#include "gameplay/ModelFactory.h"
-#include "platform/audio/audio_device.h"
-#include "platform/audio/clip_cache.h"
+#include "app/services.h"
 #include "platform/core/world.h"
-#include "platform/input/input_system.h"
-#include "platform/prefs/pref_store.h"
-#include "platform/render/resources.h"
-#include "platform/services/analytics.h"
-#include "platform/services/local_ad_network.h"
 #include "platform/ui/ad_view.h"
 #include "platform/ui/share_sheet_view.h"
-#include "platform/services/app_info.h"
-#include "platform/services/haptics.h"
-#include "platform/services/links.h"
-#include "platform/services/review.h"
-#include "platform/services/screen_capture.h"
-#include "platform/services/share_sheet.h"
-#include "platform/services/web.h"
 
 namespace engine {
 class Drive;
@@ -81,7 +67,6 @@ class App {
   WindowBackend* sdl() { return sdl_.get(); }
 
  private:
-  void provide_services();
   void make_share_sheet_view();
   void wire_drive(engine::Drive& drive);
   void make_ad_view();
@@ -98,31 +83,13 @@ class App {
   int64_t step_ns_;
   int64_t trim_at_frame_ = -1;
 
-  // The world is made first and goes last: the services log into it. The destructor empties
-  // it of objects and services before the services themselves go.
+  // The world is made first and goes last: the services log into it. The services empty it of
+  // objects before they go.
   std::unique_ptr<engine::World> world_;
-  // With --model-file, the play scene's toy comes from that file.
-  ModelSource model_file_;
-  std::unique_ptr<engine::PrefStore> prefs_;
-  std::unique_ptr<engine::Resources> resources_;
-  std::unique_ptr<engine::ClipCache> clips_;
-  std::unique_ptr<engine::AudioDevice> audio_;
-  std::unique_ptr<engine::InputSystem> input_;
-  std::unique_ptr<engine::FileAnalytics> analytics_;
-  engine::Haptics haptics_;
-  std::unique_ptr<engine::Links> links_;
-  engine::DeviceProfile device_;
-  std::unique_ptr<engine::ReviewFlow> review_;
-  engine::AppInfo info_;
-  engine::Settings settings_;
-  std::unique_ptr<engine::WebClient> web_;
-  std::unique_ptr<engine::ScreenCapture> capture_;
-  std::unique_ptr<engine::LocalShareSheet> share_;
+  std::unique_ptr<Services> services_;
 #ifdef __EMSCRIPTEN__
   std::unique_ptr<engine::web::BrowserServices> browser_;
-  std::unique_ptr<engine::DeviceShareSheet> device_share_;
 #endif
-  std::unique_ptr<engine::LocalAdNetwork> ads_;
   engine::Ref<engine::AdView> ad_view_;
   engine::Ref<engine::ShareSheetView> share_view_;
   std::unique_ptr<engine::FrameHooks> headless_;

@@ -27,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "social/MostUsedMethod.h"
 #include "social/Sharing.h"
+#include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -146,7 +147,7 @@ void Coin::ShowShopPanel() {
     HideShopPanel();
     return;
   }
-  DesignEvent(":ShopPanelOpen");
+  SendDesignEvent(world(), ":ShopPanelOpen");
   if (engine::Text* alert = alertText.get()) alert->object().set_local_scale(glm::vec3(0.0f));
   engine::pop_in(world(), *panel);
   ShowInviteIfDue(inviteBtn.get(), PrefKeys::InviteTime);
@@ -174,13 +175,6 @@ void Coin::HideShopPanel() {
 
 void Coin::deactivePanel() {
   if (engine::Object* panel = shopPanel.get()) panel->set_active(false);
-}
-
-void Coin::DesignEvent(const std::string& what) {
-  auto* analytics = world().service<engine::Analytics>();
-  const auto* app = world().service<engine::AppInfo>();
-  if (!analytics || !app) return;
-  analytics->design_event(app->product_name + ":" + app->version + what);
 }
 
 void Coin::WatchAd() {
@@ -227,7 +221,7 @@ void Coin::InviteReward() {
   // The coins and the reward's time are one save, so a restart cannot pay the invite twice.
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(30, true);
-  DesignEvent(":InviteFriend");
+  SendDesignEvent(world(), ":InviteFriend");
   engine::set_date(GlobalValues::Prefs(), PrefKeys::InviteTime, world().now());
   if (engine::Object* offer = inviteBtn.get()) offer->set_active(false);
 }
@@ -235,7 +229,7 @@ void Coin::InviteReward() {
 void Coin::facebookInviteReward() {
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(40, true);
-  DesignEvent(":facebookInviteFriend");
+  SendDesignEvent(world(), ":facebookInviteFriend");
   engine::set_date(GlobalValues::Prefs(), PrefKeys::facebookInviteTime, world().now());
   if (engine::Object* offer = facebookInviteBtn.get()) offer->set_active(false);
 }
@@ -250,16 +244,14 @@ std::optional<std::string> Coin::OfferedApp() {
 
 std::string Coin::GameName(const std::string& identifier) {
   // The names of the studio's games come with the cross-promotion pictures.
-  if (auto* res = world().service<engine::Resources>()) {
-    if (auto file = res->resolve("games", ".tsv")) {
-      std::ifstream in(*file);
-      for (std::string line; std::getline(in, line);) {
-        std::stringstream row(line);
-        std::string position, name, id;
-        if (std::getline(row, position, '\t') && std::getline(row, name, '\t') && std::getline(row, id, '\t') &&
-            id == identifier) {
-          return name;
-        }
+  if (auto file = world().service<engine::Resources>()->resolve("games", ".tsv")) {
+    std::ifstream in(*file);
+    for (std::string line; std::getline(in, line);) {
+      std::stringstream row(line);
+      std::string position, name, id;
+      if (std::getline(row, position, '\t') && std::getline(row, name, '\t') && std::getline(row, id, '\t') &&
+          id == identifier) {
+        return name;
       }
     }
   }
@@ -282,8 +274,7 @@ void Coin::CheckForClaim() {
   offer->set_active(true);
   const int index = downloadOfferIdentifier();
   if (engine::Image* pic = downloadIcon.get()) {
-    auto* res = world().service<engine::Resources>();
-    pic->sprite = res ? res->sprite("ads/" + std::to_string(index) + "Ad") : nullptr;
+    pic->sprite = world().service<engine::Resources>()->sprite("ads/" + std::to_string(index) + "Ad");
   }
   if (engine::Text* name = downloadName.get()) name->text = GameName(*app);
   const bool installed = MostUsedMethod::Instance(world()).isRequiredAppDownloaded(*app);
@@ -294,7 +285,7 @@ void Coin::CheckForClaim() {
 void Coin::downloadApp() {
   const std::optional<std::string> app = OfferedApp();
   if (!app) return;
-  if (auto* links = world().service<engine::Links>()) links->open("market://details?id=" + *app);
+  world().service<engine::Links>()->open("market://details?id=" + *app);
 }
 
 void Coin::claimReward() {
@@ -304,9 +295,7 @@ void Coin::claimReward() {
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(50, false);
   const int index = downloadOfferIdentifier();
-  if (auto* analytics = world().service<engine::Analytics>()) {
-    analytics->ad_event("Show", "OfferWall", "Number of Apps Downloaded", std::to_string(index));
-  }
+  world().service<engine::Analytics>()->ad_event("Show", "OfferWall", "Number of Apps Downloaded", std::to_string(index));
   setDownloadOfferIdentifier(index + 1);
   engine::set_date(GlobalValues::Prefs(), PrefKeys::downloadTime, world().now());
   offerClaimed_ = true;

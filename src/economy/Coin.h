@@ -84,7 +84,6 @@ class Coin : public engine::Component {
   engine::Routine AddCoinsAnimation(bool closePanel);
   engine::Routine DeductCoinsAnimation(int amount);
   void SetCounter(int value);
-  void DesignEvent(const std::string& what);
   void ShareForReward(std::function<void()> reward, bool isFB);
   // Shows an invite offer when its last reward is a day old or more.
   void ShowInviteIfDue(engine::Object* offer, const char* key);

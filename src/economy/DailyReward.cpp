@@ -11,6 +11,7 @@
 #include "platform/services/app_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -94,16 +95,12 @@ void DailyReward::Refresh() {
 }
 
 void DailyReward::OnClaimReward(int amount) {
-  if (auto* analytics = world().service<engine::Analytics>()) {
-    const auto* app = world().service<engine::AppInfo>();
-    analytics->design_event((app ? app->product_name : "Poptoy") + ":" + (app ? app->version : "1.0") +
-                            ":DailyRewardClaimed: " + std::to_string(amount));
-  }
+  SendDesignEvent(world(), ":DailyRewardClaimed: " + std::to_string(amount));
   // The day just pressed holds the selection; a claim from code marks the day being claimed.
   engine::Object* day = nullptr;
-  auto* input = engine::InputSystem::of(world());
+  engine::Object* selected = world().service<engine::InputSystem>()->selected();
   engine::Object* days = rewardBtns.get();
-  if (input && input->selected() && days && input->selected()->parent() == days) day = input->selected();
+  if (selected && days && selected->parent() == days) day = selected;
   if (!day && days) day = days->child(static_cast<size_t>(NoOfDays()));
   if (day) {
     if (auto* b = day->get_component<engine::Button>()) b->interactable = false;

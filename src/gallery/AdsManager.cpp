@@ -53,7 +53,7 @@ void AdsManager::adsSelection(engine::Object* current) {
   // Always the store app's deep link: the tile is an advertisement for the store page.
   const auto& apps = GlobalValues::appUrls;
   if (apps && k < static_cast<int>(apps->size())) {
-    if (auto* links = world().service<engine::Links>()) links->open("market://details?id=" + (*apps)[static_cast<size_t>(k)]);
+    world().service<engine::Links>()->open("market://details?id=" + (*apps)[static_cast<size_t>(k)]);
   } else {
     world().log().error("gallery: the cross-promotion list has no position " + std::to_string(k));
   }
@@ -67,8 +67,7 @@ void AdsManager::adsSelection(engine::Object* current) {
 
   if (engine::Object* icon = current->child(1)) {
     if (auto* image = icon->get_component<engine::Image>()) {
-      auto* res = world().service<engine::Resources>();
-      image->sprite = res ? res->sprite("ads/" + std::to_string(next) + "Ad") : nullptr;
+      image->sprite = world().service<engine::Resources>()->sprite("ads/" + std::to_string(next) + "Ad");
     }
   }
   GlobalValues::Prefs().set_int(PrefKeys::AdsTile(n), next);

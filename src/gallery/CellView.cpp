@@ -38,7 +38,7 @@ void CellView::FillCell(engine::Object& cell, int i) {
     return;
   }
   cell.set_active(true);
-  auto* res = world().service<engine::Resources>();
+  engine::Resources* res = world().service<engine::Resources>();
   engine::PrefStore& prefs = GlobalValues::Prefs();
   const int offset = GlobalValues::adsOffset;
 
@@ -48,7 +48,7 @@ void CellView::FillCell(engine::Object& cell, int i) {
     cell.set_name(std::to_string(t));
     int n = prefs.get_int(PrefKeys::AdsTile(t), t);
     if (n < 0 || n >= GlobalValues::linkLimit) n = t;  // bad stored data: the tile's own position
-    SetPicture(cell, res ? res->sprite("ads/" + std::to_string(n) + "Ad") : nullptr);
+    SetPicture(cell, res->sprite("ads/" + std::to_string(n) + "Ad"));
     Show(cell, kLock, false);
     Show(cell, kTitle, false);
     Show(cell, kTile, true);
@@ -79,7 +79,7 @@ void CellView::FillCell(engine::Object& cell, int i) {
         text->text = k < GlobalValues::kCategoryCount ? GlobalValues::categories[k] : std::string();
       }
     }
-    SetPicture(cell, res ? res->sprite("Category/" + std::to_string(k)) : nullptr);
+    SetPicture(cell, res->sprite("Category/" + std::to_string(k)));
     Show(cell, kLock, false);
     Show(cell, kNew, false);
   }

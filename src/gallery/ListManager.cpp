@@ -22,8 +22,8 @@
 #include "platform/render/texture.h"
 #include "platform/services/analytics.h"
 #include "platform/services/app_info.h"
+#include "platform/services/data_folder.h"
 #include "platform/services/links.h"
-#include "platform/services/screen_capture.h"
 #include "platform/services/web.h"
 #include "platform/tween/panel_pop.h"
 #include "platform/tween/tween.h"
@@ -34,6 +34,7 @@
 #include "platform/ui/text.h"
 #include "social/MostUsedMethod.h"
 #include "state/CrossPromotion.h"
+#include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -141,8 +142,7 @@ void ListManager::update() {
                                       static_cast<float>(GlobalValues::totalModels[c])
                                 : 1.0f;
   }
-  auto* input = engine::InputSystem::of(world());
-  if (!input || !input->back_pressed_this_frame()) return;
+  if (!world().service<engine::InputSystem>()->back_pressed_this_frame()) return;
   // First match wins.
   if (engine::Object* shop = shopPanel.get(); shop && shop->active_in_hierarchy()) {
     if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
@@ -165,8 +165,7 @@ void ListManager::update() {
 }
 
 void ListManager::selection() {
-  auto* input = engine::InputSystem::of(world());
-  engine::Object* cell = input ? input->selected() : nullptr;
+  engine::Object* cell = world().service<engine::InputSystem>()->selected();
   if (!cell) return;
   current = cell;
   int a = 0;
@@ -201,12 +200,7 @@ void ListManager::selection() {
   GlobalValues::selectedModelsIndex[c] = a;
   if (!Showing(cell, CellView::kLock)) {
     Click();
-    if (auto* analytics = world().service<engine::Analytics>()) {
-      const auto* app = world().service<engine::AppInfo>();
-      const engine::AppInfo info = app ? *app : engine::AppInfo{};
-      analytics->design_event(info.product_name + ":" + info.version + ":ModelOpen:" + GlobalValues::categories[c] +
-                              ":" + std::to_string(a));
-    }
+    SendDesignEvent(world(), ":ModelOpen:" + GlobalValues::categories[c] + ":" + std::to_string(a));
     if (Showing(cell, CellView::kNew)) GlobalValues::Prefs().delete_key(PrefKeys::NewModel(c, a));
     // A model with a saved painting asks first whether to go on with it or start over.
     if (GlobalValues::Prefs().get_float(PrefKeys::Painting(c, a), 0.0f) != 0.0f) {
@@ -231,11 +225,8 @@ void ListManager::loadingAllSprites(int currentIndex) {
   // from there when it arrives.
   for (int i = currentIndex; i < GlobalValues::totalModels[c]; ++i) {
     if (GlobalValues::Prefs().get_float(PrefKeys::Painting(c, i), 0.0f) != 0.0f) {
-      auto* web = world().service<engine::WebClient>();
-      if (web) {
-        start_routine(loadingSprite(web->start_download("file://" + PaintingFile(c, i)), i));
-        return;
-      }
+      start_routine(loadingSprite(world().service<engine::WebClient>()->start_download("file://" + PaintingFile(c, i)), i));
+      return;
     }
     AppendResourcePicture(c, i);
   }
@@ -245,8 +236,7 @@ void ListManager::loadingAllSprites(int currentIndex) {
 }
 
 void ListManager::AppendResourcePicture(int c, int k) {
-  auto* res = world().service<engine::Resources>();
-  Picture picture = res ? res->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k)) : nullptr;
+  Picture picture = world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
   GlobalValues::listofList[static_cast<size_t>(c)].push_back(std::move(picture));
 }
 
@@ -298,11 +288,10 @@ void ListManager::back() {
 }
 
 std::string ListManager::PaintingFile(int c, int k, bool second) const {
-  auto* capture = world().service<engine::ScreenCapture>();
   // Absolute, so that the file's address ("file://" + path) is well formed whatever folder the
   // game was started with.
   std::error_code ec;
-  const std::filesystem::path dir = capture ? capture->data_dir() : std::filesystem::path(".");
+  const std::filesystem::path& dir = world().service<engine::DataFolder>()->path();
   const std::filesystem::path full = std::filesystem::absolute(dir, ec);
   const std::string folder = (ec ? dir : full).string();
   return folder + "/List/" + std::to_string(c) + "/" + std::to_string(k) + (second ? "c.png" : ".png");
@@ -324,8 +313,7 @@ void ListManager::no() {
   std::filesystem::remove(PaintingFile(c, k), ec);
   GlobalValues::Prefs().delete_key(PrefKeys::Painting(c, k));
   // The cells carry no progress label; the list shows the model's own picture again.
-  auto* res = world().service<engine::Resources>();
-  Picture picture = res ? res->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k)) : nullptr;
+  Picture picture = world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
   if (static_cast<size_t>(c) < GlobalValues::listofList.size()) {
     auto& pictures = GlobalValues::listofList[static_cast<size_t>(c)];
     if (static_cast<size_t>(k) < pictures.size()) pictures[static_cast<size_t>(k)] = picture;
@@ -361,7 +349,7 @@ void ListManager::noRating() {
 }
 
 void ListManager::yesRating() {
-  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
+  world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getRateUsLink());
   closepanel(ratingPanel.get());
   GlobalValues::Prefs().set_int(PrefKeys::remindLater, 1);
 }
@@ -385,8 +373,7 @@ engine::Routine ListManager::starAnim(float timer) {
 }
 
 std::string ListManager::PageLink(const char* path) const {
-  auto* settings = world().service<engine::Settings>();
-  std::string host = settings ? settings->get(kWebHostSetting, kWebHostDefault) : kWebHostDefault;
+  std::string host = world().service<engine::Settings>()->get(kWebHostSetting, kWebHostDefault);
   if (!PlainHost(host)) {
     world().log().error("gallery: \"" + host + "\" is not a host name; the pages open on " + kWebHostDefault);
     host = kWebHostDefault;
@@ -395,11 +382,11 @@ std::string ListManager::PageLink(const char* path) const {
 }
 
 void ListManager::PrivacyPolicy() {
-  if (auto* links = world().service<engine::Links>()) links->open(PageLink("/privacy-policy/"));
+  world().service<engine::Links>()->open(PageLink("/privacy-policy/"));
 }
 
 void ListManager::TermsOfuse() {
-  if (auto* links = world().service<engine::Links>()) links->open(PageLink("/terms-of-services/"));
+  world().service<engine::Links>()->open(PageLink("/terms-of-services/"));
 }
 
 void ListManager::removeAds() {
@@ -422,9 +409,7 @@ void ListManager::deactivePanel(engine::Object* panel) {
 }
 
 std::shared_ptr<engine::WebRequest> ListManager::GetHtmlFromUri(const std::string& resource) {
-  auto* web = world().service<engine::WebClient>();
-  if (!web) return nullptr;
-  return web->fetch({.url = resource, .timeout_seconds = kProbeTimeoutSeconds});
+  return world().service<engine::WebClient>()->fetch({.url = resource, .timeout_seconds = kProbeTimeoutSeconds});
 }
 
 std::string ListManager::HtmlOf(const engine::WebRequest& request) {
@@ -438,8 +423,7 @@ std::string ListManager::HtmlOf(const engine::WebRequest& request) {
 }
 
 std::shared_ptr<engine::WebRequest> ListManager::CheckForInternet() {
-  auto* settings = world().service<engine::Settings>();
-  const std::string probe = settings ? settings->get(kProbeSetting, kProbeDefault) : kProbeDefault;
+  const std::string probe = world().service<engine::Settings>()->get(kProbeSetting, kProbeDefault);
   return GetHtmlFromUri(probe);
 }
 

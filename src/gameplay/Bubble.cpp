@@ -26,8 +26,7 @@ bool Bubble::SideInPlay() const { return gameController && side == gameControlle
 bool Bubble::CanPop() const { return gameController && gameController->canPop; }
 
 bool Bubble::ControlSelected() const {
-  auto* input = engine::InputSystem::of(world());
-  return input && input->control_selected();
+  return world().service<engine::InputSystem>()->control_selected();
 }
 
 void Bubble::Press() {
@@ -45,9 +44,7 @@ void Bubble::Press() {
     }
   }
   if (GlobalValues::IsVibrationOn()) {
-    if (auto* haptics = world().service<engine::Haptics>()) {
-      haptics->soft_impact({.vibrate_fallback = false, .controller_rumble = true});
-    }
+    world().service<engine::Haptics>()->soft_impact({.vibrate_fallback = false, .controller_rumble = true});
   }
   if (MusicManager* music = MusicManager::controller.get()) {
     if (soft) {

@@ -23,6 +23,7 @@
 #include "platform/tween/panel_pop.h"
 #include "social/MostUsedMethod.h"
 #include "state/Catalog.h"
+#include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 #include "platform/prefs/pref_store.h"
@@ -81,14 +82,13 @@ void GameController::start() {
     Modelscale = model->local_scale();
     angle = model->euler();
   }
-  if (auto* input = engine::InputSystem::of(world())) input->set_multi_touch(false);
+  world().service<engine::InputSystem>()->set_multi_touch(false);
   canPop = true;
   if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
 }
 
 void GameController::update() {
-  auto* input = engine::InputSystem::of(world());
-  if (input && input->back_pressed_this_frame()) {
+  if (world().service<engine::InputSystem>()->back_pressed_this_frame()) {
     engine::Object* shop = shopPanel.get();
     engine::Object* rating = ratingPanel.get();
     engine::Object* picker = colorPicker.get();
@@ -135,13 +135,9 @@ void GameController::FlipModel() {
   engine::Object* model = currentModel.get();
   // A match decided the side: it pays nothing, praises nobody and is no completed side.
   const Match* versus = match && match->Deciding() ? match.get() : nullptr;
-  if (auto* analytics = world().service<engine::Analytics>(); analytics && !versus) {
-    const auto* app = world().service<engine::AppInfo>();
-    const std::string product = app ? app->product_name : "Poptoy";
-    const std::string version = app ? app->version : "1.0";
-    analytics->design_event(product + ":" + version + ":ModelCompleted:" +
-                            GlobalValues::categories[GlobalValues::currentCategory] + ":" +
-                            std::to_string(GlobalValues::currentModel));
+  if (!versus) {
+    SendDesignEvent(world(), ":ModelCompleted:" + GlobalValues::categories[GlobalValues::currentCategory] + ":" +
+                                 std::to_string(GlobalValues::currentModel));
   }
   if (model) {
     world().tweens().scale(*model, model->local_scale() * 1.2f, {.duration = 0.5f, .ease = engine::Ease::Linear});
@@ -227,15 +223,8 @@ void GameController::yesRating() {
 }
 
 engine::Routine GameController::nativeRating() {
-  auto* review = world().service<engine::ReviewFlow>();
-  auto* links = world().service<engine::Links>();
-  auto open_store_page = [this, links] {
-    if (links) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
-  };
-  if (!review) {
-    open_store_page();
-    co_return;
-  }
+  engine::ReviewFlow* review = world().service<engine::ReviewFlow>();
+  auto open_store_page = [this] { world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getRateUsLink()); };
   // The operations stay owned by this frame and the waits only look at them: GCC 12 releases
   // a shared_ptr captured by value in a co_await operand once too often, freeing it early.
   const std::shared_ptr<engine::ReviewOperation> request = review->request();

@@ -8,14 +8,11 @@
 #include "state/Catalog.h"
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
-  engine::Object* root = nullptr;
-  if (const auto* source = world.service<ModelSource>(); source && source->build) {
-    root = source->build(world, category, model);
-  } else if (auto* resources = world.service<engine::Resources>()) {
-    root = resources->model(world, "Prefabs/" + std::to_string(category) + "/" + std::to_string(model), nullptr);
-  } else {
-    world.log().error("model: no resources in this run");
-  }
+  const ModelSource& source = *world.service<ModelSource>();
+  engine::Object* root =
+      source.build ? source.build(world, category, model)
+                   : world.service<engine::Resources>()->model(
+                         world, "Prefabs/" + std::to_string(category) + "/" + std::to_string(model), nullptr);
   if (!root) return nullptr;
   root->set_name("Model");
   // Screens that cover the toy (the coin shop) find it by this tag, not through the controller.

@@ -24,6 +24,7 @@
 #include "social/MostUsedMethod.h"
 #include "social/Sharing.h"
 #include "state/CrossPromotion.h"
+#include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 
@@ -81,21 +82,13 @@ int Home::PrizeIndex(float rotation, int prizeAngle, int prizes) {
   return static_cast<int>((steps % prizes + prizes) % prizes);
 }
 
-void Home::DesignEvent(const std::string& what) {
-  auto* analytics = world().service<engine::Analytics>();
-  if (!analytics) return;
-  const auto* app = world().service<engine::AppInfo>();
-  analytics->design_event((app ? app->product_name : "Poptoy") + ":" + (app ? app->version : "1.0") + what);
-}
-
 void Home::awake() {
-  if (auto* analytics = world().service<engine::Analytics>()) analytics->initialize();
+  world().service<engine::Analytics>()->initialize();
   GlobalValues::appUrls.emplace();
   adsInitlization();
 
   engine::PrefStore& prefs = GlobalValues::Prefs();
-  const auto* app = world().service<engine::AppInfo>();
-  const std::string version = app ? app->version : "1.0";
+  const std::string& version = world().service<engine::AppInfo>()->version;
   if (prefs.get_text(PrefKeys::GameVersion, "1.0") != version) {
     engine::PrefStore::Transaction one_save(prefs);
     for (int k = 0; k < GlobalValues::totalModels[6]; ++k) prefs.set_int(PrefKeys::NewModel(6, k), 1);
@@ -116,7 +109,7 @@ void Home::start() {
   if (engine::Toggle* t = sound.get()) t->on_value_changed.add(this, [this](bool) { soundController(); });
   if (engine::Toggle* t = vibration.get()) t->on_value_changed.add(this, [this](bool) { vibrationController(); });
 
-  if (auto* input = engine::InputSystem::of(world())) input->set_multi_touch(false);
+  world().service<engine::InputSystem>()->set_multi_touch(false);
 
   const engine::DateTime now = world().now();
   nextRewardTime = engine::get_date(prefs, prefLasRewardTime, now.add_days(-2)).add_seconds(kDay);
@@ -132,8 +125,7 @@ void Home::start() {
 
 void Home::update() {
   Tick();
-  auto* input = engine::InputSystem::of(world());
-  if (!input || !input->back_pressed_this_frame()) return;
+  if (!world().service<engine::InputSystem>()->back_pressed_this_frame()) return;
   if (Shown(shopPanel)) {
     if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
   } else if (Shown(settingPanel)) {
@@ -186,12 +178,12 @@ void Home::Play() {
 
 void Home::likeUs() {
   Click();
-  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getlikeUsLink());
+  world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getlikeUsLink());
 }
 
 void Home::rateUs() {
   Click();
-  if (auto* links = world().service<engine::Links>()) links->open(MostUsedMethod::Instance(world()).getRateUsLink());
+  world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getRateUsLink());
 }
 
 void Home::shareUs() {
@@ -236,7 +228,7 @@ void Home::ClaimDailyReward() {
   // The panel's buttons stay live while it shrinks away, and a quick second tap (or one meant
   // for Play, beneath it) lands on Claim again: only a due reward is paid.
   if (world().now() < nextRewardTime) return;
-  DesignEvent(":DailyRewardClaimed ");
+  SendDesignEvent(world(), ":DailyRewardClaimed ");
   closepanel(claimRewardPanel.get());
   if (engine::Button* b = dailyRewardBtn.get()) b->interactable = false;
   SetShown(FirstChild(dailyRewardBtn.get()), false);

@@ -111,8 +111,6 @@ class Home : public engine::Component {
   void update() override;
 
  private:
-  void DesignEvent(const std::string& what);
-
   // A spin is under way, from SpinWheel to OnWheelStop.
   bool spinning_ = false;
 };

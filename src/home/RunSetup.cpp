@@ -5,7 +5,7 @@
 #include "state/GlobalValues.h"
 
 void SetUpRun(engine::World& world, std::string_view musicPrefab, std::string_view CoinPrefab) {
-  if (auto* analytics = world.service<engine::Analytics>()) analytics->initialize();
+  world.service<engine::Analytics>()->initialize();
   if (GlobalValues::isScriptPrefabInstantiated) return;
   // Marked at once: a scene may load before their start() makes them persistent themselves.
   engine::Object* music = world.instantiate(musicPrefab);

@@ -7,14 +7,14 @@
 #include "scenes/UiKit.h"
 
 void ReviewDialog::update() {
-  auto* review = world().service<engine::ReviewFlow>();
+  const engine::ReviewFlow* review = world().service<engine::ReviewFlow>();
   engine::Object* d = dialog.get();
-  if (!review || !d) return;
+  if (!d) return;
   if (d->active_self() != review->dialog_open()) d->set_active(review->dialog_open());
 }
 
 void ReviewDialog::Close() {
-  if (auto* review = world().service<engine::ReviewFlow>()) review->close_dialog();
+  world().service<engine::ReviewFlow>()->close_dialog();
   if (engine::Object* d = dialog.get()) d->set_active(false);
 }
 
@@ -27,9 +27,9 @@ void BuildReviewDialog(engine::World& world, engine::Object& canvas) {
   engine::Object& body = Panel(backdrop, "Body", {0, 0}, {860, 620}, {1, 1, 1, 1}, 40);
   Label(body, "Title", "Rate Poptoy", 64, {0, 200}, {760, 100});
   Label(body, "Message", "Your stars help other players find us.", 40, {0, 100}, {760, 90}, kInk, false);
-  auto* res = world.service<engine::Resources>();
+  engine::Resources* res = world.service<engine::Resources>();
   for (int i = 0; i < 5; ++i) {
-    Picture(body, "Star", res ? res->sprite("UI/star") : nullptr, {-240.0f + 120.0f * i, -20}, {100, 100});
+    Picture(body, "Star", res->sprite("UI/star"), {-240.0f + 120.0f * i, -20}, {100, 100});
   }
   engine::Object& submit = TextButton(body, "Submit", "Submit", {170, -200}, {300, 120}, kPink);
   engine::Object& later = TextButton(body, "NotNow", "Not now", {-170, -200}, {300, 120}, kLilac);

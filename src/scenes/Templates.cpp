@@ -27,11 +27,8 @@ constexpr int kPopVoices = 8;
 // The pops and the click are WAV files (a few kilobytes each); the longer sounds and the music
 // are Ogg Vorbis.
 std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name, const char* extension = ".ogg") {
-  auto* res = world.service<engine::Resources>();
-  auto* clips = world.service<engine::ClipCache>();
-  if (!res || !clips) return nullptr;
-  auto path = res->resolve(std::string("Sounds/") + name, extension);
-  return path ? clips->get(*path, world.log()) : nullptr;
+  auto path = world.service<engine::Resources>()->resolve(std::string("Sounds/") + name, extension);
+  return path ? world.service<engine::ClipCache>()->get(*path, world.log()) : nullptr;
 }
 
 // A layout binding: an operation that runs each time its object is switched on.

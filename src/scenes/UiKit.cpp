@@ -31,8 +31,7 @@ engine::Object& Anchored(engine::Object& element, glm::vec2 anchor) {
 }
 
 std::shared_ptr<engine::Sprite> Icon(engine::World& world, const std::string& name) {
-  auto* res = world.service<engine::Resources>();
-  return res ? res->sprite(name) : nullptr;
+  return world.service<engine::Resources>()->sprite(name);
 }
 
 engine::Object& SceneCamera(engine::World& world, glm::vec4 top, glm::vec4 bottom) {

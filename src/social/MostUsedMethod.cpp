@@ -23,8 +23,7 @@ void MostUsedMethod::start() {
 }
 
 std::string MostUsedMethod::identifier() const {
-  const auto* app = world().service<engine::AppInfo>();
-  return app ? app->identifier : "com.wendlemoor.poptoy";
+  return world().service<engine::AppInfo>()->identifier;
 }
 
 std::string MostUsedMethod::getRateUsLink() {
@@ -62,8 +61,8 @@ std::string MostUsedMethod::getshareUsLink() {
 
 bool MostUsedMethod::checkPackageAppIsPresent(std::string_view package) {
   // Asked anew at every call: the device's list may change while the game runs.
-  const auto* device = world().service<engine::DeviceProfile>();
-  if (!device || !device->readable()) {
+  const engine::DeviceProfile* device = world().service<engine::DeviceProfile>();
+  if (!device->readable()) {
     world().log().error("Exception catch");
     return false;
   }
@@ -76,7 +75,7 @@ bool MostUsedMethod::checkPackageAppIsPresent(std::string_view package) {
 void MostUsedMethod::shareMethod(std::string_view, std::string_view, bool) { world().log().debug("OnShareCalled"); }
 
 void MostUsedMethod::TakeScreenShotandSave() {
-  if (auto* capture = world().service<engine::ScreenCapture>()) capture->capture_to_data_folder(screenShotName);
+  world().service<engine::ScreenCapture>()->capture_to_data_folder(screenShotName);
   isTakenAlread = true;
 }
 
@@ -97,5 +96,5 @@ bool MostUsedMethod::ShouldShowRate() const {
 
 void MostUsedMethod::YesRateUs() {
   setIsRated(true);
-  if (auto* links = world().service<engine::Links>()) links->open(getRateUsLink());
+  world().service<engine::Links>()->open(getRateUsLink());
 }

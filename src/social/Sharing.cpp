@@ -9,6 +9,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/services/app_info.h"
+#include "platform/services/data_folder.h"
 #include "platform/services/screen_capture.h"
 #include "social/MostUsedMethod.h"
 
@@ -45,10 +46,7 @@ std::vector<uint8_t> EncodeSprite(const engine::Sprite& sprite) {
 
 void Sharing::start() { sharing = this; }
 
-fs::path Sharing::DataFolder() const {
-  const auto* capture = world().service<engine::ScreenCapture>();
-  return capture ? capture->data_dir() : fs::path();
-}
+fs::path Sharing::DataFolder() const { return world().service<engine::DataFolder>()->path(); }
 
 engine::ShareCallback Sharing::Callback() {
   // The answer may come after this component is gone (a scene change while the sheet is up).
@@ -83,25 +81,16 @@ void Sharing::ShareScreenshotWithText(std::shared_ptr<engine::Sprite> texture, b
 
 engine::Routine Sharing::CaptureAtEndOfFrame(std::string name) {
   co_await engine::end_of_frame();
-  if (auto* capture = world().service<engine::ScreenCapture>()) {
-    capture->capture_to_data_folder(name);
-  } else {
-    world().log().error("capture: this run has no screen to capture");
-  }
+  world().service<engine::ScreenCapture>()->capture_to_data_folder(name);
 }
 
 engine::Routine Sharing::delayedShare(fs::path path) {
   // No limit: a file that never comes keeps this waiting until the component goes.
   while (!fs::exists(path)) co_await engine::wait_seconds(kFileWaitSeconds);
-  auto* sheet = world().service<engine::ShareSheet>();
-  if (!sheet) {
-    world().log().error("sharing: this run has no share sheet");
-    co_return;
-  }
-  const auto* app = world().service<engine::AppInfo>();
+  engine::ShareSheet* sheet = world().service<engine::ShareSheet>();
   engine::ShareRequest request;
   request.files = {path};
-  request.subject = app ? app->product_name : std::string();
+  request.subject = world().service<engine::AppInfo>()->product_name;
   request.text = "Explore and release your Inner artist as did I\n" + url + "\n";
   sheet->share(std::move(request), Callback());
 }
@@ -111,7 +100,7 @@ engine::Routine Sharing::DelayedFacebookShare(fs::path path) {
   auto* sheet = world().service<engine::ShareSheet>();
   const char* found = nullptr;
   for (const char* package : kFacebookPackages) {
-    if (sheet && sheet->target_exists(package)) {
+    if (sheet->target_exists(package)) {
       found = package;
       break;
     }
@@ -160,7 +149,7 @@ void Sharing::Save_Screenshot(const std::string& name) {
     return;
   }
   // Two screenshots in the same second share a name; the later one overwrites the first.
-  if (auto* capture = world().service<engine::ScreenCapture>()) capture->capture_to_data_folder(name);
+  world().service<engine::ScreenCapture>()->capture_to_data_folder(name);
   start_routine(DelayedShare_Image(folder / name));
 }
 
@@ -170,11 +159,7 @@ engine::Routine Sharing::DelayedShare_Image(fs::path path) {
 }
 
 void Sharing::NativeShare_Image(const fs::path& screenShotPath) {
-  auto* sheet = world().service<engine::ShareSheet>();
-  if (!sheet) {
-    world().log().error("sharing: this run has no share sheet");
-    return;
-  }
+  engine::ShareSheet* sheet = world().service<engine::ShareSheet>();
   engine::ShareRequest request;
   request.files = {screenShotPath};
   request.subject = "Subject goes here";

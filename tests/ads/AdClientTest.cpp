@@ -9,10 +9,10 @@
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
-#include "platform/services/fake_ad_network.h"
 #include "scenes/AdsObjects.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
+#include "support/test_services.h"
 
 namespace {
 
@@ -23,25 +23,22 @@ using Client = GoogleMobileAdsDemoScript;
 class AdClient : public ::testing::Test {
  protected:
   AdClient() {
-    world.log().set_echo(false);
-    prefs.open_in_memory();
-    GlobalValues::ResetForTests();
-    GlobalValues::UsePrefs(&prefs);
     Ads_Script::current.reset();
     Ads_Script::Reward_Interstitial_Shown = false;
     Client::VideoDone.clear();
-    world.provide<engine::PrefStore>(&prefs);
-    world.provide<engine::AdNetwork>(&net);
-    world.add_event_pump(&net);
     RegisterAdsTemplate(world);
     world.register_scene("Start", [](engine::World& w) { AddAdsObject(w); });
   }
   ~AdClient() override {
     world.destroy_all();
-    world.withdraw_services();
     Client::VideoDone.clear();
     Ads_Script::current.reset();
-    GlobalValues::UsePrefs(nullptr);
+  }
+  // A quiet world with fresh game state, before its services.
+  static engine::World& Prepared(engine::World& world) {
+    world.log().set_echo(false);
+    GlobalValues::ResetForTests();
+    return world;
   }
 
   // The scene that starts the game, and frames until the ad object has started.
@@ -85,8 +82,10 @@ class AdClient : public ::testing::Test {
   }
 
   engine::World world;
-  engine::PrefStore prefs{world.log()};
-  engine::FakeAdNetwork net;
+  // Nothing here writes to the data folder: the store is in memory and the stand-ins record.
+  Services services{Prepared(world), StandInServices(std::filesystem::temp_directory_path())};
+  engine::PrefStore& prefs = services.prefs();
+  engine::FakeAdNetwork& net = dynamic_cast<engine::FakeAdNetwork&>(services.ads());
 };
 
 // Counts its calls; unsubscribes itself from VideoDone when it is told of a result, as the

@@ -4,7 +4,6 @@
 #include "ads/Ads_Script.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "gameplay/PlayWorld.h"
-#include "platform/services/fake_ad_network.h"
 #include "scenes/AdsObjects.h"
 #include "state/PrefKeys.h"
 
@@ -16,13 +15,10 @@ class Pacing : public PlayWorld {
   Pacing() {
     GoogleMobileAdsDemoScript::VideoDone.clear();
     Ads_Script::current.reset();
-    world.provide<engine::AdNetwork>(&net);
-    world.add_event_pump(&net);
   }
   ~Pacing() override {
     // The objects go before the network they hold ads of.
     world.destroy_all();
-    world.withdraw_services();
     Ads_Script::current.reset();
   }
 
@@ -47,8 +43,6 @@ class Pacing : public PlayWorld {
     }
     return out;
   }
-
-  engine::FakeAdNetwork net;
 };
 
 TEST_F(Pacing, TheCountRestartsWithEveryVisitAndASixthSideWhileLoadingShowsNothing) {

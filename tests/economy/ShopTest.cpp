@@ -7,7 +7,6 @@
 
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "platform/prefs/stored_date.h"
-#include "platform/services/fake_ad_network.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -304,13 +303,10 @@ class ShopVideo : public Shop {
  protected:
   ShopVideo() {
     GoogleMobileAdsDemoScript::VideoDone.clear();
-    world.provide<engine::AdNetwork>(&net);
-    world.add_event_pump(&net);
   }
   ~ShopVideo() override {
     // The ads go before the network they were made by.
     world.destroy_all();
-    world.remove_event_pump(&net);
     GoogleMobileAdsDemoScript::VideoDone.clear();
   }
   // The run with an ad client beside the facade; its first video loads when `loaded`.
@@ -328,7 +324,6 @@ class ShopVideo : public Shop {
     net.fill(*net.latest<engine::RewardedAd>());
     step();
   }
-  engine::FakeAdNetwork net;
 };
 
 TEST_F(ShopVideo, NoVideoSaysAdNotAvailableForASecondAndWaitsForNothing) {

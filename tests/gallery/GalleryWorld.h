@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "ads/GoogleMobileAdsDemoScript.h"
-#include "platform/services/fake_ad_network.h"
 #include "scenes/AdsObjects.h"
 #include "gallery/AdsManager.h"
 #include "gallery/CellView.h"
@@ -42,18 +41,11 @@ using play_test::fs::path;
 
 class GalleryWorld : public play_test::PlayWorld {
  protected:
-  GalleryWorld() : capture(scratch / "data", world.log()) {
-    play_test::fs::create_directories(scratch / "data");
-    world.provide<engine::ScreenCapture>(&capture);
-    world.provide<engine::WebClient>(&web);
-    world.add_event_pump(&web);
-    world.provide<engine::Settings>(&settings);
+  GalleryWorld() {
     world.register_scene("Gallery", BuildGallery);
     world.register_scene("Home", [](engine::World&) {});
     GoogleMobileAdsDemoScript::VideoDone.clear();
     Ads_Script::current.reset();
-    world.provide<engine::AdNetwork>(&net);
-    world.add_event_pump(&net);
     // The first models of category 0 have pictures; the rest are missing, as a broken install.
     for (int k = 0; k < 4; ++k) WritePicture(scratch / "Images" / "0" / (std::to_string(k) + ".png"), 8);
     for (int k = 0; k < 25; ++k) WritePicture(scratch / "ads" / (std::to_string(k) + "Ad.png"), 4);
@@ -61,7 +53,6 @@ class GalleryWorld : public play_test::PlayWorld {
   ~GalleryWorld() override {
     // The objects go before the network they hold ads of.
     world.destroy_all();
-    world.withdraw_services();
     Ads_Script::current.reset();
     GoogleMobileAdsDemoScript::VideoDone.clear();
   }
@@ -160,10 +151,6 @@ class GalleryWorld : public play_test::PlayWorld {
   // The videos the gallery had shown.
   int videos() const { return static_cast<int>(std::count(net.calls.begin(), net.calls.end(), "show rewarded")); }
 
-  engine::ScreenCapture capture;
-  engine::CurlWebClient web;
-  engine::Settings settings;
-  engine::FakeAdNetwork net;
   bool video_ready = true;
 };
 

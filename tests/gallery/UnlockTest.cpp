@@ -1,7 +1,7 @@
 // Unlocking a locked model from the unlock panel: the prices, paying with coins, watching a
 // video (behind the connectivity probe), and the one report a video registration handles.
 #include "gallery/GalleryWorld.h"
-#include "platform/services/fake_web_client.h"
+#include "support/fake_web_client.h"
 #include "support/local_http_server.h"
 #include "support/no_threads.h"
 

@@ -1,9 +1,11 @@
 // A headless run of the game for the play scene's tests: a world at a fixed step of 1/60 s with
-// a wall clock that follows game time, an in-memory preference store, silent audio that keeps
-// real voice states (the sounds are short WAV files written into a scratch folder), the input
-// system in the frame's input step, and recording services (analytics, haptics, links, the
-// device's apps, the review flow, the share sheet, an ad facade that counts interstitials). The
-// data folder is a scratch folder whose screen captures are a small picture written at once.
+// a wall clock that follows game time, and the game's services as the app makes them (Services)
+// with the tests' settings: an in-memory preference store, silent audio that keeps real voice
+// states (the sounds are short WAV files written into a scratch folder), the input system in
+// the frame's input step, recording stand-ins (analytics, the share sheet, the ad network),
+// services that record (haptics, links, the device's apps, the review flow) and an ad facade
+// that counts interstitials. The data folder is a scratch folder whose screen captures are a
+// small picture written at once.
 //
 // The toy comes from a ModelSource instead of the generated assets: a base with three material
 // slots and a color list, two bubble groups of two bubbles in a row across the middle of the
@@ -58,6 +60,7 @@
 #include "platform/services/share_sheet.h"
 #include "scenes/Scenes.h"
 #include "state/GlobalValues.h"
+#include "support/test_services.h"
 
 namespace play_test {
 
@@ -68,23 +71,6 @@ inline constexpr int kFps = 60;
 
 // Frames in `seconds` at the fixed step.
 inline int frames_in(double seconds) { return static_cast<int>(std::lround(seconds * kFps)); }
-
-class RecordingAnalytics final : public engine::Analytics {
- public:
-  void initialize() override { initialized_ = true; }
-  bool initialized() const override { return initialized_; }
-  void design_event(std::string_view id) override { events.push_back({"design", std::string(id), {}, {}, {}}); }
-  void ad_event(std::string_view action, std::string_view type, std::string_view network,
-                std::string_view placement) override {
-    events.push_back({"ad", std::string(action), std::string(type), std::string(network), std::string(placement)});
-  }
-  std::vector<engine::AnalyticsEvent> take() override { return std::exchange(events, {}); }
-
-  std::vector<engine::AnalyticsEvent> events;
-
- private:
-  bool initialized_ = false;
-};
 
 // The ad facade as the play scene sees it: a banner flag and a count of interstitial requests.
 class RecordingAds final : public Ads_Script {
@@ -130,31 +116,16 @@ class PlayWorld : public ::testing::Test {
  protected:
   struct Hooks : engine::FrameHooks {
     PlayWorld* t = nullptr;
-    void input(engine::World&) override {
-      t->input.process();
-      t->review.pump();
-    }
+    void input(engine::World&) override { t->input.process(); }
   };
 
-  PlayWorld()
-      : world_(std::make_unique<engine::World>()),
-        world(*world_),
-        input(world, kWindow),
-        audio(world.time()),
-        links(world.log()),
-        review(world.log()) {
-    world.log().set_echo(false);
-    world.set_clock(std::make_unique<engine::GameClock>(world.time(), engine::DateTime::from_civil({2026, 3, 14, 9, 0, 0})));
-    world.random().seed(7);
-    prefs = std::make_unique<engine::PrefStore>(world.log());
-    prefs->open_in_memory();
-    GlobalValues::ResetForTests();
-    GlobalValues::UsePrefs(prefs.get());
-
+  // The test's scratch folder with the sounds and an empty data folder.
+  static fs::path MakeScratch() {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(test.begin(), test.end(), '/', '-');  // parameterized names hold a slash
-    scratch = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" + test);
+    const fs::path scratch = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" + test);
     fs::create_directories(scratch / "Sounds");
+    fs::create_directories(scratch / "data");
     for (int i = 0; i < 8; ++i) write_wav(scratch / "Sounds" / ("pop" + std::to_string(i) + ".wav"), kPopSeconds);
     write_wav(scratch / "Sounds" / "click.wav", 0.2);
     const auto write_ogg = [&](const char* name, double seconds) {
@@ -166,29 +137,50 @@ class PlayWorld : public ::testing::Test {
     write_ogg("coin.ogg", kCoinSeconds);
     write_ogg("complete.ogg", 1.0);
     write_ogg("music.ogg", kMusicSeconds);
-    resources = std::make_unique<engine::Resources>(world.log(), scratch);
+    return scratch;
+  }
+  // The world before its services: quiet, with its clock and seed, and fresh game state.
+  static engine::World& Prepared(engine::World& world) {
+    world.log().set_echo(false);
+    world.set_clock(std::make_unique<engine::GameClock>(world.time(), engine::DateTime::from_civil({2026, 3, 14, 9, 0, 0})));
+    world.random().seed(7);
+    GlobalValues::ResetForTests();
+    return world;
+  }
+  // The tests' settings of the game's services.
+  static ServiceOptions TestServices(const fs::path& scratch) {
+    ServiceOptions o = StandInServices(scratch / "data");
+    o.assets = scratch;
+    o.window_size = kWindow;
+    return o;
+  }
 
-    world.provide<engine::PrefStore>(prefs.get());
-    world.provide<engine::Resources>(resources.get());
-    world.provide<engine::ClipCache>(&clips);
-    world.provide<engine::AudioDevice>(&audio);
-    world.provide<engine::InputSystem>(&input);
-    world.provide<engine::Analytics>(&analytics);
-    world.provide<engine::Haptics>(&haptics);
-    world.provide<engine::Links>(&links);
-    world.provide<engine::DeviceProfile>(&device);
-    world.provide<engine::ReviewFlow>(&review);
-    world.provide<engine::AppInfo>(&app);
-    world.provide<engine::ShareSheet>(&share_sheet);
-    fs::create_directories(scratch / "data");
-    capture = std::make_unique<engine::ScreenCapture>(scratch / "data", world.log());
+  PlayWorld()
+      : scratch(MakeScratch()),
+        world_(std::make_unique<engine::World>()),
+        world(Prepared(*world_)),
+        services(world, TestServices(scratch)),
+        input(services.input()),
+        audio(dynamic_cast<engine::HeadlessAudioDevice&>(services.audio())),
+        prefs(&services.prefs()),
+        resources(&services.resources()),
+        analytics(dynamic_cast<engine::RecordingAnalytics&>(services.analytics())),
+        haptics(services.haptics()),
+        links(services.links()),
+        device(services.device()),
+        review(services.review()),
+        app(services.identity()),
+        share_sheet(dynamic_cast<engine::RecordingShareSheet&>(services.share())),
+        net(dynamic_cast<engine::FakeAdNetwork&>(services.ads())),
+        web(services.web()),
+        settings(services.settings()),
+        capture(&services.capture()),
+        toys(services.models()) {
     capture->set_writer([this](const fs::path& file) {
       ++captures;
       return engine::Texture::create(4, 4)->write_png(file, nullptr) ? std::string() : "cannot write";
     });
-    world.provide<engine::ScreenCapture>(capture.get());
     toys.build = [this](engine::World& w, int, int) { return &BuildToy(w); };
-    world.provide<ModelSource>(&toys);
     hooks.t = this;
     world.set_hooks(&hooks);
 
@@ -198,11 +190,9 @@ class PlayWorld : public ::testing::Test {
   }
 
   ~PlayWorld() override {
-    // The objects go while every service is there; the world itself outlives the services that
-    // are members below it (the input system lets go of it as it goes).
+    // The objects go while every service is there (the services would see to it as they go,
+    // but the scratch folder goes first); the world outlives the services.
     world_->destroy_all();
-    world_->withdraw_services();
-    GlobalValues::UsePrefs(nullptr);
     std::error_code ec;
     fs::remove_all(scratch, ec);
   }
@@ -343,21 +333,24 @@ class PlayWorld : public ::testing::Test {
   fs::path scratch;
   std::unique_ptr<engine::World> world_;
   engine::World& world;
-  engine::InputSystem input;
-  engine::HeadlessAudioDevice audio;
-  engine::ClipCache clips;
-  std::unique_ptr<engine::PrefStore> prefs;
-  std::unique_ptr<engine::Resources> resources;
-  RecordingAnalytics analytics;
-  engine::Haptics haptics;
-  engine::Links links;
-  engine::DeviceProfile device;
-  engine::ReviewFlow review;
-  engine::AppInfo app{"Poptoy", "2.7", "com.wendlemoor.poptoy"};
-  engine::RecordingShareSheet share_sheet;
-  std::unique_ptr<engine::ScreenCapture> capture;
+  Services services;
+  engine::InputSystem& input;
+  engine::HeadlessAudioDevice& audio;
+  engine::PrefStore* prefs;
+  engine::Resources* resources;
+  engine::RecordingAnalytics& analytics;
+  engine::Haptics& haptics;
+  engine::Links& links;
+  engine::DeviceProfile& device;
+  engine::ReviewFlow& review;
+  engine::AppInfo& app;
+  engine::RecordingShareSheet& share_sheet;
+  engine::FakeAdNetwork& net;
+  engine::WebClient& web;
+  engine::Settings& settings;
+  engine::ScreenCapture* capture;
   int captures = 0;
-  ModelSource toys;
+  ModelSource& toys;
   Hooks hooks;
   RecordingAds* ads = nullptr;
   std::vector<std::shared_ptr<engine::Material>> authored;

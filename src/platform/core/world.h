@@ -5,9 +5,10 @@
 //   1. input events        the input hook delivers touch-down, pointer-enter, clicks, the back key
 //   2. service events      background work meant for the frame loop gets its slice (where
 //                          there are no worker threads, see background.h); then the services'
-//                          queued events that are due (the ad network's loads, shows, rewards
-//                          and closes, web answers, whichever thread worked on them) reach
-//                          their handlers, pump by pump in the order the pumps were added
+//                          work between frames: queued events that are due (the ad network's
+//                          loads, shows, rewards and closes, web answers, whichever thread
+//                          worked on them) reach their handlers, review requests finish, the
+//                          store retries a refused write; pump by pump in the order added
 //   3. awake/start         components not yet started get start(), in creation order
 //   4. update              update() of every active, enabled component, in creation order
 //   5. routines            routines waiting for seconds, a next frame or a condition resume

@@ -141,7 +141,6 @@ InputSystem::~InputSystem() {
   if (world_.service<CanvasView>() == &view_) world_.provide<CanvasView>(nullptr);
 }
 
-InputSystem* InputSystem::of(const World& world) { return world.service<InputSystem>(); }
 
 void InputSystem::pointer_down(int id, glm::vec2 window_px) { queue_.push_back({Kind::Down, id, window_px}); }
 void InputSystem::pointer_move(int id, glm::vec2 window_px) { queue_.push_back({Kind::Move, id, window_px}); }

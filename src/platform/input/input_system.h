@@ -54,9 +54,6 @@ class InputSystem {
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
 
-  // The world's input system, if one was provided.
-  static InputSystem* of(const World& world);
-
   // Raw events, handled in order at the next process(). A move or up of a pointer that is not
   // down is ignored, and so is a down of a pointer already down.
   void pointer_down(int id, glm::vec2 window_px);

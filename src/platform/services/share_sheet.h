@@ -13,8 +13,8 @@
 //
 // LocalShareSheet is the desktop's: the sheet stays open until the player (its view's buttons)
 // or automation (`share reply`) answers it. DeviceShareSheet hands a request to the platform's
-// own sheet where it has one (a phone browser's), else to the local one. RecordingShareSheet is
-// the tests' fake.
+// own sheet where it has one (a phone browser's), else to the local one. The tests'
+// stand-in is in tests/support.
 #pragma once
 
 #include <deque>
@@ -171,26 +171,5 @@ class DeviceShareSheet final : public ShareSheet, public EventPump {
 };
 
 inline constexpr std::string_view kSystemShareTarget = "system-share";
-
-// The tests' share sheet: records every request and answers only when told to.
-class RecordingShareSheet final : public ShareSheet {
- public:
-  std::vector<std::string> installed;  // packages that take shares
-
-  bool target_exists(std::string_view package) const override;
-  void share(ShareRequest request, ShareCallback callback) override;
-  std::vector<ShareRecord> take() override;
-
-  // Answers the last sheet opened, calling its callback at once; false when none is open.
-  bool answer(ShareResult result, const std::string& target = {});
-  const std::vector<ShareRecord>& requests() const { return requests_; }
-  bool is_open() const { return open_; }
-
- private:
-  std::vector<ShareRecord> requests_;
-  ShareCallback callback_;
-  bool open_ = false;
-  size_t taken_ = 0;
-};
 
 }  // namespace engine

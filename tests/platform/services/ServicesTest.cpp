@@ -15,8 +15,8 @@
 #include "platform/services/haptics.h"
 #include "platform/services/links.h"
 #include "platform/services/review.h"
-#include "platform/services/fake_web_client.h"
 #include "platform/services/web.h"
+#include "support/fake_web_client.h"
 
 namespace {
 

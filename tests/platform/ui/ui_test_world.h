@@ -32,7 +32,7 @@ class Recorder : public engine::Cloneable<Recorder>, public engine::PointerHandl
   void on_touch_down() override {
     log->push_back(object().name() + ":down");
     if (selected_at_down) {
-      selected_at_down->push_back(engine::InputSystem::of(world())->control_selected());
+      selected_at_down->push_back(world().service<engine::InputSystem>()->control_selected());
     }
   }
   void on_pointer_enter() override { log->push_back(object().name() + ":enter"); }
