@@ -78,14 +78,17 @@ Services::Services(engine::World& world, ServiceOptions options)
   } else {
     const std::filesystem::path pictures =
         options.pictures_dir.empty() ? engine::LocalShareSheet::default_pictures_dir() : options.pictures_dir;
-    auto local = std::make_unique<engine::LocalShareSheet>(device_, log, pictures);
-    local_share_ = local.get();
+    local_share_owned_ = std::make_unique<engine::LocalShareSheet>(device_, log, pictures);
+    local_share_ = local_share_owned_.get();
+    w.provide<engine::LocalShareSheet>(local_share_);
     // Answers reach their callbacks at the frame's service-event step.
     w.add_event_pump(local_share_);
-    w.provide<engine::LocalShareSheet>(local_share_);
-    share_ = std::move(local);
+    if (options.share_over_local) share_ = options.share_over_local(*local_share_);
   }
-  w.provide<engine::ShareSheet>(share_.get());
+  sheet_ = share_ ? share_.get() : local_share_;
+  w.provide<engine::ShareSheet>(sheet_);
+  // A platform's or a test's sheet that answers between frames is pumped like the local one.
+  if (auto* pump = dynamic_cast<engine::EventPump*>(share_.get())) w.add_event_pump(pump);
 
   if (options.ads) {
     ads_ = std::move(options.ads);

@@ -7,8 +7,10 @@
 // World::frame), in that order.
 //
 // A platform chooses its implementations through the slots: a slot left empty gets the
-// desktop's (the window's audio device, the file analytics, the share dialog, the local ad
-// network); the browser, a test or a fuzzer puts its own there before the services are made.
+// desktop's (the headless audio device, the file analytics, the share dialog, the local ad
+// network); the window, the browser, a test or a fuzzer puts its own there before the services
+// are made. Services the platform only adds to (links opened in a tab, a vibration) take its
+// hooks once made: `services.links().set_opener(...)`.
 //
 //   ServiceOptions o;
 //   o.data_dir = data_dir;
@@ -80,6 +82,9 @@ struct ServiceOptions {
   std::unique_ptr<engine::WebClient> web;
   std::unique_ptr<engine::ShareSheet> share;
   std::unique_ptr<engine::AdNetwork> ads;
+  // With the share slot empty: a platform's sheet in front of the desktop's one, which it is
+  // handed (the browser's own sheet, falling back on the game's dialog).
+  std::function<std::unique_ptr<engine::ShareSheet>(engine::LocalShareSheet&)> share_over_local;
 };
 
 // The game's identity (app/identity.h), for options that do not name another.
@@ -108,9 +113,9 @@ class Services {
   engine::AppInfo& identity() { return identity_; }
   engine::Settings& settings() { return settings_; }
   engine::WebClient& web() { return *web_; }
-  const engine::DataFolder& data_folder() const { return data_folder_; }
+  engine::DataFolder& data_folder() { return data_folder_; }
   engine::ScreenCapture& capture() { return capture_; }
-  engine::ShareSheet& share() { return *share_; }
+  engine::ShareSheet& share() { return *sheet_; }
   engine::AdNetwork& ads() { return *ads_; }
   ModelSource& models() { return models_; }
   // The desktop's own implementations, for the drive's commands and the window's views;
@@ -143,7 +148,9 @@ class Services {
   std::unique_ptr<engine::Links> links_;
   std::unique_ptr<engine::ReviewFlow> review_;
   engine::ScreenCapture capture_;
+  std::unique_ptr<engine::LocalShareSheet> local_share_owned_;
   std::unique_ptr<engine::ShareSheet> share_;
+  engine::ShareSheet* sheet_ = nullptr;
   std::unique_ptr<engine::AdNetwork> ads_;
   engine::LocalShareSheet* local_share_ = nullptr;
   engine::LocalAdNetwork* local_ads_ = nullptr;

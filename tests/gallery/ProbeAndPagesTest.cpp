@@ -113,13 +113,13 @@ TEST_F(Paintings, StartingOverDeletesTheSavedPictures) {
 TEST_F(Paintings, ARelativeDataFolderStillFindsTheSavedPicture) {
   SavePainting();
   // The folder as a relative --data-dir gives it.
-  engine::ScreenCapture relative(play_test::fs::relative(scratch / "data"), world.log());
-  ASSERT_TRUE(relative.data_dir().is_relative());
-  world.provide<engine::ScreenCapture>(&relative);
+  engine::DataFolder relative(play_test::fs::relative(scratch / "data"));
+  ASSERT_TRUE(relative.path().is_relative());
+  world.provide<engine::DataFolder>(&relative);
   OpenCategory();
   ASSERT_GE(GlobalValues::listofList[0].size(), 2u);
   EXPECT_EQ(GlobalValues::listofList[0][1]->name, "List/0/1");
-  world.provide<engine::ScreenCapture>(&capture);
+  world.provide<engine::DataFolder>(&services.data_folder());
 }
 
 // The back key over the resume question and the fresh-start note closes them, and the model
