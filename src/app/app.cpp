@@ -361,7 +361,7 @@ int App::run() {
                             o);
     };
     auto window = [this] {
-      const glm::vec2 size = input_->window_size();
+      const glm::vec2 size = services_->input().window_size();
       return engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y));
     };
     host.tap_point = [this, window](const engine::Object& o) { return TapPoint(*world_, window(), o); };
