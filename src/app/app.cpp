@@ -294,6 +294,7 @@ void App::frame(int64_t delta_ns) {
   const auto start = std::chrono::steady_clock::now();
 #endif
   world_->frame(delta_ns);
+  trim_after_scene_change();
   if (options_.ready_fd >= 0) signal_ready();
 #ifdef __EMSCRIPTEN__
   engine::web::note_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
