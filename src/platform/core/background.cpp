@@ -44,6 +44,12 @@ struct BackgroundWork::Impl {
   std::deque<std::weak_ptr<BackgroundJobBase>> for_frames;
   std::vector<std::thread> workers;
   bool quitting = false;
+  // Calls waiting for their job: the frame loop's alone, so they need no lock.
+  struct Waiting {
+    std::weak_ptr<BackgroundJobBase> job;
+    std::function<void()> call;
+  };
+  std::vector<Waiting> waiting;
 
   void start_workers() {
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
@@ -97,7 +103,30 @@ void BackgroundWork::post(std::weak_ptr<BackgroundJobBase> job) {
   i.wake.notify_one();
 }
 
+void BackgroundWork::call_when_ready(std::weak_ptr<BackgroundJobBase> job, std::function<void()> call) {
+  impl_->waiting.push_back({std::move(job), std::move(call)});
+}
+
+void call_when_ready(std::weak_ptr<BackgroundJobBase> job, std::function<void()> call) {
+  BackgroundWork::shared().call_when_ready(std::move(job), std::move(call));
+}
+
 void BackgroundWork::run_slice(std::chrono::nanoseconds budget) {
+  run_jobs(budget);
+  // Ready ones in the order they were asked for; calls that ask for more wait for a later frame.
+  std::vector<Impl::Waiting> due, still;
+  for (Impl::Waiting& w : impl_->waiting) {
+    std::shared_ptr<BackgroundJobBase> job = w.job.lock();
+    if (!job) continue;
+    (job->ready() ? due : still).push_back(std::move(w));
+  }
+  impl_->waiting = std::move(still);
+  for (Impl::Waiting& w : due) {
+    if (std::shared_ptr<BackgroundJobBase> job = w.job.lock()) w.call();
+  }
+}
+
+void BackgroundWork::run_jobs(std::chrono::nanoseconds budget) {
   Impl& i = *impl_;
   const auto until = std::chrono::steady_clock::now() + budget;
   for (;;) {

@@ -7,6 +7,7 @@
 //
 //   std::shared_ptr<engine::BackgroundJob<Pixels>> job = engine::run_in_background<Pixels>([path] { return read(path); });
 //   co_await engine::wait_until([j = job.get()] { return j->ready(); });   // a routine waits frames
+//   job->when_ready([](Pixels& px) { ... });                               // or is called back
 //   const Pixels& px = job->get();                                         // or takes it now
 //
 // A job nobody holds any more is dropped before it is started. The work function may run on any
@@ -30,11 +31,15 @@ namespace engine {
 bool threads_enabled();
 void set_threads_enabled(bool enabled);
 
+class BackgroundJobBase;
+
 // On the frame-loop thread: starts one job the workers have not taken yet and does it here;
 // false when none is waiting for them.
 bool help_with_background_work();
+// Runs `call` at the first frame slice that finds `job` ready, unless the job is gone by then.
+void call_when_ready(std::weak_ptr<BackgroundJobBase> job, std::function<void()> call);
 
-class BackgroundJobBase {
+class BackgroundJobBase : public std::enable_shared_from_this<BackgroundJobBase> {
  public:
   virtual ~BackgroundJobBase() = default;
   // The result is there (get() costs nothing).
@@ -76,6 +81,12 @@ class BackgroundJob final : public BackgroundJobBase {
     return result_;
   }
 
+  // Hands the result to `done` on the frame-loop thread, at the service-event step of the first
+  // frame that finds the job ready (World::frame); a job let go of before then calls nothing.
+  void when_ready(std::function<void(R&)> done) {
+    call_when_ready(weak_from_this(), [this, done = std::move(done)] { done(result_); });
+  }
+
  private:
   void compute() override { publish(work_()); }
   void publish(R value) {
@@ -96,8 +107,10 @@ class BackgroundWork {
 
   void post(std::weak_ptr<BackgroundJobBase> job);
   // The frame loop's share: jobs meant for the frame loop (posted while threads were off) run
-  // here, oldest first, until `budget` is spent; at least one when any waits.
+  // here, oldest first, until `budget` is spent, at least one when any waits; then the calls
+  // waiting for jobs that are ready are made.
   void run_slice(std::chrono::nanoseconds budget);
+  void call_when_ready(std::weak_ptr<BackgroundJobBase> job, std::function<void()> call);
   // Jobs waiting for the frame loop.
   size_t queued_for_frames() const;
   // One job the workers have not taken, done on the calling thread; false when there is none.
@@ -107,6 +120,7 @@ class BackgroundWork {
 
  private:
   BackgroundWork();
+  void run_jobs(std::chrono::nanoseconds budget);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -37,6 +38,33 @@ TEST(Background, WithoutThreadsTheFramesDoTheJobsAndAskingFirstDoesOneAtOnce) {
   EXPECT_EQ(sliced->get(), 8);
   EXPECT_EQ(runs, 2) << "each job once; the one nobody held, never";
   EXPECT_EQ(BackgroundWork::shared().queued_for_frames(), 0u);
+}
+
+// A job's result handed to a callback on the frame-loop thread, at the first frame that finds
+// it ready, with threads and without; a job let go of calls nothing.
+TEST(Background, ACallbackGetsTheResultOnTheFrameLoopThread) {
+  for (bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "threads" : "no threads");
+    NoThreads no_threads;
+    engine::set_threads_enabled(threads);
+    engine::World world;
+    std::vector<int> got;
+    std::thread::id on;
+    auto job = run_in_background<int>([] { return 41; });
+    job->when_ready([&](int& r) {
+      got.push_back(r + 1);
+      on = std::this_thread::get_id();
+    });
+    auto dropped = run_in_background<int>([] { return 0; });
+    dropped->when_ready([&](int&) { got.push_back(-1); });
+    dropped.reset();
+    EXPECT_TRUE(got.empty()) << "never inside the call";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.empty() && std::chrono::steady_clock::now() < give_up) world.frame(engine::Time::to_nanos(1.0 / 60));
+    world.frame(engine::Time::to_nanos(1.0 / 60));
+    EXPECT_EQ(got, std::vector<int>{42});
+    EXPECT_EQ(on, std::this_thread::get_id());
+  }
 }
 
 // The slice is the first half of the service-event step: a service pumped in the same frame
