@@ -64,14 +64,10 @@ engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 a
   veil_image.shape = engine::ImageShape::RoundedRect;
   veil_image.corner_radius = 36.0f;
   veil_image.raycast_target = false;
-  engine::Object& badge = ui::Element(lock, "Badge", {150, -130}, {112, 112});
-  auto& badge_image = badge.add_component<engine::Image>();
-  badge_image.color = kLockBadge;
-  badge_image.shape = engine::ImageShape::Circle;
-  badge_image.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
-  badge_image.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0, -6}, .softness = 12};
-  badge_image.raycast_target = false;
-  ui::Picture(badge, "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
+  engine::Image& badge = ui::Disc(lock, "Badge", {150, -130}, 112, kLockBadge);
+  badge.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
+  badge.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0, -6}, .softness = 12};
+  ui::Picture(badge.object(), "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
 
   engine::Object& title = ui::Label(cell, "Title", "", 40, {0, -170}, {440, 60});
   title.get_component<engine::Text>()->wrap = false;
@@ -201,11 +197,7 @@ void BuildGallery(engine::World& world) {
   // The unlock panel: pay the price, watch a video, get more coins, or close.
   engine::Object& unlock = Modal(canvas, "UnlockPanel", {860, 1060}, body);
   ui::Label(*body, "Title", "Unlock this toy", 72, {0, 400}, {780, 110});
-  engine::Object& big_lock = ui::Element(*body, "LockBadge", {0, 220}, {210, 210});
-  auto& big_lock_image = big_lock.add_component<engine::Image>();
-  big_lock_image.color = kLockBadge;
-  big_lock_image.shape = engine::ImageShape::Circle;
-  big_lock_image.raycast_target = false;
+  engine::Object& big_lock = ui::Disc(*body, "LockBadge", {0, 220}, 210, kLockBadge).object();
   ui::Picture(big_lock, "Icon", ui::Icon(world, "UI/lock"), {0, 4}, {120, 120});
   engine::Object& pay = ui::TextButton(*body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
   engine::Object* price = pay.find_child("Label");

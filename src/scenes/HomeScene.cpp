@@ -40,13 +40,9 @@ engine::Object& RoundButton(engine::World& world, engine::Object& parent, const 
 
 // A small red dot with "!" at a button's upper right, shown while something waits there.
 void Mark(engine::Object& button, float diameter) {
-  engine::Object& mark = ui::Element(button, "mark", glm::vec2(diameter * 0.36f), {56, 56});
-  auto& img = mark.add_component<engine::Image>();
-  img.color = kBadge;
-  img.shape = engine::ImageShape::Circle;
-  img.raycast_target = false;
-  img.outline = {.color = kWhite, .width = 6.0f};
-  ui::Label(mark, "Label", "!", 40, {0, 0}, {56, 56}, kWhite);
+  engine::Image& mark = ui::Disc(button, "mark", glm::vec2(diameter * 0.36f), 56, kBadge);
+  mark.outline = {.color = kWhite, .width = 6.0f};
+  ui::Label(mark.object(), "Label", "!", 40, {0, 0}, {56, 56}, kWhite);
 }
 
 engine::Object& CloseButton(engine::World& world, engine::Object& body, const std::string& name, glm::vec2 size) {
@@ -70,11 +66,7 @@ void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
   for (int i = 0; i < 3; ++i) {
     const float y = 130.0f - 190.0f * static_cast<float>(i);
     engine::Object& row = ui::Panel(body, std::string(rows[i].label) + "Row", {0, y}, {720, 160}, {0.97f, 0.94f, 1.0f, 1.0f}, 48);
-    engine::Object& disc = ui::Element(row, "Badge", {-270, 0}, {112, 112});
-    auto& img = disc.add_component<engine::Image>();
-    img.color = rows[i].color;
-    img.shape = engine::ImageShape::Circle;
-    img.raycast_target = false;
+    engine::Object& disc = ui::Disc(row, "Badge", {-270, 0}, 112, rows[i].color).object();
     ui::Picture(disc, "Icon", ui::Icon(world, rows[i].icon), {0, 0}, {64, 64});
     auto* label = ui::Label(row, "Label", rows[i].label, 56, {-30, 0}, {300, 100}).get_component<engine::Text>();
     label->align = engine::TextAlign::Left;
@@ -99,11 +91,7 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
   const glm::vec2 size{820, 900};
   engine::Object& panel = ui::ModalPanel(canvas, "claimRewardPanel", "Daily Gift", size);
   engine::Object& body = *panel.child(0);
-  engine::Object& glow = ui::Element(body, "Glow", {0, 150}, {360, 360});
-  auto& g = glow.add_component<engine::Image>();
-  g.color = {1.0f, 0.9f, 0.55f, 0.55f};
-  g.shape = engine::ImageShape::Circle;
-  g.raycast_target = false;
+  ui::Disc(body, "Glow", {0, 150}, 360, {1.0f, 0.9f, 0.55f, 0.55f});
   ui::Picture(body, "Gift", ui::Icon(world, "UI/gift"), {0, 150}, {250, 250}, ui::kPink);
   engine::Object& amount = ui::Panel(body, "Amount", {0, -110}, {330, 120}, {1.0f, 0.95f, 0.8f, 1.0f}, 60);
   ui::Picture(amount, "Coin", ui::Icon(world, "UI/coin"), {-90, 0}, {90, 90});
@@ -143,11 +131,7 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
 
   engine::Object& claimed = ui::Element(o, "Claimed", {0, 0}, size);
   ui::Label(claimed, "Title", title, 48, {0, size.y * 0.5f - 46.0f}, {size.x, 70}, ui::kInk);
-  engine::Object& tick = ui::Element(claimed, "Check", {0, -12}, {110, 110});
-  auto& disc = tick.add_component<engine::Image>();
-  disc.color = ui::kMint;
-  disc.shape = engine::ImageShape::Circle;
-  disc.raycast_target = false;
+  engine::Object& tick = ui::Disc(claimed, "Check", {0, -12}, 110, ui::kMint).object();
   ui::Picture(tick, "Icon", ui::Icon(world, "UI/check"), {0, 0}, {70, 70});
   claimed.set_active(false);
 }
@@ -277,11 +261,7 @@ void BuildHome(engine::World& world) {
                         {{-80, -930}, 260, {1, 0.85f, 0.92f, 0.5f}}, {{120, 860}, 160, {1, 1, 1, 0.3f}}};
   engine::Object& backdrop = ui::Element(canvas, "Background", {0, 0}, engine::kCanvasReference);
   for (const Blob& b : blobs) {
-    engine::Object& o = ui::Element(backdrop, "Bubble", b.at, glm::vec2(b.size));
-    auto& img = o.add_component<engine::Image>();
-    img.color = b.color;
-    img.shape = engine::ImageShape::Circle;
-    img.raycast_target = false;
+    ui::Disc(backdrop, "Bubble", b.at, b.size, b.color);
   }
 
   engine::Object& menu = ui::Element(canvas, "homePanel", {0, 0}, engine::kCanvasReference);

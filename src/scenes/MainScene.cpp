@@ -58,21 +58,14 @@ constexpr float kSwatchPitch = 112.0f;
 
 void BuildSwatchBar(engine::Object& bar) {
   const float left = -390.0f;
-  engine::Object& badge = ui::Element(bar, "Palette", {left, 0}, {116, 116});
-  auto& disc = badge.add_component<engine::Image>();
-  disc.shape = engine::ImageShape::Circle;
-  disc.color = ui::kCream;
-  disc.raycast_target = false;
+  engine::Image& disc = ui::Disc(bar, "Palette", {left, 0}, 116, ui::kCream);
+  engine::Object& badge = disc.object();
   disc.shadow = {.color = {0.3f, 0.15f, 0.4f, 0.22f}, .offset = {0.0f, -6.0f}, .softness = 14.0f};
   // Three dabs of paint on the badge.
   const glm::vec4 dabs[3] = {ui::kPink, ui::kMint, ui::kGold};
   for (int i = 0; i < 3; ++i) {
     const float a = 1.5708f + 2.0944f * static_cast<float>(i);
-    engine::Object& dab = ui::Element(badge, "Dab", {24.0f * std::cos(a), 24.0f * std::sin(a) - 2.0f}, {36, 36});
-    auto& img = dab.add_component<engine::Image>();
-    img.shape = engine::ImageShape::Circle;
-    img.color = dabs[i];
-    img.raycast_target = false;
+    ui::Disc(badge, "Dab", {24.0f * std::cos(a), 24.0f * std::sin(a) - 2.0f}, 36, dabs[i]);
   }
   for (int i = 0; i < kSwatches; ++i) {
     engine::Object& swatch = ui::Element(bar, std::to_string(i), {left + kSwatchPitch * static_cast<float>(i + 1), 0},

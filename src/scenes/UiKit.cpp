@@ -84,6 +84,15 @@ engine::Object& Label(engine::Object& parent, const std::string& name, const std
   return o;
 }
 
+engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color) {
+  engine::Object& o = Element(parent, name, pos, glm::vec2(diameter));
+  auto& img = o.add_component<engine::Image>();
+  img.color = color;
+  img.shape = engine::ImageShape::Circle;
+  img.raycast_target = false;
+  return img;
+}
+
 engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
                         glm::vec2 pos, glm::vec2 size, glm::vec4 tint) {
   engine::Object& o = Element(parent, name, pos, size);

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class Image;
 class Object;
 class World;
 struct Sprite;
@@ -53,6 +54,9 @@ engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2
 engine::Object& Backdrop(engine::Object& parent, const std::string& name);
 engine::Object& Label(engine::Object& parent, const std::string& name, const std::string& text, float font_size,
                       glm::vec2 pos, glm::vec2 size, glm::vec4 color = kInk, bool bold = true);
+// A round disc of one color that lets the pointer through (a badge, a dot, a glow); the image is
+// returned for an outline or a shadow, and its object holds what stands on the disc.
+engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color);
 // A picture (an icon); raycast_target off so it does not take the pointer from its button.
 engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
                         glm::vec2 pos, glm::vec2 size, glm::vec4 tint = glm::vec4(1.0f));
