@@ -14,8 +14,10 @@
 //                                    IndexedDB database is named after it, so automation can keep
 //                                    a storage of its own
 //   Module.poptoyNotice(text)        shows a notice in the page (default: the page's own toast)
-// and what it may read:
+//   Module.poptoyOnSaved()           after each completed copy to IndexedDB
+// and what it may read or call:
 //   Module.poptoyStorage             'loading', 'kept', 'memory' (refused or full)
+//   Module.poptoySync(callback)      callback(kept) once every change so far is copied
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var root = Module['poptoyDataRoot'] || '/data';
@@ -74,21 +76,35 @@ function poptoyStorageLost(error) {
 // one copy at a time, and one more if changes came while it ran.
 function poptoyWatchWrites() {
   var dirty = false, busy = false, queued = false;
+  var waiting = [];  // told when a copy that holds every change made before they asked completes
   var prefix = Module['poptoyDataRoot'] + '/';
   function inData(path) { return typeof path === 'string' && path.indexOf(prefix) === 0; }
+  function tell(callbacks, kept) { callbacks.forEach(function (callback) { callback(kept); }); }
   function flush() {
     queued = false;
-    if (busy || !dirty || Module['poptoyStorage'] !== 'kept') return;
+    if (Module['poptoyStorage'] !== 'kept') {
+      tell(waiting.splice(0), false);
+      return;
+    }
+    if (busy) return;
+    if (!dirty) {
+      tell(waiting.splice(0), true);
+      return;
+    }
     dirty = false;
     busy = true;
+    var covered = waiting.splice(0);
     FS.syncfs(false, function (error) {
       busy = false;
       if (error) {
         poptoyStorageLost(error);
+        tell(covered, false);
+        tell(waiting.splice(0), false);
         return;
       }
       if (Module['poptoyOnSaved']) Module['poptoyOnSaved']();
-      if (dirty) later();
+      tell(covered, true);
+      if (dirty || waiting.length) later();
     });
   }
   function later() {
@@ -119,7 +135,12 @@ function poptoyWatchWrites() {
   // What is not copied yet goes before the page does.
   addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
   addEventListener('pagehide', flush);
-  Module['poptoySync'] = function () { dirty = true; flush(); };
+  // callback(kept) once every change made so far is in IndexedDB (or could not be put there).
+  Module['poptoySync'] = function (callback) {
+    if (callback) waiting.push(callback);
+    dirty = true;
+    later();
+  };
 }
 
 // Browsers start sound only after a gesture of the player's: the first touch's end (or a click

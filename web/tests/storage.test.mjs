@@ -54,11 +54,10 @@ describe("the page's storage", { timeout: 600_000 }, () => {
       let phone = await launchPhone(profile);
       let page = await openPlayer(phone, server.url);
       assert.equal(await page.evaluate(() => Module.poptoyStorage), "kept");
-      // The copy to IndexedDB starts as soon as the writing code has returned; it is kept when
-      // that copy completes.
-      await page.evaluate(() => { globalThis.poptoySaves = 0; Module.poptoyOnSaved = () => ++globalThis.poptoySaves; });
+      // The copy to IndexedDB starts as soon as the writing code has returned; the write is kept
+      // once a copy made after it completes.
       await writeInData(page, "probe.txt", "answered");
-      await page.waitForFunction(() => globalThis.poptoySaves > 0, null, { timeout: 5_000 });
+      assert.equal(await page.evaluate(() => new Promise((resolve) => Module.poptoySync(resolve))), true);
       await phone.close();
 
       phone = await launchPhone(profile);
