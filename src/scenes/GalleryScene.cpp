@@ -236,19 +236,11 @@ void BuildGallery(engine::World& world) {
   lm.paintModePanel = &paint;
 
   // The rating prompt.
-  engine::Object& rating = Modal(canvas, "ratingPanel", {880, 760}, body);
-  ui::Label(*body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
-  ui::Label(*body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
-  engine::Object& stars = ui::Element(*body, "starpanel", {0, 10}, {700, 140});
-  for (int i = 0; i < 5; ++i) {
-    ui::Picture(stars, "Star", ui::Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
-  }
-  engine::Object& later = ui::TextButton(*body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
-  Bind<&ListManager::noRating>(later, owner);
-  engine::Object& rate = ui::TextButton(*body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);
-  Bind<&ListManager::yesRating>(rate, owner);
-  lm.ratingPanel = &rating;
-  lm.starpanel = &stars;
+  const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starpanel");
+  rating.later->on_click.add<&ListManager::noRating>(owner);
+  rating.rate->on_click.add<&ListManager::yesRating>(owner);
+  lm.ratingPanel = rating.panel;
+  lm.starpanel = rating.stars;
 
   // The toast, above everything of this screen; it never takes the pointer.
   engine::Object& toast = ui::Element(canvas, "Toast", {0, -640}, {900, 130});

@@ -250,17 +250,7 @@ void BuildMain(engine::World& world) {
   star_deco.set_decoration(true);
 
   // The rating prompt: a backdrop whose first child is the body that pops in and out.
-  engine::Object& rating = ui::Backdrop(canvas, "ratingPanel");
-  engine::Object& body = ui::Panel(rating, "Body", {0, 0}, {880, 760});
-  ui::Label(body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
-  ui::Label(body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, ui::kInk, false);
-  engine::Object& stars = ui::Element(body, "starPanel", {0, 10}, {700, 140});
-  for (int i = 0; i < 5; ++i) {
-    ui::Picture(stars, "Star", ui::Icon(world, "UI/star"), {-240.0f + 120.0f * i, 0}, {110, 110}).set_active(false);
-  }
-  engine::Object& no = ui::TextButton(body, "noRating", "Later", {-200, -220}, {320, 130}, ui::kLilac);
-  engine::Object& yes = ui::TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, ui::kPink);
-  rating.set_active(false);
+  const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starPanel");
 
   engine::Object& colorPanel = BuildColorPanel(world, canvas);
   colorPanel.add_component<Covers>().covered = {&star_deco, &sparkle};
@@ -300,12 +290,12 @@ void BuildMain(engine::World& world) {
   gc.colorsBtns = &colorsBtns;
   gc.Onadpos = &onad;
   gc.OffAdPos = &offad;
-  gc.ratingPanel = &rating;
-  gc.starPanel = &stars;
+  gc.ratingPanel = rating.panel;
+  gc.starPanel = rating.stars;
   gc.match = &match;
   match.controller = &gc;
 
   back.get_component<engine::Button>()->on_click.add<&GameController::Back>(&gc);
-  no.get_component<engine::Button>()->on_click.add<&GameController::noRating>(&gc);
-  yes.get_component<engine::Button>()->on_click.add<&GameController::yesRating>(&gc);
+  rating.later->on_click.add<&GameController::noRating>(&gc);
+  rating.rate->on_click.add<&GameController::yesRating>(&gc);
 }

@@ -155,6 +155,22 @@ engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec
   return o;
 }
 
+RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name) {
+  engine::Object& panel = Backdrop(canvas, "ratingPanel");
+  engine::Object& body = Panel(panel, "Body", {0, 0}, {880, 760});
+  panel.set_active(false);
+  Label(body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
+  Label(body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, kInk, false);
+  engine::Object& stars = Element(body, stars_name, {0, 10}, {700, 140});
+  for (int i = 0; i < 5; ++i) {
+    Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * static_cast<float>(i), 0}, {110, 110})
+        .set_active(false);
+  }
+  engine::Object& later = TextButton(body, "noRating", "Later", {-200, -220}, {320, 130}, kLilac);
+  engine::Object& rate = TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, kPink);
+  return {&panel, &stars, later.get_component<engine::Button>(), rate.get_component<engine::Button>()};
+}
+
 engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size) {
   engine::Object& panel = Backdrop(parent, name);
   engine::Object& body = Panel(panel, "Body", {0, 0}, size);

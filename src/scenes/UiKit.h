@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+class Button;
 class Image;
 class Object;
 class World;
@@ -70,6 +71,17 @@ engine::Object& IconButton(engine::Object& parent, const std::string& name, std:
 // An on/off switch: a pill track with its knob on the left, and over it the "On" graphic (a
 // colored track with the knob on the right) that the toggle shows while it is on.
 engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color = kPink);
+// The rating prompt the gallery and the play scene show: a dimmed backdrop (the panel) whose
+// first child is the body, a title and a message, a row of five stars that light up (hidden,
+// under `stars_name`), and "Later" (noRating) and "Rate" (yesRating); it starts hidden.
+struct RatingPrompt {
+  engine::Object* panel;
+  engine::Object* stars;
+  engine::Button* later;
+  engine::Button* rate;
+};
+RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name);
+
 // A modal panel: a dimmed backdrop (the panel, switched on and off) whose first child is the
 // body that pops in, with a title along its top; it starts hidden.
 engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size);
