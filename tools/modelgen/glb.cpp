@@ -149,6 +149,7 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
   m.scenes.push_back(scene);
   m.defaultScene = 0;
 
+  w.finish();
   if (!engine::write_glb(m, bytes)) {
     error = toy.name + ": writing the glTF binary failed";
     return false;

@@ -66,20 +66,20 @@ int GltfBuffers::vec3(const std::vector<glm::vec3>& values, int component_type, 
   a.count = values.size();
   if (component_type == TINYGLTF_COMPONENT_TYPE_SHORT) {
     const std::vector<int16_t> packed = quantized<int16_t>(values, 32767.0f);
-    a.bufferView = view_of(packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8);
+    a.bufferView = view_of(packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8, a.byteOffset);
     a.normalized = true;
     if (with_bounds) bounds(packed, 4, a);
     require_quantization();
   } else if (component_type == TINYGLTF_COMPONENT_TYPE_BYTE) {
     const std::vector<int8_t> packed = quantized<int8_t>(values, 127.0f);
-    a.bufferView = view_of(packed.data(), packed.size(), TINYGLTF_TARGET_ARRAY_BUFFER, 4);
+    a.bufferView = view_of(packed.data(), packed.size(), TINYGLTF_TARGET_ARRAY_BUFFER, 4, a.byteOffset);
     a.normalized = true;
     if (with_bounds) bounds(packed, 4, a);
     require_quantization();
   } else {
     std::vector<float> flat(values.size() * 3);
     if (!values.empty()) std::memcpy(flat.data(), values.data(), flat.size() * sizeof(float));
-    a.bufferView = view_of(flat.data(), flat.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+    a.bufferView = view_of(flat.data(), flat.size() * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER, 12, a.byteOffset);
     if (with_bounds) bounds(flat, 3, a);
   }
   model_.accessors.push_back(a);
@@ -102,14 +102,16 @@ int GltfBuffers::indices(const std::vector<uint32_t>& values) {
   // The largest value of each type is the restart value, which glTF indices may not hold.
   if (top < 0xff) {
     const std::vector<uint8_t> bytes(values.begin(), values.end());
-    a.bufferView = view_of(bytes.data(), bytes.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    a.bufferView = view_of(bytes.data(), bytes.size(), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 1, a.byteOffset);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
   } else if (top < 0xffff) {
     const std::vector<uint16_t> shorts(values.begin(), values.end());
-    a.bufferView = view_of(shorts.data(), shorts.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    a.bufferView = view_of(shorts.data(), shorts.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 2,
+                           a.byteOffset);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
   } else {
-    a.bufferView = view_of(values.data(), values.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    a.bufferView = view_of(values.data(), values.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 4,
+                           a.byteOffset);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
   }
   a.type = TINYGLTF_TYPE_SCALAR;
@@ -132,20 +134,40 @@ tinygltf::Primitive GltfBuffers::primitive(const Geometry& g, int material) {
   return p;
 }
 
-int GltfBuffers::view_of(const void* data, size_t bytes, int target, size_t stride) {
-  // Every view starts on a four-byte boundary, as vertex attributes need.
-  auto& buf = model_.buffers[0].data;
-  while (buf.size() % 4) buf.push_back(0);
-  tinygltf::BufferView v;
-  v.buffer = 0;
-  v.byteOffset = buf.size();
-  v.byteLength = bytes;
-  v.target = target;
-  v.byteStride = stride;
+int GltfBuffers::view_of(const void* data, size_t bytes, int target, size_t element, size_t& offset) {
+  // One view per kind of array: vertex attributes by their (four-byte) stride, indices by their
+  // size. Each array starts on a multiple of its elements, as its accessor's offset must.
+  const auto key = std::make_pair(target, element);
+  auto it = views_.find(key);
+  if (it == views_.end()) {
+    tinygltf::BufferView v;
+    v.buffer = 0;
+    v.target = target;
+    if (target == TINYGLTF_TARGET_ARRAY_BUFFER) v.byteStride = element;
+    model_.bufferViews.push_back(v);
+    it = views_.emplace(key, View{static_cast<int>(model_.bufferViews.size()) - 1, {}}).first;
+  }
+  std::vector<unsigned char>& bytes_of_view = it->second.data;
+  offset = bytes_of_view.size();
   const auto* p = static_cast<const unsigned char*>(data);
-  buf.insert(buf.end(), p, p + bytes);
-  model_.bufferViews.push_back(v);
-  return static_cast<int>(model_.bufferViews.size()) - 1;
+  bytes_of_view.insert(bytes_of_view.end(), p, p + bytes);
+  return it->second.index;
+}
+
+void GltfBuffers::finish() {
+  // The views one after the other in buffer 0, each on a four-byte boundary.
+  std::vector<const View*> order;
+  for (const auto& [key, view] : views_) order.push_back(&view);
+  std::sort(order.begin(), order.end(), [](const View* a, const View* b) { return a->index < b->index; });
+  auto& buf = model_.buffers[0].data;
+  for (const View* view : order) {
+    while (buf.size() % 4) buf.push_back(0);
+    tinygltf::BufferView& v = model_.bufferViews[static_cast<size_t>(view->index)];
+    v.byteOffset = buf.size();
+    v.byteLength = view->data.size();
+    buf.insert(buf.end(), view->data.begin(), view->data.end());
+  }
+  views_.clear();
 }
 
 void GltfBuffers::require_quantization() {

@@ -14,11 +14,14 @@
 //   engine::GltfBuffers::Geometry g{.position = buffers.position(mesh.positions)};
 //   g.index = buffers.triangles(mesh.indices, g.mode);
 //   gltf_mesh.primitives.push_back(engine::GltfBuffers::primitive(g, material_index));
+//   buffers.finish();
 //   std::vector<unsigned char> bytes;
 //   if (!engine::write_glb(m, bytes)) ...
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -54,13 +57,23 @@ class GltfBuffers {
   // A triangle primitive; the deltas become its morph target 0.
   static tinygltf::Primitive primitive(const Geometry& geometry, int material);
 
+  // Lays the arrays out in buffer 0: call once every array is added, before write_glb.
+  void finish();
+
  private:
+  // The arrays of one kind share a view (one entry in the file instead of one per array).
+  struct View {
+    int index = -1;
+    std::vector<unsigned char> data;
+  };
   // component_type is TINYGLTF_COMPONENT_TYPE_FLOAT, _SHORT or _BYTE.
   int vec3(const std::vector<glm::vec3>& values, int component_type, bool with_bounds);
-  int view_of(const void* data, size_t bytes, int target, size_t stride = 0);
+  // The view of its kind that `bytes` of `data` are added to, and where they start in it.
+  int view_of(const void* data, size_t bytes, int target, size_t element, size_t& offset);
   void require_quantization();
 
   tinygltf::Model& model_;
+  std::map<std::pair<int, size_t>, View> views_;
 };
 
 // The binary file of a model, buffers embedded; false when tinygltf cannot write it.

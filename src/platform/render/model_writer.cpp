@@ -42,6 +42,7 @@ class Saver {
   Saver(tinygltf::Model& m, const SaveOptions& options) : m_(m), buffers_(m), options_(options) {}
 
   bool node(const Object& o, bool is_root, int& out, std::string& error);
+  void finish() { buffers_.finish(); }
 
  private:
   int material(const std::shared_ptr<Material>& m);
@@ -193,6 +194,7 @@ bool save_model(const Object& root, std::vector<unsigned char>& bytes, const Sav
   scene.nodes = {top};
   m.scenes.push_back(scene);
   m.defaultScene = 0;
+  saver.finish();
   if (m.buffers[0].data.empty()) m.buffers.clear();
   if (!write_glb(m, bytes)) {
     error = "the glTF binary could not be written";
