@@ -2,7 +2,9 @@
 # Sets up the machine, builds the game and its tests, and runs every test: the default build
 # first (it also generates the assets), then the sanitizer build, then each fuzz target for a
 # short while so that a regression shows (fuzz/run.sh runs them longer), then the browser build
-# played as a phone in headless chromium (web/tests/).
+# played as a phone in headless chromium (web/tests/). The kill campaign (scripts/killtest.py)
+# and the ad campaign (scripts/adtest.py, under the sanitizer build) run briefly after their
+# builds; the README says how to run them long.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,11 +14,15 @@ jobs=${POPTOY_JOBS:-$(nproc)}
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default ${POPTOY_JOBS:+-j "$POPTOY_JOBS"}
+python3 scripts/killtest.py --binary build/poptoy --kills "${POPTOY_KILLS:-60}"
 
 if [ "${POPTOY_SKIP_ASAN:-0}" != "1" ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan ${POPTOY_JOBS:+-j "$POPTOY_JOBS"}
+  python3 scripts/adtest.py --binary build-asan/poptoy --actions "${POPTOY_AD_ACTIONS:-300}"
+else
+  python3 scripts/adtest.py --binary build/poptoy --actions "${POPTOY_AD_ACTIONS:-300}"
 fi
 
 if [ "${POPTOY_SKIP_FUZZ:-0}" != "1" ]; then

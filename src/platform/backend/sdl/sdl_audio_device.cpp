@@ -473,6 +473,8 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open_in_background(Log& log, std
       }
     }
     device->run();
+    // What SDL keeps for this thread goes with it: it is not SDL's own thread.
+    SDL_TLSCleanup();
   });
   return std::unique_ptr<SdlAudioDevice>(new SdlAudioDevice(std::move(impl)));
 }

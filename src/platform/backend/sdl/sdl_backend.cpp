@@ -67,6 +67,8 @@ void SdlBackend::open_in_background(const SdlOptions& options) {
     open_result_ = open_now();
     // The context is made current where it is drawn with (or closed, when opening failed).
     make_current(false);
+    // What SDL keeps for this thread (its error text) goes with it: it is not SDL's own thread.
+    SDL_TLSCleanup();
     sdl_promise_.set_value();
     opener_done_.store(true, std::memory_order_release);
   });
