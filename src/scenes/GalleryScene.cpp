@@ -37,11 +37,6 @@ constexpr glm::vec4 kCardFace{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kVeil{0.29f, 0.23f, 0.40f, 0.28f};
 constexpr glm::vec4 kLockBadge{0.42f, 0.33f, 0.62f, 1.0f};
 
-template <auto Op>
-void Bind(engine::Object& control, ListManager* owner) {
-  control.get_component<engine::Button>()->on_click.add<Op>(owner);
-}
-
 // One card: background, picture, lock mark, title, tile mark, "new" mark, in that order.
 engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 at, ListManager* lm) {
   engine::Object& cell = ui::Element(row, "Cell", at, kCard);
@@ -114,7 +109,7 @@ void BuildGallery(engine::World& world) {
   // corner (the coin bar stands in the other), the title art and the screen's title below.
   engine::Object& back =
       ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
-  Bind<&ListManager::back>(back, owner);
+  ui::OnClick<&ListManager::back>(back, lm);
 
   // The title art, written in word by word; its last child, the icon, springs in at the end.
   engine::Object& art_holder =
@@ -165,12 +160,12 @@ void BuildGallery(engine::World& world) {
       engine::kAnchorBottom);
   privacy.add_component<engine::Image>().color = glm::vec4(0.0f);
   privacy.add_component<engine::Button>();
-  Bind<&ListManager::PrivacyPolicy>(privacy, owner);
+  ui::OnClick<&ListManager::PrivacyPolicy>(privacy, lm);
   engine::Object& terms = ui::Anchored(
       ui::Label(canvas, "TermsOfuse", "Terms of Use", 34, {200, 60}, {340, 60}, ui::kInk, false), engine::kAnchorBottom);
   terms.add_component<engine::Image>().color = glm::vec4(0.0f);
   terms.add_component<engine::Button>();
-  Bind<&ListManager::TermsOfuse>(terms, owner);
+  ui::OnClick<&ListManager::TermsOfuse>(terms, lm);
   lm.privacyLink = &privacy;
   lm.termsLink = &terms;
   lm.linksY_ = privacy.local_position().y;
@@ -204,18 +199,18 @@ void BuildGallery(engine::World& world) {
   price->set_name("unlockCoinText");
   price->set_local_position({40, 0, 0});
   ui::Picture(pay, "Coin", ui::Icon(world, "UI/coin"), {-180, 0}, {90, 90});
-  Bind<&ListManager::UnlockByCoins>(pay, owner);
+  ui::OnClick<&ListManager::UnlockByCoins>(pay, lm);
   lm.unlockByCoinBtn = pay.get_component<engine::Button>();
   lm.unlockCoinText = price->get_component<engine::Text>();
   engine::Object& video = ui::TextButton(*body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
   video.find_child("Label")->set_local_position({50, 0, 0});
   ui::Picture(video, "Video", ui::Icon(world, "UI/video"), {-228, 0}, {76, 76});
-  Bind<&ListManager::watchVideoAd>(video, owner);
+  ui::OnClick<&ListManager::watchVideoAd>(video, lm);
   engine::Object& more = ui::TextButton(*body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
-  Bind<&ListManager::BuyCoins>(more, owner);
+  ui::OnClick<&ListManager::BuyCoins>(more, lm);
   engine::Object& close = ui::IconButton(*body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
   close.find_child("Icon")->get_component<engine::Image>()->color = glm::vec4(1.0f);
-  Bind<&ListManager::closeUnLockPanel>(close, owner);
+  ui::OnClick<&ListManager::closeUnLockPanel>(close, lm);
   lm.UnlockPanel = &unlock;
 
   // Continue a saved painting or start over.
@@ -223,16 +218,16 @@ void BuildGallery(engine::World& world) {
   ui::Label(*body, "Title", "Welcome back!", 72, {0, 190}, {780, 110});
   ui::Label(*body, "Message", "Continue your painting?", 48, {0, 80}, {780, 90}, ui::kInk, false);
   engine::Object& no = ui::TextButton(*body, "no", "Start over", {-195, -150}, {340, 130}, ui::kLilac);
-  Bind<&ListManager::no>(no, owner);
+  ui::OnClick<&ListManager::no>(no, lm);
   engine::Object& yes = ui::TextButton(*body, "yes", "Continue", {195, -150}, {340, 130}, ui::kPink);
-  Bind<&ListManager::yes>(yes, owner);
+  ui::OnClick<&ListManager::yes>(yes, lm);
   lm.resumePanel = &resume;
 
   engine::Object& paint = Modal(canvas, "paintModePanel", {860, 560}, body);
   ui::Label(*body, "Title", "A fresh start", 72, {0, 160}, {780, 110});
   ui::Label(*body, "Message", "Every bubble is yours to color again.", 46, {0, 40}, {760, 120}, ui::kInk, false);
   engine::Object& ok = ui::TextButton(*body, "closePaintModePanel", "OK", {0, -160}, {360, 130}, ui::kPink);
-  Bind<&ListManager::closePaintModePanel>(ok, owner);
+  ui::OnClick<&ListManager::closePaintModePanel>(ok, lm);
   lm.paintModePanel = &paint;
 
   // The rating prompt.

@@ -28,8 +28,6 @@ constexpr int kDayCoins[] = {10, 15, 20, 25, 30, 40, 100};
 constexpr glm::vec4 kWhite{1.0f};
 constexpr glm::vec4 kBadge{0.80f, 0.12f, 0.30f, 1.0f};
 
-engine::Button& ButtonOf(engine::Object& o) { return *o.get_component<engine::Button>(); }
-
 // A round button with a colored disc and a white glyph.
 engine::Object& RoundButton(engine::World& world, engine::Object& parent, const std::string& name, const char* icon,
                             glm::vec2 pos, float diameter, glm::vec4 color) {
@@ -72,7 +70,7 @@ void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
     label->align = engine::TextAlign::Left;
     *fields[i] = ui::Switch(row, rows[i].name, {230, 0}, rows[i].color).get_component<engine::Toggle>();
   }
-  ButtonOf(CloseButton(world, body, "closeSettingPanel", size)).on_click.add<&Home::closeSettingPanel>(&home);
+  ui::OnClick<&Home::closeSettingPanel>(CloseButton(world, body, "closeSettingPanel", size), home);
   home.settingPanel = &panel;
 }
 
@@ -82,8 +80,8 @@ void BuildExit(engine::World& world, engine::Object& canvas, Home& home) {
   engine::Object& body = *panel.child(0);
   ui::Picture(body, "Heart", ui::Icon(world, "UI/heart"), {0, 110}, {130, 130}, ui::kPink);
   ui::Label(body, "Message", "Your toys will miss you!", 52, {0, -20}, {740, 90}, ui::kInk, false);
-  ButtonOf(ui::TextButton(body, "Exitno", "Stay", {-190, -190}, {330, 130}, ui::kMint)).on_click.add<&Home::Exitno>(&home);
-  ButtonOf(ui::TextButton(body, "Exityes", "Quit", {190, -190}, {330, 130}, ui::kPink)).on_click.add<&Home::Exityes>(&home);
+  ui::OnClick<&Home::Exitno>(ui::TextButton(body, "Exitno", "Stay", {-190, -190}, {330, 130}, ui::kMint), home);
+  ui::OnClick<&Home::Exityes>(ui::TextButton(body, "Exityes", "Quit", {190, -190}, {330, 130}, ui::kPink), home);
   home.exitPanel = &panel;
 }
 
@@ -97,9 +95,9 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
   ui::Picture(amount, "Coin", ui::Icon(world, "UI/coin"), {-90, 0}, {90, 90});
   ui::Label(amount, "Label", "20", 64, {40, 0}, {160, 100}, ui::kInk);
   ui::Label(body, "Message", "Come back every day for more!", 40, {0, -220}, {740, 70}, ui::kInk, false);
-  ButtonOf(ui::TextButton(body, "ClaimDailyReward", "Claim", {0, -340}, {440, 140}, ui::kPink))
-      .on_click.add<&Home::ClaimDailyReward>(&home);
-  ButtonOf(CloseButton(world, body, "closeRewardPanel", size)).on_click.add<&Home::closeRewardPanel>(&home);
+  engine::Object& claim = ui::TextButton(body, "ClaimDailyReward", "Claim", {0, -340}, {440, 140}, ui::kPink);
+  ui::OnClick<&Home::ClaimDailyReward>(claim, home);
+  ui::OnClick<&Home::closeRewardPanel>(CloseButton(world, body, "closeRewardPanel", size), home);
   home.claimRewardPanel = &panel;
 }
 
@@ -154,7 +152,7 @@ void BuildCalendar(engine::World& world, engine::Object& canvas, Home& home) {
   }
   DayButton(world, days, calendar, 6, {0, -320}, {840, 240});
   calendar.rewardBtns = &days;
-  ButtonOf(CloseButton(world, body, "closeCalendarPanel", size)).on_click.add<&Home::closeCalendarPanel>(&home);
+  ui::OnClick<&Home::closeCalendarPanel>(CloseButton(world, body, "closeCalendarPanel", size), home);
   home.calendarPanel = &panel;
 }
 
@@ -188,9 +186,9 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   ui::Picture(body, "Pointer", ui::Icon(world, "UI/pointer"), {0, 40 + kWheel * 0.5f - 10.0f}, {120, 120});
 
   engine::Object& spin = ui::TextButton(body, "spinWheelBtn", "SPIN", {0, -540}, {440, 150}, ui::kPink);
-  ButtonOf(spin).on_click.add<&Home::SpinWheel>(&home);
+  ui::OnClick<&Home::SpinWheel>(spin, home);
   engine::Object& back = CloseButton(world, body, "spinWheelBackButton", size);
-  ButtonOf(back).on_click.add<&Home::closeSpinWheelPanel>(&home);
+  ui::OnClick<&Home::closeSpinWheelPanel>(back, home);
 
   // The prize message over the wheel, grown in when the wheel stops.
   engine::Object& message = ui::Panel(body, "spinPanelText", {0, 40}, {640, 260}, ui::kGold, 70);
@@ -204,8 +202,8 @@ void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   home.spinWheelPanel = &panel;
   home.spinWheel = &wheel;
   home.spinPanelText = &message;
-  home.spinWheelBtn = &ButtonOf(spin);
-  home.spinWheelBackButton = &ButtonOf(back);
+  home.spinWheelBtn = &ui::ButtonOf(spin);
+  home.spinWheelBackButton = &ui::ButtonOf(back);
   home.prizeAngle = kPrizeAngle;
   home.wheelRewardList.assign(std::begin(kPrizes), std::end(kPrizes));
 }
@@ -276,17 +274,17 @@ void BuildHome(engine::World& world) {
   play.get_component<engine::Image>()->outline = {.color = kWhite, .width = 10.0f};
   play.find_child("Label")->set_local_position({40, 0, 0});
   ui::Picture(play, "Icon", ui::Icon(world, "UI/play"), {-150, 0}, {96, 96}, kWhite);
-  ButtonOf(play).on_click.add<&Home::Play>(&home);
+  ui::OnClick<&Home::Play>(play, home);
 
   engine::Object& daily = RewardButton(world, menu, "dailyRewardBtn", "UI/gift", "Gift", {-390, 260}, ui::kGold, &home.rewardTimeTxt);
-  ButtonOf(daily).on_click.add<&Home::ShowRewardPanel>(&home);
-  home.dailyRewardBtn = &ButtonOf(daily);
+  ui::OnClick<&Home::ShowRewardPanel>(daily, home);
+  home.dailyRewardBtn = &ui::ButtonOf(daily);
   engine::Object& days = RewardButton(world, menu, "ShowCalendarPanel", "UI/calendar", "Calendar", {-390, -60}, ui::kMint, nullptr);
-  ButtonOf(days).on_click.add<&Home::ShowCalendarPanel>(&home);
+  ui::OnClick<&Home::ShowCalendarPanel>(days, home);
   home.calendarMark = days.child(0);
   engine::Object& wheel = RewardButton(world, menu, "spinWheelPanelBtn", "UI/wheel", "Wheel", {390, 260}, ui::kLilac, &home.spinTimeTxt);
-  ButtonOf(wheel).on_click.add<&Home::ShowSpinnerPanel>(&home);
-  home.spinWheelPanelBtn = &ButtonOf(wheel);
+  ui::OnClick<&Home::ShowSpinnerPanel>(wheel, home);
+  home.spinWheelPanelBtn = &ui::ButtonOf(wheel);
 
   // The row of round buttons along the bottom.
   struct Small {
@@ -306,8 +304,8 @@ void BuildHome(engine::World& world) {
         engine::kAnchorBottom);
     b.get_component<engine::Image>()->outline = {.color = kWhite, .width = 7.0f};
     const auto op = row[i].op;
-    ButtonOf(b).on_click.add(&home, [&home, op] { (home.*op)(); });
-    if (i == 4) home.removeAdBtn = &ButtonOf(b);
+    ui::ButtonOf(b).on_click.add(&home, [&home, op] { (home.*op)(); });
+    if (i == 4) home.removeAdBtn = &ui::ButtonOf(b);
   }
 
   BuildSettings(world, canvas, home);

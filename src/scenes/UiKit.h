@@ -7,10 +7,11 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/object.h"
+#include "platform/ui/button.h"
+
 namespace engine {
-class Button;
 class Image;
-class Object;
 class World;
 struct Sprite;
 }  // namespace engine
@@ -71,6 +72,14 @@ engine::Object& IconButton(engine::Object& parent, const std::string& name, std:
 // An on/off switch: a pill track with its knob on the left, and over it the "On" graphic (a
 // colored track with the knob on the right) that the toggle shows while it is on.
 engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color = kPink);
+// A control's button, and the one way a screen binds a click to an operation of its component:
+//   ui::OnClick<&Home::Play>(play, home);
+inline engine::Button& ButtonOf(engine::Object& control) { return *control.get_component<engine::Button>(); }
+template <auto Op, typename Owner>
+void OnClick(engine::Object& control, Owner& owner) {
+  ButtonOf(control).on_click.template add<Op>(&owner);
+}
+
 // The rating prompt the gallery and the play scene show: a dimmed backdrop (the panel) whose
 // first child is the body, a title and a message, a row of five stars that light up (hidden,
 // under `stars_name`), and "Later" (noRating) and "Rate" (yesRating); it starts hidden.
