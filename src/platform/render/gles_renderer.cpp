@@ -85,14 +85,28 @@ void GlesRenderer::submit() {
   } else if (warm_step_ < kWarmSteps && frame_count_ >= kWarmAfter) {
     warm_up_step(mapping.window);
   }
+  const bool had_frame = target_.exists();
   if (!target_.make(mapping.window, deep)) return;
+  ClipRect damage;
+  const bool partial = flat && had_frame && partial_redraw(damage);
+  const SceneView& view = scene_.view();
+  kept_flat_ = flat && overlay_;
+  kept_window_ = mapping.window;
+  kept_viewport_ = view.viewport;
+  kept_clear_[0] = view.clear;
+  kept_clear_[1] = view.clear_bottom;
   const bool multisampled = deep && target_.has_multisampled();
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (!covered) draw_scene();
-  if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), gpu_, stats_);
+  if (!partial || damage.max.x > damage.min.x) {
+    const ClipRect* only = partial ? &damage : nullptr;
+    if (!covered) draw_scene(only);
+    if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), gpu_, stats_, only);
+  }
+  if (!overlay_) overlay_pass_.forget_drawn();
   if (multisampled) target_.resolve();
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
 #ifndef __EMSCRIPTEN__
@@ -104,7 +118,27 @@ void GlesRenderer::submit() {
 
 bool GlesRenderer::ready_for_3d() const { return warm_step_ >= kWarmSteps; }
 
+bool GlesRenderer::partial_redraw(ClipRect& damage) const {
+  const SceneView& view = scene_.view();
+  if (!kept_flat_ || !overlay_ || kept_window_ != mapping_.window || kept_viewport_ != view.viewport ||
+      kept_clear_[0] != view.clear || kept_clear_[1] != view.clear_bottom) {
+    return false;
+  }
+  damage = overlay_pass_.damage();
+  if (!damage.enabled) return false;
+  // Within the window. The part redrawn must lie in the backdrop's wash, which paints it over
+  // opaquely: the letterbox bars around it are only cleared, with a whole frame.
+  damage.min = glm::clamp(damage.min, glm::ivec2(0), mapping_.window);
+  damage.max = glm::clamp(damage.max, damage.min, mapping_.window);
+  if (damage.max.x <= damage.min.x || damage.max.y <= damage.min.y) return true;
+  const glm::ivec4& vp = view.viewport;
+  const glm::ivec2 lo(vp.x, mapping_.window.y - vp.y - vp.w), hi(vp.x + vp.z, mapping_.window.y - vp.y);
+  return damage.min.x >= lo.x && damage.min.y >= lo.y && damage.max.x <= hi.x && damage.max.y <= hi.y;
+}
+
 void GlesRenderer::warm_up_step(glm::ivec2 window) {
+  // It draws into the kept frame (its resolve over all of it): the next frame is drawn whole.
+  kept_flat_ = false;
   const int step = warm_step_++;
   if (step == 0) {
     if (!programs_.link_scene()) warm_step_ = kWarmSteps;
@@ -153,12 +187,13 @@ void GlesRenderer::wait_for_last_frame() {
   in_flight_ = nullptr;
 }
 
-void GlesRenderer::draw_scene() {
-  scene_.clear();
+void GlesRenderer::draw_scene(const ClipRect* only) {
+  // A redraw of a part clears nothing: the backdrop paints over what it covers.
+  if (!only) scene_.clear();
   const SceneView& view = scene_.view();
   // A wash drawn, not cleared in bands: a cleared band that is not the whole frame is a draw
   // with a shader of the driver's own, one more to build at a first launch.
-  overlay_pass_.draw_backdrop(mapping_.window, view.viewport, view.clear, view.clear_bottom, programs_.overlay());
+  overlay_pass_.draw_backdrop(mapping_.window, view.viewport, view.clear, view.clear_bottom, programs_.overlay(), only);
   if (!view.has_view) return;
   const glm::ivec4& vp = view.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);

@@ -76,7 +76,9 @@ class GlesRenderer {
   // uploaded on first sight). The world and `overlay` must stay as they are until submit().
   void prepare(World& world, const ScreenMapping& mapping, const DrawList* overlay);
   // The GL half: draws what prepare() gathered into the kept frame, once the frame before it
-  // is drawn (at most one frame is in the driver's hands at a time).
+  // is drawn (at most one frame is in the driver's hands at a time). A frame of flat pictures
+  // that follows another is drawn only where its quads differ from the last one's: the rest of
+  // the kept frame is already those pixels.
   void submit();
   // What prepare() gathered, boiled down: everything that decides the picture (the view, the
   // lights, every instance, particle and quad, the meshes' and textures' versions), so that a
@@ -106,7 +108,10 @@ class GlesRenderer {
   bool copies_by_draw() const { return target_.copies_by_draw(); }
 
  private:
-  void draw_scene();
+  void draw_scene(const ClipRect* only);
+  // Where a flat frame must be drawn: null for all of it, else a rectangle of the window (top-left
+  // origin), empty when nothing changed.
+  bool partial_redraw(ClipRect& damage) const;
   // One step of what a first frame in 3D would otherwise build all at once: the 3D programs,
   // the multisampled frame, and the driver's variants of each kind of 3D draw.
   void warm_up_step(glm::ivec2 window);
@@ -132,6 +137,12 @@ class GlesRenderer {
   ScreenMapping mapping_;
   const DrawList* overlay_ = nullptr;
   RenderStats stats_;
+  // What the kept frame holds: a flat frame of this size and backdrop, which the next flat
+  // frame may redraw in part.
+  bool kept_flat_ = false;
+  glm::ivec2 kept_window_{0};
+  glm::ivec4 kept_viewport_{0};
+  glm::vec4 kept_clear_[2]{};
 };
 
 }  // namespace engine

@@ -5,10 +5,11 @@
 
 #include <GLES3/gl3.h>
 
-#include "platform/render/draw_list.h"
+#include "platform/render/frame_fingerprint.h"
 #include "platform/render/gles_renderer.h"
 #include "platform/render/gpu_cache.h"
 #include "platform/render/program_cache.h"
+#include "platform/render/texture.h"
 
 namespace engine {
 
@@ -91,6 +92,22 @@ uint32_t rgba8(glm::vec4 c) {
   return static_cast<uint32_t>(b.r) | static_cast<uint32_t>(b.g) << 8 | static_cast<uint32_t>(b.b) << 16 | 255u << 24;
 }
 
+// Sets the scissor to `clip` within `only` (either may be absent), in window pixels from the
+// top-left; off when neither is given.
+void set_scissor(glm::ivec2 window, const ClipRect* clip, const ClipRect* only) {
+  if (!clip && !only) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glm::ivec2 lo = clip ? clip->min : only->min, hi = clip ? clip->max : only->max;
+  if (clip && only) {
+    lo = glm::max(lo, only->min);
+    hi = glm::max(glm::min(hi, only->max), lo);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(lo.x, window.y - hi.y, hi.x - lo.x, hi.y - lo.y);
+}
+
 void set_blended_state(glm::ivec2 window, const OverlayProgram& program) {
   glViewport(0, 0, window.x, window.y);
   glDisable(GL_DEPTH_TEST);
@@ -146,10 +163,55 @@ void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
     const Quad2D& q = quads[i];
     quad_vertices(q, q.texture ? gpu.uv_scale(*q.texture) : glm::vec2(1.0f), &vertices_[i * 4 * kOverlayFloats]);
   }
+  prints_.resize(quads.size());
+  boxes_.resize(quads.size());
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad2D& q = quads[i];
+    FrameHasher h;
+    h.bytes(&vertices_[i * 4 * kOverlayFloats], 4 * kOverlayFloats * sizeof(float));
+    const uint64_t texture[2] = {q.texture ? q.texture->id() : 0, q.texture ? q.texture->version() : 0};
+    h.value(texture);
+    glm::vec2 lo = glm::min(glm::min(q.corners[0], q.corners[1]), glm::min(q.corners[2], q.corners[3]));
+    glm::vec2 hi = glm::max(glm::max(q.corners[0], q.corners[1]), glm::max(q.corners[2], q.corners[3]));
+    if (const ClipRect* c = list.clip_of(i)) {
+      const glm::ivec2 clip[2] = {c->min, c->max};
+      h.value(clip);
+      lo = glm::max(lo, glm::vec2(c->min));
+      hi = glm::min(hi, glm::vec2(c->max));
+    }
+    prints_[i] = h.result();
+    // A pixel more on each side: the rasterizer's edge rules and the shapes' smoothing.
+    boxes_[i] = hi.x > lo.x && hi.y > lo.y ? glm::vec4(glm::floor(lo) - 1.0f, glm::ceil(hi) + 1.0f) : glm::vec4(0.0f);
+  }
+}
+
+ClipRect OverlayPass::damage() const {
+  ClipRect d;
+  if (!drawn_valid_) return d;
+  d.enabled = true;
+  // The quads alike from the start and from the end; those between, old and new, changed.
+  const size_t n_old = drawn_prints_.size(), n_new = prints_.size();
+  size_t head = 0;
+  while (head < n_old && head < n_new && drawn_prints_[head] == prints_[head]) ++head;
+  size_t tail = 0;
+  while (tail < n_old - head && tail < n_new - head && drawn_prints_[n_old - 1 - tail] == prints_[n_new - 1 - tail]) ++tail;
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  auto add = [&](const glm::vec4& b) {
+    if (b.z <= b.x || b.w <= b.y) return;
+    lo = glm::min(lo, glm::vec2(b.x, b.y));
+    hi = glm::max(hi, glm::vec2(b.z, b.w));
+  };
+  for (size_t i = head; i < n_old - tail; ++i) add(drawn_boxes_[i]);
+  for (size_t i = head; i < n_new - tail; ++i) add(boxes_[i]);
+  if (hi.x > lo.x && hi.y > lo.y) {
+    d.min = glm::ivec2(lo);
+    d.max = glm::ivec2(hi);
+  }
+  return d;
 }
 
 void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
-                                const OverlayProgram& program) {
+                                const OverlayProgram& program, const ClipRect* only) {
   if (viewport.z <= 0 || viewport.w <= 0) return;
   const uint32_t colors[2] = {rgba8(top), rgba8(bottom)};
   if (colors[0] != backdrop_colors_[0] || colors[1] != backdrop_colors_[1]) {
@@ -174,7 +236,7 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   // The same state as the quads over it, blending included: a software rasterizer builds a
   // variant of the program for every other state.
   set_blended_state(window, program);
-  glDisable(GL_SCISSOR_TEST);
+  set_scissor(window, nullptr, only);
   glBindTexture(GL_TEXTURE_2D, backdrop_texture_);
   glBindVertexArray(backdrop_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
@@ -204,7 +266,10 @@ long OverlayPass::covering_quad(const DrawList& list, glm::ivec2 window) {
 }
 
 void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
-                       RenderStats& stats) {
+                       RenderStats& stats, const ClipRect* only) {
+  drawn_prints_ = prints_;
+  drawn_boxes_ = boxes_;
+  drawn_valid_ = true;
   const auto& quads = list.quads();
   if (quads.empty()) return;
   set_blended_state(window, program);
@@ -234,12 +299,7 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
     size_t end = start + 1;
     while (end < quads.size() && quads[end].texture == tex && list.clip_of(end) == clip) ++end;
     glBindTexture(GL_TEXTURE_2D, tex ? gpu.texture(*tex) : white_texture_);
-    if (clip) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(clip->min.x, window.y - clip->max.y, clip->max.x - clip->min.x, clip->max.y - clip->min.y);
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-    }
+    set_scissor(window, clip, only);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
     ++stats.draw_calls;

@@ -1,7 +1,9 @@
 // The 2D overlay of a frame: the UI's draw list as indexed quads over the whole window, one draw
 // per run of quads that share a texture and a clip. Plain shapes sample a white texture. It also
 // paints the backdrop under the 3D view, with the same program, so that a frame of a screen
-// builds no shader of its own for it.
+// builds no shader of its own for it. Each quad is boiled down to a print and a bounding box, so
+// that a frame of flat pictures can be redrawn only where its quads differ from the last frame
+// drawn (damage()): the kept frame holds the rest.
 //
 //   engine::OverlayPass overlay;
 //   overlay.init();
@@ -17,9 +19,10 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/draw_list.h"
+
 namespace engine {
 
-class DrawList;
 class GpuCache;
 struct OverlayProgram;
 struct RenderStats;
@@ -36,18 +39,25 @@ class OverlayPass {
   void build(const DrawList& list, const GpuCache& gpu);
   // What build() made, the frame's fingerprint reads it.
   const std::vector<float>& vertices() const { return vertices_; }
-  // Draws `list` (the one build() saw) blended over the frame of size `window`, from its last
-  // covering quad on when it has one.
+  // The window pixels (top-left origin) where the quads build() saw differ from those of the
+  // last draw(): the union of the old and the new boxes of every quad that moved, changed, came
+  // or went, with the order of the others kept. Empty when nothing differs; `enabled` false when
+  // no frame was drawn before.
+  ClipRect damage() const;
+  // Draws `list` (the one build() saw) blended over the frame of size `window`; with `only`,
+  // nothing outside that rectangle (window pixels, top-left origin) is touched.
   void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
-            RenderStats& stats);
+            RenderStats& stats, const ClipRect* only = nullptr);
   // The last quad of `list` that paints every pixel of the window opaquely (a flat color of
   // full alpha over the whole window, no shape, no cut, no clip that leaves any out), or -1.
   // Nothing drawn before it shows: not the quads under it, not the 3D view.
   static long covering_quad(const DrawList& list, glm::ivec2 window);
   // Paints `viewport` (x, y from the bottom, width, height) of the frame with a vertical wash
-  // from `top` to `bottom`, opaque.
+  // from `top` to `bottom`, opaque; with `only`, only inside that rectangle.
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
-                     const OverlayProgram& program);
+                     const OverlayProgram& program, const ClipRect* only = nullptr);
+  // Forgets the last draw's quads: the next damage() is the whole frame.
+  void forget_drawn() { drawn_valid_ = false; }
 
  private:
   unsigned vao_ = 0;
@@ -62,6 +72,11 @@ class OverlayPass {
   uint32_t backdrop_colors_[2] = {0, 0};
   size_t indices_ = 0;  // in the index buffer, which only grows
   std::vector<float> vertices_;
+  // Per quad of the frame built, and of the last one drawn: its print and its box (min x, min
+  // y, max x, max y in window pixels).
+  std::vector<uint64_t> prints_, drawn_prints_;
+  std::vector<glm::vec4> boxes_, drawn_boxes_;
+  bool drawn_valid_ = false;
 };
 
 }  // namespace engine

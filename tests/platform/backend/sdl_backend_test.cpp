@@ -23,6 +23,7 @@
 
 #include "app/identity.h"
 #include "platform/core/object.h"
+#include "platform/backend/sdl/ui_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -718,6 +719,70 @@ TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
   const glm::vec4 corner = kept->get_pixel(kWidth / 2 + 50, kHeight / 2 + 50);  // a white dot, tinted
   EXPECT_NEAR(corner.r, 0.2f, 0.03f) << "the panel's new color";
   EXPECT_NEAR(corner.b, 0.9f, 0.03f) << "the panel's new color";
+}
+
+// A flat frame that follows another is drawn only where its quads changed; whatever changed,
+// the kept frame is pixel for pixel the frame a renderer of its own draws whole.
+TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
+  engine::Object& canvas = picture_stage({0.98f, 0.91f, 0.93f, 1.0f});
+  auto element = [&](const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color) -> engine::Image& {
+    engine::Object& o = canvas.create_child(name);
+    o.set_local_position(glm::vec3(at, 0.0f));
+    o.add_component<engine::UiRect>(size);
+    auto& img = o.add_component<engine::Image>();
+    img.shape = engine::ImageShape::RoundedRect;
+    img.corner_radius = 44.0f;
+    img.color = color;
+    return img;
+  };
+  element("Wash", {0, 0}, {1000, 1400}, {1, 1, 1, 0.45f});
+  engine::Image& card = element("Card", {-200, 300}, {400, 420}, {1, 1, 1, 1});
+  card.shadow.color = {0.2f, 0.1f, 0.3f, 0.22f};
+  card.shadow.softness = 28.0f;
+  engine::Image& dot = element("Dot", {200, -200}, {160, 160}, {0.95f, 0.45f, 0.62f, 0.8f});
+  dot.shape = engine::ImageShape::Circle;
+  engine::Object& label = canvas.create_child("Label");
+  label.set_local_position({0, -600, 0});
+  label.add_component<engine::UiRect>(glm::vec2(800, 120));
+  auto& text = label.add_component<engine::Text>("Keep popping!", 64.0f);
+  frame();
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"a dot moved over the card", [&] { dot.object().set_local_position({-150, 250, 0}); }},
+      {"the card turned", [&] { card.object().set_local_euler({0, 0, 17}); }},
+      {"new text", [&] { text.text = "Pop!"; }},
+      {"the card hidden", [&] { card.object().set_active(false); }},
+      {"the card back and the dot gone", [&] {
+         card.object().set_active(true);
+         dot.object().set_active(false);
+       }},
+      {"a new color under the rest", [&] { canvas.child(0)->get_component<engine::Image>()->color = {0.6f, 0.9f, 1, 0.5f}; }},
+  };
+  engine::sdl::UiPainter painter(world.log());
+  painter.text().set_faces(GameFonts());
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    frame();
+    auto kept = backend.renderer().capture();
+    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(), .presents = false});
+    ASSERT_TRUE(whole.init());
+    engine::DrawList list;
+    const auto mapping = engine::ScreenMapping::for_window(kWidth, kHeight);
+    painter.paint(world, mapping, list);
+    whole.render(world, mapping, &list);
+    auto fresh = whole.capture();
+    ASSERT_TRUE(kept && fresh);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) differ += kept->get_pixel(x, y) != fresh->get_pixel(x, y);
+    }
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 TEST_F(SdlBackendTest, BackKeysAndQuit) {
