@@ -16,7 +16,10 @@
 // BM_MainWindowCpu: the game in a real window (an X server: scripts/bench.sh starts Xvfb when
 // there is no display) at its own pace, in turns left untouched and played with a sliding
 // finger, five seconds each after a quiet spell: the CPU of the whole process (the rasterizer's
-// threads included) in cores, both ways and their ratio. Bar: untouched at most half of played.
+// threads included) in cores, both ways and their ratio, and the frames each way ran per second
+// and their CPU. Bar: untouched at most a fifth of played. On a machine too loaded to keep the
+// frame rate, read ratio_per_frame_at_rate: each way's CPU per frame times the rate it ran at
+// unloaded (IdleRate's idle and busy rates).
 // BM_HomeWindowCpu: the home screen left alone in a window. Bar: near zero (a few hundredths of
 // a core).
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "platform/backend/sdl/idle_rate.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -218,9 +222,16 @@ double ProcessCpuSeconds() {
 
 // Runs the app's window loop as App::run does, for `seconds` of real time, sliding a finger
 // across the toy when `play`; answers the cores the process used meanwhile.
-double WindowCores(Run& run, double seconds, bool play, int64_t& frame) {
+struct WindowUse {
+  double cores = 0;
+  double frames_per_second = 0;
+  double cpu_ms_per_frame = 0;
+};
+
+WindowUse WindowCores(Run& run, double seconds, bool play, int64_t& frame) {
   using Clock = std::chrono::steady_clock;
   const double cpu0 = ProcessCpuSeconds();
+  const uint64_t drawn0 = run.app->sdl()->renderer().frames_drawn();
   const auto start = Clock::now();
   auto last = start;
   if (play) run.input().pointer_down(0, SlidePoint(frame));
@@ -233,7 +244,9 @@ double WindowCores(Run& run, double seconds, bool play, int64_t& frame) {
   }
   if (play) run.input().pointer_up(0, SlidePoint(frame));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  return (ProcessCpuSeconds() - cpu0) / wall;
+  const double cpu = ProcessCpuSeconds() - cpu0;
+  const auto drawn = static_cast<double>(run.app->sdl()->renderer().frames_drawn() - drawn0);
+  return {cpu / wall, drawn / wall, drawn > 0 ? 1000.0 * cpu / drawn : 0.0};
 }
 
 bool HasDisplay(benchmark::State& state) {
@@ -250,12 +263,18 @@ void BM_MainWindowCpu(benchmark::State& state) {
     return;
   }
   int64_t frame = 0;
-  std::vector<double> untouched, played;
+  std::vector<double> untouched, played, untouched_fps, played_fps, untouched_ms, played_ms;
   for (auto _ : state) {
     // Left alone, the rate drops once only the decorations have moved for a few seconds.
     WindowCores(run, 4.0, false, frame);
-    untouched.push_back(WindowCores(run, 5.0, false, frame));
-    played.push_back(WindowCores(run, 5.0, true, frame));
+    const WindowUse u = WindowCores(run, 5.0, false, frame);
+    const WindowUse p = WindowCores(run, 5.0, true, frame);
+    untouched.push_back(u.cores);
+    played.push_back(p.cores);
+    untouched_fps.push_back(u.frames_per_second);
+    played_fps.push_back(p.frames_per_second);
+    untouched_ms.push_back(u.cpu_ms_per_frame);
+    played_ms.push_back(p.cpu_ms_per_frame);
   }
   auto mean = [](const std::vector<double>& v) {
     double sum = 0;
@@ -265,6 +284,14 @@ void BM_MainWindowCpu(benchmark::State& state) {
   state.counters["untouched_cores"] = mean(untouched);
   state.counters["played_cores"] = mean(played);
   state.counters["ratio"] = mean(played) > 0 ? mean(untouched) / mean(played) : 0;
+  state.counters["untouched_fps"] = mean(untouched_fps);
+  state.counters["played_fps"] = mean(played_fps);
+  state.counters["untouched_ms_per_frame"] = mean(untouched_ms);
+  state.counters["played_ms_per_frame"] = mean(played_ms);
+  state.counters["ratio_per_frame_at_rate"] =
+      mean(played_ms) > 0 ? mean(untouched_ms) * engine::sdl::IdleRate::Options{}.idle_hz /
+                                (mean(played_ms) * engine::sdl::IdleRate::Options{}.busy_hz)
+                          : 0;
 }
 
 void BM_HomeWindowCpu(benchmark::State& state) {
@@ -278,7 +305,7 @@ void BM_HomeWindowCpu(benchmark::State& state) {
   double cores = 0;
   for (auto _ : state) {
     WindowCores(run, 4.0, false, frame);
-    cores += WindowCores(run, 5.0, false, frame);
+    cores += WindowCores(run, 5.0, false, frame).cores;
   }
   state.counters["idle_cores"] = cores / static_cast<double>(state.iterations());
 }

@@ -6,8 +6,8 @@
 // median / max over the trips:
 //   - the first play frame (bar: at most 2x a steady one);
 //   - the largest frame after the first "Home" frame, and where it falls (bar: 2x);
-//   - each screen's frames (the menu, the gallery, a category's list) against the play frame
-//     (bar: 0.5x);
+//   - each screen's frames (the menu, the gallery, a category's list, each of the two lists
+//     scrolled by a finger, the prize wheel turning) against the play frame (bar: 0.5x);
 //   - resident memory after every category, and after play (bars: 40 MB headless, 200 MB
 //     offscreen), and whether it stays there trip after trip.
 // Runs headless (memory only), and offscreen at msaa 0 and 4. Frames that come out unchanged are
@@ -132,9 +132,31 @@ void Steps(Game &game, Trip &trip, const std::string &where, int n) {
   for (int i = 0; i < n; ++i) Timed(game, trip, where, "step");
 }
 
+// A finger dragging a list up and back down, one frame per move.
+void Scroll(Game &game, Trip &trip, const std::string &where) {
+  game.run("down 270 800");
+  for (int y = 780; y > 300; y -= 20) Timed(game, trip, where, "move 270 " + std::to_string(y));
+  game.run("up");
+  game.run("step 60");
+  game.run("down 270 300");
+  for (int y = 320; y < 800; y += 20) Timed(game, trip, where, "move 270 " + std::to_string(y));
+  game.run("up");
+  game.run("step 60");
+}
+
 Trip OneTrip(Game &game, bool first) {
   Trip trip;
   Steps(game, trip, first ? "home (start)" : "home", 30);
+  if (first) {
+    // The prize wheel turns once a run (then it cools down for hours).
+    game.run("tap Canvas/homePanel/spinWheelPanelBtn");
+    game.run("step 30");
+    game.run("tap spinWheelBtn");
+    Steps(game, trip, "wheel turning", 60);
+    game.run("step 400");
+    game.run("key back");
+    game.run("step 30");
+  }
   Timed(game, trip, "tap Play", "tap Canvas/homePanel/Play", 2);
   Steps(game, trip, "gallery", 30);
   // Every category once: the six of the first three rows, then the last one
@@ -151,8 +173,10 @@ Trip OneTrip(Game &game, bool first) {
     Steps(game, trip, "gallery", 10);
   }
   trip.rss_categories = game.rss_mb();
+  Scroll(game, trip, "gallery scrolling");
   Timed(game, trip, "tap a category", "tap " + kRows + "2/5", 2);
   Steps(game, trip, "category list", 10);
+  Scroll(game, trip, "category list scrolling");
   Timed(game, trip, "tap a toy", "tap " + kRows + "0/0", 2);
   // The loading overlay, then the play scene: its first frame is the first after the change.
   for (int i = 0; i < 8; ++i) Timed(game, trip, "into play", "step");
@@ -229,7 +253,8 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
       }
     }
     worst.push_back(w);
-    for (const char *screen : {"home", "gallery", "category list"}) {
+    for (const char *screen : {"home", "gallery", "category list", "gallery scrolling", "category list scrolling",
+                               "wheel turning"}) {
       std::vector<double> s;
       for (const Frame &f : trip.frames) {
         if (f.where == screen) s.push_back(f.all_ms);

@@ -10,7 +10,7 @@ using engine::sdl::IdleRate;
 using namespace std::chrono_literals;
 
 constexpr auto kBusy = std::chrono::nanoseconds(1'000'000'000LL / 60);
-constexpr auto kIdle = std::chrono::nanoseconds(1'000'000'000LL / 30);
+constexpr auto kIdle = std::chrono::nanoseconds(1'000'000'000LL / 10);
 
 // Frames every 1/60 s from t0 showing `activity`, until `until`; answers the time reached.
 IdleRate::Clock::time_point frames(IdleRate& rate, IdleRate::Clock::time_point from, std::chrono::milliseconds span,

@@ -24,6 +24,8 @@
 #include "app/identity.h"
 #include "platform/core/object.h"
 #include "platform/backend/sdl/ui_painter.h"
+#include "platform/core/collider.h"
+#include "platform/input/pointer_handler.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -593,6 +595,80 @@ TEST_F(SdlBackendTest, MousePressesOnlyWhileItsButtonIsHeld) {
   EXPECT_EQ(input.pointer_position(), glm::vec2(300.0f, 400.0f));
   push({mouse_button(SDL_MOUSEBUTTONUP, 300, 400)});
   EXPECT_FALSE(input.pointer_held());
+}
+
+// Circles its object about where it started: a decoration's animation.
+class Orbit : public engine::Component {
+ public:
+  void update() override {
+    if (++frame_ == 1) centre_ = object().local_position();
+    const float a = 0.05f * static_cast<float>(frame_);
+    object().set_local_position(centre_ + glm::vec3(0.3f * std::cos(a), 0.3f * std::sin(a), 0.0f));
+  }
+
+ private:
+  int frame_ = 0;
+  glm::vec3 centre_{0.0f};
+};
+
+// Presses the bubble in the moment a touch lands on it.
+class PressOnTouch : public engine::Component, public engine::PointerHandler {
+ public:
+  engine::SkinnedMeshRenderer* bubble = nullptr;
+  void on_touch_down() override { bubble->set_blend_shape_weight(0, 100.0f); }
+};
+
+// Left untouched while only a decoration moves, the scene goes idle, and the frames drawn at
+// the idle rate still show the decoration moving; the first touch ends the idle rate and its
+// press is in the pixels of the frame that took it.
+TEST_F(SdlBackendTest, AnIdleSceneKeepsItsDecorationsMovingAndDrawsTheFirstTouchAtOnce) {
+  build_toy();
+  bubble->object().add_component<engine::SphereCollider>(glm::vec3(0.0f), 1.0f);
+  bubble->object().add_component<PressOnTouch>().bubble = bubble;
+  engine::Object& sparkle = world.create_object("Sparkle");
+  sparkle.set_decoration(true);
+  sparkle.set_local_position({-1.3f, 1.8f, 0.0f});
+  sparkle.set_local_scale(glm::vec3(0.2f));
+  auto& ball = sparkle.add_component<engine::MeshRenderer>();
+  ball.mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 8, 12));
+  ball.materials = {std::make_shared<engine::Material>()};
+  ball.materials[0]->color = {0.58f, 0.84f, 1.0f, 1.0f};
+  sparkle.add_component<Orbit>();
+
+  // The backend's own rule (with a shorter quiet time), on a clock of the frames' steps.
+  engine::sdl::IdleRate rate({.quiet_after = std::chrono::milliseconds(500)});
+  engine::sdl::IdleRate::Clock::time_point now{};
+  auto note = [&] {
+    now += std::chrono::microseconds(16667);
+    rate.frame(now, backend.renderer().fingerprint().activity, input.pointer_held());
+  };
+  auto differing = [](const engine::Texture& a, const engine::Texture& b, glm::ivec2 lo, glm::ivec2 hi) {
+    int n = 0;
+    for (int y = lo.y; y < hi.y; ++y) {
+      for (int x = lo.x; x < hi.x; ++x) n += a.get_pixel(x, y) != b.get_pixel(x, y);
+    }
+    return n;
+  };
+  for (int i = 0; i < 40; ++i) {
+    frame();
+    note();
+  }
+  ASSERT_TRUE(rate.idle(now)) << "only the decoration moves, yet the scene never went idle";
+  const uint64_t drawn = backend.renderer().frames_drawn();
+  auto before = backend.renderer().capture();
+  frame();
+  note();
+  auto idle = backend.renderer().capture();
+  EXPECT_EQ(backend.renderer().frames_drawn(), drawn + 1) << "an idle frame was not drawn";
+  EXPECT_GT(differing(*before, *idle, {0, 0}, {kWidth, kHeight}), 0) << "the decoration froze";
+  EXPECT_TRUE(rate.idle(now));
+
+  push({mouse_button(SDL_MOUSEBUTTONDOWN, kWidth / 2, kHeight / 2)});
+  note();
+  EXPECT_FALSE(rate.idle(now)) << "the touch did not bring the full rate back";
+  auto touched = backend.renderer().capture();
+  const glm::ivec2 centre(kWidth / 2, kHeight / 2);
+  EXPECT_GT(differing(*idle, *touched, centre - 20, centre + 20), 200) << "the press is not in the touch's frame";
 }
 
 TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {

@@ -21,7 +21,10 @@ class IdleRate {
     // How long only decorations must have changed before the rate drops.
     Clock::duration quiet_after = std::chrono::seconds(3);
     int busy_hz = 60;
-    int idle_hz = 30;
+    // A sixth of the full rate: an untouched toy whose decorations move costs under a fifth of
+    // a played one (its frames cost about as much), and the decorations still turn at their own
+    // speed, in fewer steps.
+    int idle_hz = 10;
   };
 
   IdleRate() : IdleRate(Options{}) {}

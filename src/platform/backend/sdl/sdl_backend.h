@@ -14,7 +14,7 @@
 // scaled into it, showing more canvas on taller or wider windows (ScreenMapping). Window pixels are drawable pixels: on a high-density
 // display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame
 // cap keeps an idle window from spinning when the driver does not wait. Once only decorations
-// have moved for a few seconds the window draws at half the rate until the next touch or change
+// have moved for a few seconds the window draws at a sixth of the rate until the next touch or change
 // (IdleRate); an offscreen surface always draws every frame.
 //
 // Offscreen: SDL's "offscreen" video driver, which makes an EGL pbuffer context with no X server
