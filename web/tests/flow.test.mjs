@@ -161,6 +161,61 @@ describe("the game as a phone", { timeout: 600_000 }, () => {
   });
 });
 
+// The page's own services as the game uses them: its share sheet's "Save picture" is a download
+// and "Copy link" the clipboard; a press with vibration on buzzes the phone.
+describe("the browser's services", { timeout: 300_000 }, () => {
+  test("the picture downloads, the link reaches the clipboard, a press vibrates", async () => {
+    const server = await serve();
+    const profile = freshProfile("services");
+    const phone = await launchPhone(profile, { acceptDownloads: true, permissions: ["clipboard-read", "clipboard-write"] });
+    try {
+      const page = await openGame(phone, `${server.url}?drive`);
+      const touch = await Touch.on(page);
+      await ok(page, "step 2");
+      const share = async () => {
+        await touch.tap(page, await screenOf(page, "shareUs"));
+        await ok(page, "wait 1");
+      };
+
+      await share();
+      const sheets = (await ok(page, "shares")).shares;
+      assert.equal(sheets.length, 1);
+      assert.ok(sheets[0].targets.includes("save-picture") && sheets[0].targets.includes("copy-link"), sheets[0].targets);
+      const download = page.waitForEvent("download");
+      await ok(page, "share reply shared save-picture");
+      const file = await download;
+      assert.equal(file.suggestedFilename(), "screenshot.png");
+      const bytes = fs.readFileSync(await file.path());
+      assert.deepEqual([...bytes.subarray(1, 4)], [0x50, 0x4e, 0x47], "a PNG picture");
+      assert.ok(bytes.length > 10_000, `the menu's picture, not an empty one: ${bytes.length} bytes`);
+
+      await share();
+      await ok(page, "share reply shared copy-link");
+      await ok(page, "step");
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      assert.match(copied, /^https:\/\/\S+com\.wendlemoor\.poptoy$/);
+
+      await ok(page, "prefs set IsVibrationOn int 1");
+      await settle(page);
+      await page.goto(`${server.url}?drive&keep&scene=Main&category=2&model=0`);
+      await waitForDrive(page);
+      // The toys come in the background package: the scene waits for it behind its overlay.
+      await until(page, "the toy on the table", async () => (await drive(page, "find Model")).ok, 60);
+      await ok(page, "wait 1.6");
+      await ok(page, "haptics");
+      const [bubble] = await sideBubbles(page);
+      await touch.tap(page, await screenOf(page, bubble.path));
+      const pulses = (await ok(page, "haptics")).pulses;
+      assert.equal(pulses.length, 1, JSON.stringify(pulses));
+      assert.equal(pulses[0].vibrated, true, "the browser took the vibration");
+    } finally {
+      await phone.close();
+      await server.stop();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+});
+
 describe("a player's page", { timeout: 300_000 }, () => {
   test("has no automation and plays on its own frame loop", async () => {
     const server = await serve();
