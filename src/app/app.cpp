@@ -241,9 +241,12 @@ bool App::start() {
     }
   }
 
+#ifndef __EMSCRIPTEN__
+  // (A page's clipboard is the browser's, given above.)
   if (sdl_ && options_.backend == Options::Backend::Window) {
     services_->local_share()->set_clipboard([this](const std::string& text) { return sdl_->set_clipboard_text(text); });
   }
+#endif
   make_share_sheet_view();
   make_ad_view();
   AddSaveNotice(w);
