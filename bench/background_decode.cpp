@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/identity.h"
 #include "platform/core/background.h"
 #include "platform/render/resources.h"
 #include "platform/render/texture.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> category_pictures() {
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(engine::Resources::default_root() / "Images" / "0")) {
+  for (const auto& e : fs::directory_iterator(GameAssets() / "Images" / "0")) {
     if (e.path().extension() == ".png") files.push_back(e.path());
   }
   return files;

@@ -38,6 +38,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/identity.h"
 #include "platform/backend/sdl/idle_rate.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/object.h"
@@ -57,7 +58,7 @@ constexpr double kStep = 1.0 / 60.0;
 std::pair<int, int> LargestToy() {
   std::pair<int, int> best{0, 0};
   uintmax_t best_size = 0;
-  const fs::path root = engine::Resources::default_root() / "Prefabs";
+  const fs::path root = GameAssets() / "Prefabs";
   for (int c = 0; c < GlobalValues::kCategoryCount; ++c) {
     for (int m = 0; m < GlobalValues::totalModels[c]; ++m) {
       std::error_code ec;

@@ -32,8 +32,7 @@ Services::Services(engine::World& world, ServiceOptions options)
   w.provide<engine::PrefStore>(prefs_.get());
   GlobalValues::UsePrefs(prefs_.get());
 
-  resources_ = options.assets.empty() ? std::make_unique<engine::Resources>(log)
-                                      : std::make_unique<engine::Resources>(log, options.assets);
+  resources_ = std::make_unique<engine::Resources>(log, options.assets.empty() ? GameAssets() : options.assets);
   resources_->set_prefetch(options.prefetch_pictures);
   log.debug("assets: " + resources_->root().string());
   w.provide<engine::Resources>(resources_.get());

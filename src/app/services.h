@@ -53,7 +53,7 @@ class LocalAdNetwork;
 struct ServiceOptions {
   // The persistent data folder (made already): the store, the analytics file, screenshots.
   std::filesystem::path data_dir;
-  // The generated assets; empty: the installed or built ones (Resources::default_root).
+  // The generated assets; empty: the game's own (GameAssets in app/identity.h).
   std::filesystem::path assets;
   // Who the game is; the game's own identity unless a test says otherwise.
   engine::AppInfo identity;

@@ -23,8 +23,8 @@ class Object;
 struct SaveOptions {
   // The root's default colors, written as its extras "colors" (nullptr: the extras as they are).
   const std::vector<glm::vec4>* colors = nullptr;
-  // Written into the file's asset description.
-  std::string generator = "Poptoy";
+  // Written into the file's asset description: the tool that wrote it names itself.
+  std::string generator;
 };
 
 bool save_model(const Object& root, std::vector<unsigned char>& bytes, const SaveOptions& options,

@@ -6,21 +6,17 @@
 #include "platform/render/model_loader.h"
 #include "platform/render/sprite.h"
 
-#ifndef POPTOY_ASSET_DIR
-#define POPTOY_ASSET_DIR "assets"
-#endif
-
 namespace engine {
 
-std::filesystem::path Resources::default_root() {
-  if (const char* env = std::getenv("POPTOY_ASSETS"); env && *env) return env;
+std::filesystem::path Resources::find_root(const char* env_var, const std::filesystem::path& built) {
+  if (const char* env = std::getenv(env_var); env && *env) return env;
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
     const std::filesystem::path beside = exe.parent_path() / "assets";
     if (std::filesystem::is_directory(beside, ec)) return beside;
   }
-  return POPTOY_ASSET_DIR;
+  return built;
 }
 
 std::optional<std::filesystem::path> Resources::resolve(std::string_view resource, std::string_view extension) const {

@@ -1,10 +1,10 @@
 // Assets by resource path. "Prefabs/4/12" resolves to <root>/Prefabs/4/12.glb and "Images/0/3"
-// to <root>/Images/0/3.png. The root is the POPTOY_ASSETS environment variable when set, else an
-// "assets" folder beside the executable, else the folder the build generated (POPTOY_ASSET_DIR).
-// Sprites are cached by path, so a picture is read once per run. A path that resolves to no file
-// logs one line and gives an empty result.
+// to <root>/Images/0/3.png. The application names the root, usually through find_root(): its
+// environment variable when set, else an "assets" folder beside the executable, else the folder
+// its build generated. Sprites are cached by path, so a picture is read once per run. A path that
+// resolves to no file logs one line and gives an empty result.
 //
-//   engine::Resources res(world.log());               // root found as above
+//   engine::Resources res(world.log(), engine::Resources::find_root("GAME_ASSETS", built_dir));
 //   std::shared_ptr<engine::Sprite> pic = res.sprite("Images/0/3");
 //   engine::Object* model = res.model(world, "Prefabs/4/12", nullptr);
 //   world.provide(&res);                               // so components find it
@@ -26,11 +26,11 @@ struct Sprite;
 
 class Resources {
  public:
-  explicit Resources(Log& log) : Resources(log, default_root()) {}
   Resources(Log& log, std::filesystem::path root) : log_(&log), root_(std::move(root)) {}
 
-  // The root by the rules above.
-  static std::filesystem::path default_root();
+  // The root by the rules above: the environment variable `env_var` when set and not empty,
+  // else "assets" beside the executable, else `built`.
+  static std::filesystem::path find_root(const char* env_var, const std::filesystem::path& built);
   const std::filesystem::path& root() const { return root_; }
 
   // The file of a resource with the given extension (".glb", ".png"), if it exists.
