@@ -9,7 +9,8 @@ nothing, and that the sanitizers say nothing.
 The actions: the network's fill on or off, its load latency, later shows failing or not, the
 shop opened and its video offer tapped, the video on screen finished or closed, the back key,
 time passing, and now and then a restart on the same data folder. After each action the stored
-balance must be what the finished videos paid; `ads finish` and `ads close` must answer an error
+balance must be what the finished videos paid, once each (a video ended by `ads finish`, or
+played to its end; one closed before its end pays nothing); `ads finish` and `ads close` must answer an error
 when no video is on screen. The figures go to standard output; the exit status is 1 on any fault.
 """
 
@@ -79,6 +80,7 @@ def main():
     game = Game(args.binary, data, stderr_path)
     game.run("step")
     expected = coins(game)
+    credited = True  # whether the video on screen has paid (none is on screen yet)
     try:
         for n in range(args.actions):
             roll = rng.random()
@@ -96,19 +98,24 @@ def main():
                     game.run("wait 0.4")
                 tapped = game.run("tap WatchAd")
                 game.run("step 2")
-                if game.run("ads status")["rewarded"]["state"] == "showing":
+                if not on_screen and game.run("ads status")["rewarded"]["state"] == "showing":
                     counts["shown"] += 1
+                    credited = False
                 elif tapped["ok"]:
                     counts["refused"] += 1
             elif roll < 0.80:
                 # The video on screen ends: watched to its end (it pays) or closed (it does not).
+                # `ads finish` ends the video earning its reward (unless it played to its end and
+                # earned it already); `ads close` ends it with whatever it earned.
                 verb = "finish" if roll < 0.66 else "close"
                 answer = game.run("ads " + verb)
                 if answer["ok"] != on_screen:
                     fault(f"action {n}: ads {verb} answered {answer} with a video {'' if on_screen else 'not '}on screen")
                 if answer["ok"]:
-                    expected += 20 if verb == "finish" else 0
-                    counts["finished" if verb == "finish" else "closed"] += 1
+                    if verb == "finish" and not credited:
+                        expected += 20
+                        credited = True
+                    counts["finished" if credited else "closed"] += 1
             elif roll < 0.86:
                 game.run("key back")
             elif roll < 0.98:
@@ -121,6 +128,12 @@ def main():
                 game.run("step")
                 counts["restarts"] += 1
             game.run("step 3")
+            # A video that plays to its end earns its reward then, once.
+            if game.run("ads status")["rewarded"]["state"] == "showing" and not credited:
+                status_text = game.run("find AdCanvas/FullScreen/Status").get("object", {}).get("text", "")
+                if status_text.endswith("Reward earned!"):
+                    expected += 20
+                    credited = True
             now = coins(game)
             if now != expected:
                 fault(f"action {n}: {now} coins stored, the finished videos make it {expected}")
