@@ -25,9 +25,7 @@ bool Bubble::SideInPlay() const { return gameController && side == gameControlle
 
 bool Bubble::CanPop() const { return gameController && gameController->canPop; }
 
-bool Bubble::ControlSelected() const {
-  return world().service<engine::InputSystem>()->control_selected();
-}
+bool Bubble::ControlSelected() const { return world().service<engine::InputSystem>()->control_selected(); }
 
 void Bubble::Press() {
   bool soft = Catalog::PlaysSoftSound(GlobalValues::currentCategory);
