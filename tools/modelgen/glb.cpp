@@ -117,6 +117,8 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
     bm.name = "Bubble" + std::to_string(g);
     bm.primitives.push_back(engine::GltfBuffers::primitive(bubble, g));
     bm.weights = {0.0};
+    // Every bubble of the group has the same touch sphere: written once, on their mesh.
+    bm.extras = tinygltf::Value(bubble_extras);
     m.meshes.push_back(bm);
     tinygltf::Mesh rm;
     rm.name = "Ring" + std::to_string(g);
@@ -137,7 +139,6 @@ bool write_glb(const ToyModel& toy, std::vector<unsigned char>& bytes, std::stri
       node.mesh = bubble_mesh;
       node.translation = {tidy(b.centre.x), tidy(b.centre.y), tidy(b.centre.z)};
       node.children.push_back(ring_index);
-      node.extras = tinygltf::Value(bubble_extras);
       m.nodes.push_back(node);
       m.nodes[group_index].children.push_back(static_cast<int>(m.nodes.size()) - 1);
     }

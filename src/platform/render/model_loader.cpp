@@ -478,8 +478,14 @@ void Loader::build(int node_index, Object& object) {
 
   const nlohmann::json extras = to_json(node.extras);
   if (!extras.is_null()) object.add_component<NodeExtras>().json = extras.dump();
-  if (extras.is_object() && extras.contains("collider")) {
-    const nlohmann::json& c = extras["collider"];
+  // The node's own collider, or else its mesh's (one for every node that shows the mesh).
+  nlohmann::json mesh_extras;
+  if (node.mesh >= 0 && !(extras.is_object() && extras.contains("collider"))) {
+    mesh_extras = to_json(model_.meshes[static_cast<size_t>(node.mesh)].extras);
+  }
+  const nlohmann::json& holder = mesh_extras.is_object() && mesh_extras.contains("collider") ? mesh_extras : extras;
+  if (holder.is_object() && holder.contains("collider")) {
+    const nlohmann::json& c = holder["collider"];
     glm::vec3 center = mesh ? mesh->bounds.center() : glm::vec3(0.0f);
     float radius = 0.5f;
     if (mesh) {

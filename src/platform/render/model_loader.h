@@ -6,7 +6,8 @@
 // mesh's `weights` give its weight, 0..1 in the file, 0..100 on the renderer). Vertex arrays may
 // be float or quantized 8- and 16-bit integers (KHR_mesh_quantization). Node extras are kept on
 // the object as a NodeExtras component; extras "collider": {"center": [x,y,z], "radius": r} add
-// a SphereCollider (a missing field comes from the mesh bounds). Meshes and materials used by
+// a SphereCollider (a missing field comes from the mesh bounds); a node without one takes its
+// mesh's extras "collider", so that the bubbles of a toy share one. Meshes and materials used by
 // several nodes are shared; a primitive without a material gets the shared stand-in named
 // "Default". A file that is missing or malformed logs one error line and yields no object.
 // model_writer.h writes trees back.

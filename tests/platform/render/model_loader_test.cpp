@@ -193,6 +193,29 @@ TEST_F(ModelLoader, AToyComesBackAsATreeWithSlotsABlendShapeAColliderAndExtras) 
   EXPECT_NEAR(collider->radius, 0.4f, 1e-6f);
 }
 
+TEST_F(ModelLoader, ANodeWithoutAColliderTakesItsMeshs) {
+  tinygltf::Model m = SmallToy();
+  tinygltf::Value::Object collider;
+  collider["radius"] = tinygltf::Value(0.25);
+  tinygltf::Value::Object extras;
+  extras["collider"] = tinygltf::Value(collider);
+  m.meshes[1].extras = tinygltf::Value(extras);
+  tinygltf::Node twin = m.nodes[1];
+  twin.extras = tinygltf::Value();
+  m.nodes.push_back(twin);
+  m.nodes[0].children.push_back(2);
+  engine::Object* toy = engine::load_model(world, write(m, "shared.glb"), nullptr);
+  ASSERT_NE(toy, nullptr);
+  ASSERT_EQ(toy->child_count(), 2u);
+  const auto* own = toy->child(0)->get_component<engine::SphereCollider>();
+  const auto* shared = toy->child(1)->get_component<engine::SphereCollider>();
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(shared, nullptr) << "the mesh's collider stands for the node without one";
+  EXPECT_NEAR(own->radius, 0.4f, 1e-6f) << "a node's own collider comes first";
+  EXPECT_NEAR(shared->radius, 0.25f, 1e-6f);
+  EXPECT_EQ(toy->get_component<engine::SphereCollider>(), nullptr) << "the base's mesh has none";
+}
+
 TEST_F(ModelLoader, QuantizedVertexArraysReadBackAsTheirValues) {
   // The toy's triangle stored in each integer form the format allows, each element padded to
   // four bytes; the third vertex holds each type's extremes.
