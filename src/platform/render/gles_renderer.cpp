@@ -99,6 +99,7 @@ void GlesRenderer::submit() {
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  overlay_pass_.allow_parts(!multisampled);
   if (!partial || damage.max.x > damage.min.x) {
     const ClipRect* only = partial ? &damage : nullptr;
     if (!covered) draw_scene(only);

@@ -92,6 +92,62 @@ uint32_t rgba8(glm::vec4 c) {
   return static_cast<uint32_t>(b.r) | static_cast<uint32_t>(b.g) << 8 | static_cast<uint32_t>(b.b) << 16 | 255u << 24;
 }
 
+// Where `q` paints every pixel opaquely (its color and alpha replace what is under it), within
+// `clip`: up to two rectangles of whole window pixels (the wide and the tall band of a rounded
+// box), written to `out`; how many. Only upright flat colors of full alpha, with no cut, count.
+int opaque_interior(const Quad2D& q, const ClipRect* clip, glm::ivec4 (&out)[2]) {
+  if (q.texture || q.alpha_mask || q.color.a < 1.0f || q.cut_x < q.half_size.x) return 0;
+  if (q.outline_width > 0.0f && q.outline_color.a < 1.0f) return 0;
+  const auto& c = q.corners;
+  const bool upright = c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y;
+  if (!upright || q.half_size.x <= 0.0f || q.half_size.y <= 0.0f) return 0;
+  // The shape's own units per window pixel, and the widest its smoothing of the edge may be
+  // (fwidth of the distance: both axes' steps).
+  const float per_px = 2.0f * q.half_size.x / std::max(std::abs(c[1].x - c[0].x), 1e-3f);
+  const float aa = 3.0f * per_px;
+  glm::vec2 bands[2][2];  // own units: min and max corner of each band
+  int n = 0;
+  if (q.radius < 0.0f) {
+    bands[n][0] = -q.half_size;
+    bands[n][1] = q.half_size;
+    ++n;
+  } else {
+    // Inside by this much the distance field is past its smoothing and past any outline's band.
+    const float m = std::max(0.5f * std::max(q.softness, aa), q.outline_width + 0.5f * aa) + per_px;
+    const glm::vec2 s = q.shape_half_size;
+    const float r = q.radius;
+    bands[n][0] = {-(s.x - m), -(s.y - r - m)};
+    bands[n][1] = {s.x - m, s.y - r - m};
+    ++n;
+    if (r > 0.0f) {
+      bands[n][0] = {-(s.x - r - m), -(s.y - m)};
+      bands[n][1] = {s.x - r - m, s.y - m};
+      ++n;
+    }
+  }
+  int made = 0;
+  for (int b = 0; b < n; ++b) {
+    if (bands[b][1].x <= bands[b][0].x || bands[b][1].y <= bands[b][0].y) continue;
+    // Own units to window pixels along the quad's own axes.
+    auto to_window = [&](glm::vec2 l) {
+      return c[0] + (l.x + q.half_size.x) / (2.0f * q.half_size.x) * (c[1] - c[0]) +
+             (l.y + q.half_size.y) / (2.0f * q.half_size.y) * (c[3] - c[0]);
+    };
+    const glm::vec2 a = to_window(bands[b][0]), z = to_window(bands[b][1]);
+    glm::ivec2 lo(glm::ceil(glm::min(a, z))), hi(glm::floor(glm::max(a, z)));
+    if (clip) {
+      lo = glm::max(lo, clip->min);
+      hi = glm::min(hi, clip->max);
+    }
+    if (hi.x > lo.x && hi.y > lo.y) out[made++] = glm::ivec4(lo, hi);
+  }
+  return made;
+}
+
+int64_t area_of(glm::ivec4 r) {
+  return r.z > r.x && r.w > r.y ? static_cast<int64_t>(r.z - r.x) * (r.w - r.y) : 0;
+}
+
 // Sets the scissor to `clip` within `only` (either may be absent), in window pixels from the
 // top-left; off when neither is given.
 void set_scissor(glm::ivec2 window, const ClipRect* clip, const ClipRect* only) {
@@ -183,6 +239,43 @@ void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
     // A pixel more on each side: the rasterizer's edge rules and the shapes' smoothing.
     boxes_[i] = hi.x > lo.x && hi.y > lo.y ? glm::vec4(glm::floor(lo) - 1.0f, glm::ceil(hi) + 1.0f) : glm::vec4(0.0f);
   }
+  covers_.clear();
+  for (size_t i = 0; i < quads.size(); ++i) {
+    glm::ivec4 rects[2];
+    const int n = opaque_interior(quads[i], list.clip_of(i), rects);
+    for (int k = 0; k < n; ++k) covers_.push_back({i, rects[k]});
+  }
+}
+
+int OverlayPass::visible_parts(glm::ivec4 area, long after, std::array<glm::ivec4, 4>& out) const {
+  out[0] = area;
+  const int64_t whole = area_of(area);
+  if (whole == 0) return 0;
+  // The cover that hides most of it; a part worth less than an eighth is not worth more draws.
+  glm::ivec4 best(0);
+  int64_t best_area = whole / 8;
+  for (const Cover& c : covers_) {
+    if (static_cast<long>(c.quad) <= after) continue;
+    const glm::ivec4 hit(glm::max(glm::ivec2(area), glm::ivec2(c.rect)), glm::min(glm::ivec2(area.z, area.w), glm::ivec2(c.rect.z, c.rect.w)));
+    const int64_t a = area_of(hit);
+    if (a > best_area) {
+      best_area = a;
+      best = hit;
+    }
+  }
+  if (area_of(best) == 0) return 1;
+  if (best_area == whole) return 0;
+  if (!parts_allowed_) return 1;
+  // What is left around it: the bands above and below it, and the pieces left and right of it.
+  int n = 0;
+  const glm::ivec4 around[4] = {{area.x, area.y, area.z, best.y},
+                                {area.x, best.w, area.z, area.w},
+                                {area.x, best.y, best.x, best.w},
+                                {best.z, best.y, area.z, best.w}};
+  for (const glm::ivec4& r : around) {
+    if (area_of(r) > 0) out[static_cast<size_t>(n++)] = r;
+  }
+  return n;
 }
 
 ClipRect OverlayPass::damage() const {
@@ -236,12 +329,27 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   // The same state as the quads over it, blending included: a software rasterizer builds a
   // variant of the program for every other state.
   set_blended_state(window, program);
-  set_scissor(window, nullptr, only);
   glBindTexture(GL_TEXTURE_2D, backdrop_texture_);
   glBindVertexArray(backdrop_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
   glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  // Only where no quad over it paints opaquely.
+  glm::ivec4 area(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
+  if (only) area = glm::ivec4(glm::max(glm::ivec2(area), only->min), glm::min(glm::ivec2(area.z, area.w), only->max));
+  std::array<glm::ivec4, 4> parts;
+  const int n = visible_parts(area, -1, parts);
+  for (int k = 0; k < n; ++k) {
+    if (n == 1 && parts[0] == area) {
+      set_scissor(window, nullptr, only);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      const glm::ivec4& r = parts[static_cast<size_t>(k)];
+      glScissor(r.x, window.y - r.w, r.z - r.x, r.w - r.y);
+    }
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  }
+  // The 3D view drawn next keeps to `only` alone.
+  set_scissor(window, nullptr, only);
   glBindVertexArray(0);
 }
 
@@ -292,12 +400,39 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
   }
   // Consecutive quads with the same texture and clip go in one draw; what a covering quad hides
   // is not drawn at all (a full-screen panel over the screen it opens from).
+  // Under a quad that paints opaquely a quad before it is drawn only around it (the scissor
+  // keeps it out), or not at all: the one over it replaces every pixel there anyway.
   size_t start = static_cast<size_t>(std::max(covering_quad(list, window), 0L));
+  parts_.resize(quads.size());
+  part_count_.resize(quads.size());
+  whole_.resize(quads.size());
+  for (size_t i = start; i < quads.size(); ++i) {
+    auto cut = [](glm::ivec4 r, glm::ivec2 lo, glm::ivec2 hi) {
+      return glm::ivec4(glm::max(glm::ivec2(r), lo), glm::min(glm::ivec2(r.z, r.w), hi));
+    };
+    glm::ivec4 area(boxes_[i]);
+    if (const ClipRect* c = list.clip_of(i)) area = cut(area, c->min, c->max);
+    if (only) area = cut(area, only->min, only->max);
+    part_count_[i] = visible_parts(area, static_cast<long>(i), parts_[i]);
+    whole_[i] = part_count_[i] == 1 && parts_[i][0] == area;
+  }
   while (start < quads.size()) {
     const Texture* tex = quads[start].texture;
     const ClipRect* clip = list.clip_of(start);
+    if (!whole_[start]) {
+      if (part_count_[start] > 0) glBindTexture(GL_TEXTURE_2D, tex ? gpu.texture(*tex) : white_texture_);
+      for (int k = 0; k < part_count_[start]; ++k) {
+        const glm::ivec4& r = parts_[start][static_cast<size_t>(k)];
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, window.y - r.w, r.z - r.x, r.w - r.y);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
+        ++stats.draw_calls;
+      }
+      ++start;
+      continue;
+    }
     size_t end = start + 1;
-    while (end < quads.size() && quads[end].texture == tex && list.clip_of(end) == clip) ++end;
+    while (end < quads.size() && quads[end].texture == tex && list.clip_of(end) == clip && whole_[end]) ++end;
     glBindTexture(GL_TEXTURE_2D, tex ? gpu.texture(*tex) : white_texture_);
     set_scissor(window, clip, only);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,

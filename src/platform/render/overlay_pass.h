@@ -13,6 +13,7 @@
 //   overlay.draw(list, window, programs.overlay(), gpu, stats);
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,13 @@ class OverlayPass {
   // from `top` to `bottom`, opaque; with `only`, only inside that rectangle.
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
                      const OverlayProgram& program, const ClipRect* only = nullptr);
+  // The parts of `area` (window pixels, top-left origin: min x, min y, max x, max y) that no quad
+  // after quad `after` (-1: any quad) paints over opaquely, into `out`; how many (0 when all of
+  // it is covered). `area` itself when no quad covers enough of it to be worth drawing in parts.
+  int visible_parts(glm::ivec4 area, long after, std::array<glm::ivec4, 4>& out) const;
+  // Whether a quad may be drawn in parts around what covers it (a multisampled frame draws the
+  // rows where two parts meet twice on llvmpipe: there only wholly covered quads are left out).
+  void allow_parts(bool allow) { parts_allowed_ = allow; }
   // Forgets the last draw's quads: the next damage() is the whole frame.
   void forget_drawn() { drawn_valid_ = false; }
 
@@ -77,6 +85,18 @@ class OverlayPass {
   std::vector<uint64_t> prints_, drawn_prints_;
   std::vector<glm::vec4> boxes_, drawn_boxes_;
   bool drawn_valid_ = false;
+  // Where quads of the frame built paint opaquely (window pixels, top-left origin), each with
+  // the index of its quad: what is drawn before them there never shows.
+  struct Cover {
+    size_t quad;
+    glm::ivec4 rect;
+  };
+  std::vector<Cover> covers_;
+  bool parts_allowed_ = true;
+  // Per quad, while drawing: the parts of it that show, how many, and whether that is all of it.
+  std::vector<std::array<glm::ivec4, 4>> parts_;
+  std::vector<int> part_count_;
+  std::vector<uint8_t> whole_;
 };
 
 }  // namespace engine
