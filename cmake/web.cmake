@@ -25,6 +25,9 @@ endfunction()
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-lambda-capture
                     -Wno-dollar-in-identifier-extension -fexceptions)
 add_link_options(-fexceptions)
+# Link-time optimization over the game's and the engine's code: 30 KB less of the first download.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # The C++ library's missing pieces (<coroutine>, bit_cast, floating-point charconv) before
 # its own headers, for every unit.
