@@ -14,6 +14,7 @@
 
 #include "support/game_process.h"
 #include "support/local_http_server.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ class GalleryApp : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = fs::temp_directory_path() / ("poptoy-gallery-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestDir("gallery");
     shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
     game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen"}, dir);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/game_process.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -21,10 +22,7 @@ class HomeScene : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = fs::temp_directory_path() / ("poptoy-home-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestDir("home");
     shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
   }

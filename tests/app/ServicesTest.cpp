@@ -13,6 +13,7 @@
 
 #include "app/services.h"
 #include "state/GlobalValues.h"
+#include "support/scratch_dir.h"
 #include "support/test_services.h"
 
 namespace {
@@ -53,9 +54,7 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
     world.log().set_echo(false);
-    dir = fs::temp_directory_path() / ("poptoy-services-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    dir = FreshTestDir("services");
   }
   ~ServicesTest() override {
     std::error_code ec;

@@ -60,6 +60,7 @@
 #include "platform/services/share_sheet.h"
 #include "scenes/Scenes.h"
 #include "state/GlobalValues.h"
+#include "support/scratch_dir.h"
 #include "support/test_services.h"
 
 namespace play_test {
@@ -121,9 +122,7 @@ class PlayWorld : public ::testing::Test {
 
   // The test's scratch folder with the sounds and an empty data folder.
   static fs::path MakeScratch() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '-');  // parameterized names hold a slash
-    const fs::path scratch = fs::temp_directory_path() / ("poptoy-play-" + std::to_string(::getpid()) + "-" + test);
+    const fs::path scratch = FreshTestDir("play");
     fs::create_directories(scratch / "Sounds");
     fs::create_directories(scratch / "data");
     for (int i = 0; i < 8; ++i) write_wav(scratch / "Sounds" / ("pop" + std::to_string(i) + ".wav"), kPopSeconds);
