@@ -26,24 +26,19 @@ namespace engine::sdl {
 
 namespace {
 
+// Every call the device makes, once: the table's fields, and how each build fills them.
+#define POPTOY_MIXER_CALLS(X)                                                                   \
+  X(OpenAudioDevice) X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) \
+  X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW)
+
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
 // and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music and
 // the longer effects. The WAV clips we hand it as samples.
 struct Mixer {
-  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
-  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_MasterVolume) MasterVolume = nullptr;
-  decltype(&Mix_ChannelFinished) ChannelFinished = nullptr;
-  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+#define POPTOY_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  POPTOY_MIXER_CALLS(POPTOY_MIXER_FIELD)
+#undef POPTOY_MIXER_FIELD
   std::string error;  // why there is none; empty when it is loaded
 };
 
@@ -52,35 +47,15 @@ const Mixer& load_mixer() {
     Mixer m;
 #ifdef __EMSCRIPTEN__
     // The page links the mixer in (it has no shared libraries), with the Ogg Vorbis decoder only.
-    m.OpenAudioDevice = &Mix_OpenAudioDevice;
-    m.QuerySpec = &Mix_QuerySpec;
-    m.AllocateChannels = &Mix_AllocateChannels;
-    m.MasterVolume = &Mix_MasterVolume;
-    m.ChannelFinished = &Mix_ChannelFinished;
-    m.SetPostMix = &Mix_SetPostMix;
-    m.HaltChannel = &Mix_HaltChannel;
-    m.CloseAudio = &Mix_CloseAudio;
-    m.Volume = &Mix_Volume;
-    m.PlayChannel = &Mix_PlayChannel;
-    m.QuickLoad_RAW = &Mix_QuickLoad_RAW;
-    m.FreeChunk = &Mix_FreeChunk;
-    m.LoadWAV_RW = &Mix_LoadWAV_RW;
+#define POPTOY_MIXER_LINK(name) m.name = &Mix_##name;
+    POPTOY_MIXER_CALLS(POPTOY_MIXER_LINK)
+#undef POPTOY_MIXER_LINK
     return m;
 #endif
     SharedLibrary lib("libSDL2_mixer-2.0.so.0");
-    lib.take(m.OpenAudioDevice, "Mix_OpenAudioDevice");
-    lib.take(m.QuerySpec, "Mix_QuerySpec");
-    lib.take(m.AllocateChannels, "Mix_AllocateChannels");
-    lib.take(m.MasterVolume, "Mix_MasterVolume");
-    lib.take(m.ChannelFinished, "Mix_ChannelFinished");
-    lib.take(m.SetPostMix, "Mix_SetPostMix");
-    lib.take(m.HaltChannel, "Mix_HaltChannel");
-    lib.take(m.CloseAudio, "Mix_CloseAudio");
-    lib.take(m.Volume, "Mix_Volume");
-    lib.take(m.PlayChannel, "Mix_PlayChannel");
-    lib.take(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
-    lib.take(m.FreeChunk, "Mix_FreeChunk");
-    lib.take(m.LoadWAV_RW, "Mix_LoadWAV_RW");
+#define POPTOY_MIXER_TAKE(name) lib.take(m.name, "Mix_" #name);
+    POPTOY_MIXER_CALLS(POPTOY_MIXER_TAKE)
+#undef POPTOY_MIXER_TAKE
     m.error = lib.error();
     return m;
   }();
