@@ -81,17 +81,27 @@ Object& World::create_object(std::string name) {
   return *roots_.back();
 }
 
-Object* World::find(std::string_view name) const {
+template <class Visit>
+void World::breadth_first(Visit&& visit) const {
   std::deque<const Object*> queue;
   for (const auto& r : roots_) queue.push_back(r.get());
   while (!queue.empty()) {
     const Object* o = queue.front();
     queue.pop_front();
     if (o->destroying_) continue;
-    if (o->name() == name) return const_cast<Object*>(o);
+    if (visit(const_cast<Object*>(o))) return;
     for (const auto& c : o->children()) queue.push_back(c.get());
   }
-  return nullptr;
+}
+
+Object* World::find(std::string_view name) const {
+  Object* found = nullptr;
+  breadth_first([&](Object* o) {
+    if (o->name() != name) return false;
+    found = o;
+    return true;
+  });
+  return found;
 }
 
 Object* World::find_path(std::string_view path) const {
@@ -153,15 +163,10 @@ Object* World::tagged_at_depth(const Object& o, std::string_view tag, int depth,
 
 std::vector<Object*> World::find_all_with_tag(std::string_view tag) const {
   std::vector<Object*> out;
-  std::deque<const Object*> queue;
-  for (const auto& r : roots_) queue.push_back(r.get());
-  while (!queue.empty()) {
-    const Object* o = queue.front();
-    queue.pop_front();
-    if (o->destroying_) continue;
-    if (o->tag() == tag) out.push_back(const_cast<Object*>(o));
-    for (const auto& c : o->children()) queue.push_back(c.get());
-  }
+  breadth_first([&](Object* o) {
+    if (o->tag() == tag) out.push_back(o);
+    return false;
+  });
   return out;
 }
 

@@ -185,6 +185,9 @@ class World {
   friend class Component;
 
   static Object* tagged_at_depth(const Object& o, std::string_view tag, int depth, bool& deeper);
+  // Every live object breadth-first over the roots until `visit` returns true.
+  template <class Visit>
+  void breadth_first(Visit&& visit) const;
   void on_component_attached(Component& c);
   void wake(Component& c);
   void activate_tree(Object& o);
