@@ -390,7 +390,7 @@ int App::run() {
     // command runs them, as on the desktop.
     auto drive = std::make_unique<engine::Drive>(*world_, host);
     wire_drive(*drive);
-    engine::web::offer_drive(std::move(drive));
+    engine::web::offer_drive(std::move(drive), "poptoyDrive");
 #else
     engine::Drive drive(*world_, host);
     wire_drive(drive);

@@ -4,10 +4,13 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/data_dir.h"
 #include "app/options.h"
+#include "platform/core/background.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "state/GlobalValues.h"
 
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   Options opt = *parsed;
+  // POPTOY_THREADS=0 runs the background work in the frame loop, as the browser build does.
+  if (const char* threads = std::getenv("POPTOY_THREADS"); threads && std::strcmp(threads, "0") == 0) {
+    engine::set_threads_enabled(false);
+  }
   if (opt.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

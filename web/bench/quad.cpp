@@ -1,8 +1,8 @@
 // The browser benchmark's yardstick: what any game on SDL and WebGL 2 does in a page. It opens
 // SDL's canvas at the device's pixel ratio, makes a WebGL 2 context, compiles one program, uploads
 // a small picture and draws it as a textured quad at every animation frame. The page marks its
-// first drawn frame ("poptoy-first-frame") and keeps each frame's CPU time in
-// poptoyFrameTimes, as the game's page does, so the two are measured the same way.
+// first drawn frame ("engine-first-frame") and keeps each frame's CPU time in
+// engineFrameTimes, as the game's page does, so the two are measured the same way.
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <emscripten.h>
@@ -12,11 +12,11 @@
 
 // As the game's page keeps them (platform/backend/web/page_hooks.cpp).
 EM_JS(void, note_frame, (double cpu_ms, int frames), {
-  const times = globalThis.poptoyFrameTimes || (globalThis.poptoyFrameTimes = []);
+  const times = globalThis.engineFrameTimes || (globalThis.engineFrameTimes = []);
   times.push(cpu_ms);
   if (times.length > 4000) times.splice(0, times.length - 4000);
-  globalThis.poptoyFramesDrawn = frames;
-  if (frames === 1) performance.mark("poptoy-first-frame");
+  globalThis.engineFramesDrawn = frames;
+  if (frames === 1) performance.mark("engine-first-frame");
 });
 
 namespace {

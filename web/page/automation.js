@@ -26,10 +26,10 @@
 
   // Once the menu is drawn and the rest of the assets are in: the worker's own download then
   // finds every file in the browser's cache and fetches nothing twice.
-  addEventListener('poptoyfirstframe', function () {
+  addEventListener('enginefirstframe', function () {
     if (!('serviceWorker' in navigator)) return;
     (function register() {
-      if (!Module.poptoyAssetsReady) return setTimeout(register, 250);
+      if (!Module.engineAssetsReady) return setTimeout(register, 250);
       navigator.serviceWorker.register('sw.js').catch(function (e) {
         // Plain http from another machine is no secure context: the game plays, but not offline.
         console.warn('poptoy: no offline copy: ' + e);

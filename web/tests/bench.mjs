@@ -57,14 +57,14 @@ function gzipSize(urlPath) {
 async function firstVisit(context, url) {
   const page = context.pages()[0] || (await context.newPage());
   await page.goto(url);
-  await page.waitForFunction(() => performance.getEntriesByName("poptoy-first-frame").length > 0, null, {
+  await page.waitForFunction(() => performance.getEntriesByName("engine-first-frame").length > 0, null, {
     timeout: 180_000,
     polling: 50,
   });
   // Let the background downloads and the service worker's install finish.
   await page.waitForTimeout(4000);
   return page.evaluate(() => {
-    const first = performance.getEntriesByName("poptoy-first-frame")[0].startTime;
+    const first = performance.getEntriesByName("engine-first-frame")[0].startTime;
     const nav = performance.getEntriesByType("navigation")[0];
     const files = [{ path: new URL(nav.name).pathname, end: nav.responseEnd }];
     for (const r of performance.getEntriesByType("resource")) files.push({ path: new URL(r.name).pathname, end: r.responseEnd });
@@ -104,7 +104,7 @@ async function navigationTimes(context, url) {
       () =>
         new Promise((resolve) => {
           const look = () => {
-            const m = performance.getEntriesByName("poptoy-first-frame");
+            const m = performance.getEntriesByName("engine-first-frame");
             if (m.length) resolve(m[0].startTime);
             else setTimeout(look, 20);
           };
@@ -149,7 +149,7 @@ async function processCpu(browser) {
 // A finger sliding left and right across the middle of the screen for `seconds`; the frames'
 // CPU times the page kept meanwhile.
 async function slideFrames(page, seconds, slide) {
-  await page.evaluate(() => (globalThis.poptoyFrameTimes = []));
+  await page.evaluate(() => (globalThis.engineFrameTimes = []));
   const touch = slide ? await Touch.on(page) : null;
   const t0 = Date.now();
   if (touch) await touch.send("touchStart", [{ x: 60, y: 420 }]);
@@ -163,7 +163,7 @@ async function slideFrames(page, seconds, slide) {
     await page.waitForTimeout(16);
   }
   if (touch) await touch.send("touchEnd", []);
-  return page.evaluate(() => globalThis.poptoyFrameTimes.slice());
+  return page.evaluate(() => globalThis.engineFrameTimes.slice());
 }
 
 // The native build's figures, ms per frame: the offscreen slide's frame without the
@@ -204,7 +204,7 @@ async function slideRun(game, toy, options) {
   try {
     const page = await context.newPage();
     await page.goto(`${game}?scene=Main&category=${toy.c}&model=${toy.m}`);
-    await page.waitForFunction(() => (globalThis.poptoyFramesDrawn || 0) > 60, null, { timeout: 180_000 });
+    await page.waitForFunction(() => (globalThis.engineFramesDrawn || 0) > 60, null, { timeout: 180_000 });
     await page.waitForTimeout(2000);
     await slideFrames(page, 1, true);
     const c0 = await processCpu(browser);

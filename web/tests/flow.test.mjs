@@ -225,7 +225,7 @@ describe("a player's page", { timeout: 300_000 }, () => {
       const page = phone.pages()[0] || (await phone.newPage());
       await page.goto(server.url);
       // The loader goes once the first frame of the menu is drawn.
-      await page.waitForFunction(() => globalThis.poptoyFramesDrawn > 2, null, { timeout: 120_000 });
+      await page.waitForFunction(() => globalThis.engineFramesDrawn > 2, null, { timeout: 120_000 });
       assert.equal(await page.evaluate(() => typeof globalThis.poptoyDrive), "undefined");
       assert.equal(await drive(page, "scene").catch(() => "refused"), "refused");
     } finally {

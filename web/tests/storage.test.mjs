@@ -99,8 +99,8 @@ describe("the page's storage", { timeout: 600_000 }, () => {
         assert.match(await page.textContent("#poptoy-notice"), /Progress will not be kept/);
         assert.equal(await readInData(page, "two.txt"), "2", "the game's files are still there in memory");
         const frames = await page.evaluate(() => new Promise((resolve) => {
-          const start = Module.poptoyFrames;
-          setTimeout(() => resolve(Module.poptoyFrames - start), 1000);
+          const start = Module.engineFrames;
+          setTimeout(() => resolve(Module.engineFrames - start), 1000);
         }));
         assert.ok(frames > 0, "the frames go on");
         assert.ok(!page.poptoyLog.some((l) => l.startsWith("pageerror")), page.poptoyLog.join("\n"));

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <thread>
 #include <vector>
@@ -13,11 +11,10 @@ namespace engine {
 namespace {
 
 bool threads_by_default() {
-#if defined(POPTOY_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+#if defined(ENGINE_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
   return false;
 #else
-  const char* env = std::getenv("POPTOY_THREADS");
-  return !(env && std::strcmp(env, "0") == 0);
+  return true;
 #endif
 }
 
@@ -31,7 +28,7 @@ std::atomic<bool>& threads_flag() {
 bool threads_enabled() { return threads_flag().load(std::memory_order_relaxed); }
 
 void set_threads_enabled(bool enabled) {
-#if defined(POPTOY_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
+#if defined(ENGINE_NO_THREADS) || (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__))
   enabled = false;  // a build without threads has none to switch on
 #endif
   threads_flag().store(enabled, std::memory_order_relaxed);

@@ -25,9 +25,8 @@
 namespace engine {
 
 // Whether the engine starts threads of its own. Off in a build configured without them
-// (POPTOY_THREADS=OFF, the browser build) and, at run time, when the environment variable
-// POPTOY_THREADS is "0"; tests switch it. Switching it off later sends new work to the frame
-// loop; workers already started finish what they hold.
+// (ENGINE_NO_THREADS, the browser build); an app or a test switches it at run time. Switching
+// it off later sends new work to the frame loop; workers already started finish what they hold.
 bool threads_enabled();
 void set_threads_enabled(bool enabled);
 

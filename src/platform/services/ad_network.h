@@ -5,7 +5,7 @@
 // platform/core/world.h), however and wherever the load was worked on. A destroyed ad object
 // delivers nothing more.
 //
-//   auto ad = network.create_interstitial("wm-unit/poptoy/interstitial-1");
+//   auto ad = network.create_interstitial("wm-unit/mygame/interstitial-1");
 //   ad->loaded.add<&Client::OnLoaded>(this);
 //   ad->closed.add<&Client::OnClosed>(this);
 //   ad->load({.extras = {{"is_designed_for_families", "true"}}});
@@ -45,7 +45,7 @@ enum class AdState { None, Loading, Loaded, Failed, Showing };
 const char* to_string(AdState state);
 
 // The network's unit identifier form: "wm-unit/" APP "/" NAME, where APP and NAME are made of
-// lower-case letters, digits and '-' (for example "wm-unit/poptoy/banner-1").
+// lower-case letters, digits and '-' (for example "wm-unit/mygame/banner-1").
 bool is_unit_id(std::string_view unit);
 
 struct AdRequest {

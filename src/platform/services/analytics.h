@@ -2,7 +2,7 @@
 // in the data folder, and recorded for the drive command `analytics` (see Records).
 //
 //   analytics.initialize();
-//   analytics.design_event("Poptoy:1.0:ModelCompleted:Animals Case:3");
+//   analytics.design_event("MyGame:1.0:LevelCompleted:Forest:3");
 //   analytics.ad_event("Clicked", "RewardedVideo", "local", "shop");
 #pragma once
 

@@ -2,7 +2,7 @@
 // device reports as installed. URLs opened are recorded for the drive command `opened` (see
 // Records).
 //
-//   links.open("market://details?id=com.wendlemoor.poptoy");
+//   links.open("market://details?id=com.example.mygame");
 //   bool has_store = device.is_installed("com.android.vending");
 #pragma once
 

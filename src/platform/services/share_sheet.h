@@ -6,7 +6,7 @@
 //
 //   engine::ShareRequest r;
 //   r.files = {data_dir / "screenshot.png"};
-//   r.subject = "Poptoy";
+//   r.subject = "My Game";
 //   r.text = "Come and play\nhttps://...\n";
 //   sheet.share(std::move(r), [this](engine::ShareResult result, const std::string& target) { ... });
 //   bool fb = sheet.target_exists("com.facebook.katana");

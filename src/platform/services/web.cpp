@@ -10,23 +10,19 @@
 namespace engine {
 namespace {
 
+// Every libcurl call the client makes, by its name without the "curl_" prefix.
+#define ENGINE_CURL_CALLS(X)                                                                   \
+  X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) \
+  X(easy_cleanup) X(multi_init) X(multi_add_handle) X(multi_remove_handle) X(multi_perform)   \
+  X(multi_info_read) X(multi_cleanup)
+
 // libcurl is opened the first time the game asks for something on the web, not at every start:
 // it brings some thirty libraries with it (TLS, Kerberos, LDAP, SSH...) that cost the loader
 // more than a dozen milliseconds before main().
 struct Curl {
-  decltype(&curl_global_init) global_init = nullptr;
-  decltype(&curl_easy_init) easy_init = nullptr;
-  decltype(&curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&curl_easy_perform) easy_perform = nullptr;
-  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&curl_multi_init) multi_init = nullptr;
-  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&curl_multi_perform) multi_perform = nullptr;
-  decltype(&curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+#define ENGINE_CURL_FIELD(name) decltype(&curl_##name) name = nullptr;
+  ENGINE_CURL_CALLS(ENGINE_CURL_FIELD)
+#undef ENGINE_CURL_FIELD
   std::string error;  // why the library is not there; empty when it is
 };
 
@@ -34,19 +30,9 @@ const Curl& curl() {
   static const Curl api = [] {
     Curl c;
     SharedLibrary lib("libcurl.so.4");
-    lib.take(c.global_init, "curl_global_init");
-    lib.take(c.easy_init, "curl_easy_init");
-    lib.take(c.easy_setopt, "curl_easy_setopt");
-    lib.take(c.easy_perform, "curl_easy_perform");
-    lib.take(c.easy_getinfo, "curl_easy_getinfo");
-    lib.take(c.easy_strerror, "curl_easy_strerror");
-    lib.take(c.easy_cleanup, "curl_easy_cleanup");
-    lib.take(c.multi_init, "curl_multi_init");
-    lib.take(c.multi_add_handle, "curl_multi_add_handle");
-    lib.take(c.multi_remove_handle, "curl_multi_remove_handle");
-    lib.take(c.multi_perform, "curl_multi_perform");
-    lib.take(c.multi_info_read, "curl_multi_info_read");
-    lib.take(c.multi_cleanup, "curl_multi_cleanup");
+#define ENGINE_CURL_TAKE(name) lib.take(c.name, "curl_" #name);
+    ENGINE_CURL_CALLS(ENGINE_CURL_TAKE)
+#undef ENGINE_CURL_TAKE
     if (!lib.error().empty()) {
       c.error = "web requests are not available here: " + lib.error();
     } else if (c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {

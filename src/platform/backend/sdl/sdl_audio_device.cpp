@@ -27,7 +27,7 @@ namespace engine::sdl {
 namespace {
 
 // Every call the device makes, once: the table's fields, and how each build fills them.
-#define POPTOY_MIXER_CALLS(X)                                                                   \
+#define ENGINE_MIXER_CALLS(X)                                                                   \
   X(OpenAudioDevice) X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) \
   X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW)
 
@@ -36,9 +36,9 @@ namespace {
 // and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music and
 // the longer effects. The WAV clips we hand it as samples.
 struct Mixer {
-#define POPTOY_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
-  POPTOY_MIXER_CALLS(POPTOY_MIXER_FIELD)
-#undef POPTOY_MIXER_FIELD
+#define ENGINE_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
+  ENGINE_MIXER_CALLS(ENGINE_MIXER_FIELD)
+#undef ENGINE_MIXER_FIELD
   std::string error;  // why there is none; empty when it is loaded
 };
 
@@ -47,15 +47,15 @@ const Mixer& load_mixer() {
     Mixer m;
 #ifdef __EMSCRIPTEN__
     // The page links the mixer in (it has no shared libraries), with the Ogg Vorbis decoder only.
-#define POPTOY_MIXER_LINK(name) m.name = &Mix_##name;
-    POPTOY_MIXER_CALLS(POPTOY_MIXER_LINK)
-#undef POPTOY_MIXER_LINK
+#define ENGINE_MIXER_LINK(name) m.name = &Mix_##name;
+    ENGINE_MIXER_CALLS(ENGINE_MIXER_LINK)
+#undef ENGINE_MIXER_LINK
     return m;
 #endif
     SharedLibrary lib("libSDL2_mixer-2.0.so.0");
-#define POPTOY_MIXER_TAKE(name) lib.take(m.name, "Mix_" #name);
-    POPTOY_MIXER_CALLS(POPTOY_MIXER_TAKE)
-#undef POPTOY_MIXER_TAKE
+#define ENGINE_MIXER_TAKE(name) lib.take(m.name, "Mix_" #name);
+    ENGINE_MIXER_CALLS(ENGINE_MIXER_TAKE)
+#undef ENGINE_MIXER_TAKE
     m.error = lib.error();
     return m;
   }();

@@ -15,28 +15,28 @@
 // The page's side. Each call returns at once; what the browser answers later comes back
 // through the exported functions below, between frames.
 
-EM_JS(int, poptoy_js_open, (const char* url), {
+EM_JS(int, engine_js_open, (const char* url), {
   // "noopener" keeps the new tab from reaching back into the game (and makes open() answer null).
   window.open(UTF8ToString(url), "_blank", "noopener");
   return 1;
 });
 
 // Writes the address into `out` when it fits; answers its length in bytes.
-EM_JS(int, poptoy_js_page_address, (const char* relative, char* out, int size), {
+EM_JS(int, engine_js_page_address, (const char* relative, char* out, int size), {
   const address = new URL(UTF8ToString(relative), location.href).href;
   const length = lengthBytesUTF8(address);
   if (length < size) stringToUTF8(address, out, size);
   return length;
 });
 
-EM_JS(int, poptoy_js_vibrate, (int ms), {
+EM_JS(int, engine_js_vibrate, (int ms), {
   return typeof navigator !== "undefined" && navigator.vibrate && navigator.vibrate(ms) ? 1 : 0;
 });
 
-EM_JS(int, poptoy_js_copy, (const char* text), {
+EM_JS(int, engine_js_copy, (const char* text), {
   const t = UTF8ToString(text);
   if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(t).catch(function(e) { console.warn("poptoy: the clipboard refused the link: " + e); });
+    navigator.clipboard.writeText(t).catch(function(e) { console.warn("share: the clipboard refused the link: " + e); });
     return 1;
   }
   // Pages served without a secure context (a phone on the local network over http) have no
@@ -57,7 +57,7 @@ EM_JS(int, poptoy_js_copy, (const char* text), {
   return copied ? 1 : 0;
 });
 
-EM_JS(int, poptoy_js_download, (const char* name, const unsigned char* bytes, int size), {
+EM_JS(int, engine_js_download, (const char* name, const unsigned char* bytes, int size), {
   try {
     const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"});
     const a = document.createElement("a");
@@ -69,12 +69,12 @@ EM_JS(int, poptoy_js_download, (const char* name, const unsigned char* bytes, in
     setTimeout(function() { URL.revokeObjectURL(a.href); }, 60000);
     return 1;
   } catch (e) {
-    console.warn("poptoy: the picture could not be handed over: " + e);
+    console.warn("share: the picture could not be handed over: " + e);
     return 0;
   }
 });
 
-EM_JS(int, poptoy_js_share, (int id, const char* subject, const char* text, const char* name, const unsigned char* bytes,
+EM_JS(int, engine_js_share, (int id, const char* subject, const char* text, const char* name, const unsigned char* bytes,
                              int size), {
   if (typeof navigator === "undefined" || !navigator.share) return 0;
   const data = {title : UTF8ToString(subject), text : UTF8ToString(text)};
@@ -85,12 +85,12 @@ EM_JS(int, poptoy_js_share, (int id, const char* subject, const char* text, cons
   }
   if (navigator.canShare && !navigator.canShare(data)) return 0;
   // 1 shared, 2 cancelled by the player, 0 the browser did not say.
-  navigator.share(data).then(function() { Module["_poptoy_share_answer"](id, 1); },
-                             function(e) { Module["_poptoy_share_answer"](id, e && e.name === "AbortError" ? 2 : 0); });
+  navigator.share(data).then(function() { Module["_engine_share_answer"](id, 1); },
+                             function(e) { Module["_engine_share_answer"](id, e && e.name === "AbortError" ? 2 : 0); });
   return 1;
 });
 
-EM_JS(void, poptoy_js_fetch, (double id, const char* url, double timeout_seconds, double max_bytes), {
+EM_JS(void, engine_js_fetch, (double id, const char* url, double timeout_seconds, double max_bytes), {
   const address = UTF8ToString(url);
   const abort = typeof AbortController !== "undefined" ? new AbortController() : null;
   let timedOut = false;
@@ -103,10 +103,10 @@ EM_JS(void, poptoy_js_fetch, (double id, const char* url, double timeout_seconds
     clearTimeout(timer);
     const n = bytes ? bytes.length : 0;
     if (n > 0) {
-      const at = Module["_poptoy_fetch_reserve"](id, n);
+      const at = Module["_engine_fetch_reserve"](id, n);
       if (at) HEAPU8.set(bytes, at);
     }
-    Module["_poptoy_fetch_done"](id, status, failure);
+    Module["_engine_fetch_done"](id, status, failure);
   };
   // "no-store": past the HTTP cache and the service worker's copies, to the network itself.
   fetch(address, {cache : "no-store", signal : abort ? abort.signal : undefined})
@@ -149,14 +149,14 @@ bool read_file(const std::filesystem::path& file, std::vector<unsigned char>& ou
 }  // namespace
 
 void BrowserServices::attach(Links& links, Haptics& haptics, LocalShareSheet& sheet, ReviewFlow& review) {
-  links.set_opener([](const std::string& url) { return poptoy_js_open(url.c_str()) != 0; });
-  haptics.set_vibrate([](int ms) { return poptoy_js_vibrate(ms) != 0; });
-  sheet.set_clipboard([](const std::string& text) { return poptoy_js_copy(text.c_str()) != 0; });
+  links.set_opener([](const std::string& url) { return engine_js_open(url.c_str()) != 0; });
+  haptics.set_vibrate([](int ms) { return engine_js_vibrate(ms) != 0; });
+  sheet.set_clipboard([](const std::string& text) { return engine_js_copy(text.c_str()) != 0; });
   sheet.set_picture_saver([](const std::filesystem::path& file) -> std::string {
     std::vector<unsigned char> bytes;
     if (!read_file(file, bytes)) return "cannot read the picture " + file.string();
     const std::string name = file.filename().string();
-    if (!poptoy_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
+    if (!engine_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()))) {
       return "the browser did not take the picture " + name;
     }
     return {};
@@ -178,7 +178,7 @@ DeviceShareSheet::SystemShare BrowserServices::system_share() {
       name = request.files.front().filename().string();
     }
     const int id = next_id();
-    if (!poptoy_js_share(id, request.subject.c_str(), request.text.c_str(), name.c_str(), picture.data(),
+    if (!engine_js_share(id, request.subject.c_str(), request.text.c_str(), name.c_str(), picture.data(),
                          static_cast<int>(picture.size()))) {
       return false;
     }
@@ -195,7 +195,7 @@ FetchWebClient::~FetchWebClient() {
 
 void FetchWebClient::begin(uint64_t id, const WebRequestOptions& options) {
   max_bytes_[id] = options.max_bytes;
-  poptoy_js_fetch(static_cast<double>(id), options.url.c_str(), options.timeout_seconds,
+  engine_js_fetch(static_cast<double>(id), options.url.c_str(), options.timeout_seconds,
                   static_cast<double>(options.max_bytes));
 }
 
@@ -231,10 +231,10 @@ void FetchWebClient::answered(uint64_t id, long status, int failure) {
 
 std::string page_address(const std::string& relative) {
   std::string out(256, '\0');
-  int length = poptoy_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
+  int length = engine_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
   if (length >= static_cast<int>(out.size())) {
     out.assign(static_cast<size_t>(length) + 1, '\0');
-    length = poptoy_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
+    length = engine_js_page_address(relative.c_str(), out.data(), static_cast<int>(out.size()));
   }
   out.resize(static_cast<size_t>(length));
   return out;
@@ -245,7 +245,7 @@ std::string page_address(const std::string& relative) {
 // The page's answers.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void poptoy_share_answer(int id, int result) {
+EMSCRIPTEN_KEEPALIVE void engine_share_answer(int id, int result) {
   auto& shares = engine::web::pending_shares();
   auto it = shares.find(id);
   if (it == shares.end()) return;
@@ -257,13 +257,13 @@ EMSCRIPTEN_KEEPALIVE void poptoy_share_answer(int id, int result) {
 }
 
 // Room for a fetched body, filled by the page right after; null when nobody waits any more.
-EMSCRIPTEN_KEEPALIVE unsigned char* poptoy_fetch_reserve(double id, int size) {
+EMSCRIPTEN_KEEPALIVE unsigned char* engine_fetch_reserve(double id, int size) {
   engine::web::FetchWebClient* client = engine::web::current_client();
   if (!client || size <= 0) return nullptr;
   return client->reserve(static_cast<uint64_t>(id), static_cast<size_t>(size));
 }
 
-EMSCRIPTEN_KEEPALIVE void poptoy_fetch_done(double id, int status, int failure) {
+EMSCRIPTEN_KEEPALIVE void engine_fetch_done(double id, int status, int failure) {
   if (engine::web::FetchWebClient* client = engine::web::current_client()) {
     client->answered(static_cast<uint64_t>(id), status, failure);
   }

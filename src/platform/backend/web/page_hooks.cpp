@@ -6,18 +6,18 @@
 
 #include "platform/drive/drive.h"
 
-EM_JS(void, poptoy_js_offer_drive, (), {
-  globalThis.poptoyDrive = function(line) { return Module.ccall("poptoy_drive", "string", ["string"], [String(line)]); };
+EM_JS(void, engine_js_offer_drive, (const char* name), {
+  globalThis[UTF8ToString(name)] = function(line) { return Module.ccall("engine_drive", "string", ["string"], [String(line)]); };
 });
 
-EM_JS(void, poptoy_js_note_frame, (double cpu_ms, int frames), {
-  const times = globalThis.poptoyFrameTimes || (globalThis.poptoyFrameTimes = []);
+EM_JS(void, engine_js_note_frame, (double cpu_ms, int frames), {
+  const times = globalThis.engineFrameTimes || (globalThis.engineFrameTimes = []);
   times.push(cpu_ms);
   if (times.length > 4000) times.splice(0, times.length - 4000);
-  globalThis.poptoyFramesDrawn = frames;
+  globalThis.engineFramesDrawn = frames;
   if (frames === 1) {
-    performance.mark("poptoy-first-frame");
-    window.dispatchEvent(new Event("poptoyfirstframe"));
+    performance.mark("engine-first-frame");
+    window.dispatchEvent(new Event("enginefirstframe"));
   }
 });
 
@@ -31,19 +31,19 @@ std::unique_ptr<Drive>& page_drive() {
 
 }  // namespace
 
-void offer_drive(std::unique_ptr<Drive> drive) {
+void offer_drive(std::unique_ptr<Drive> drive, const std::string& function_name) {
   page_drive() = std::move(drive);
-  poptoy_js_offer_drive();
+  engine_js_offer_drive(function_name.c_str());
 }
 
 void note_frame(double cpu_ms) {
   static int frames = 0;
-  poptoy_js_note_frame(cpu_ms, ++frames);
+  engine_js_note_frame(cpu_ms, ++frames);
 }
 
 }  // namespace engine::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* poptoy_drive(const char* line) {
+extern "C" EMSCRIPTEN_KEEPALIVE const char* engine_drive(const char* line) {
   // The answer stays valid until the next command, long enough for the page to copy it.
   static std::string answer;
   auto& drive = engine::web::page_drive();

@@ -2,25 +2,27 @@
 // automation, and each drawn frame (for the page's loader, its service worker and the
 // benchmark).
 //
-//   engine::web::offer_drive(std::make_unique<engine::Drive>(world, host));
-//   // the harness: JSON.parse(poptoyDrive("find Canvas/homePanel/Play"))
+//   engine::web::offer_drive(std::make_unique<engine::Drive>(world, host), "gameDrive");
+//   // the harness: JSON.parse(gameDrive("find Canvas/homePanel/Play"))
 //   engine::web::note_frame(cpu_ms);
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class Drive;
 
 namespace web {
 
-// Keeps the drive for the life of the page and offers globalThis.poptoyDrive(line), which runs
-// one command line (its frames included) and answers its JSON text, as a line of `--drive` does.
-void offer_drive(std::unique_ptr<Drive> drive);
+// Keeps the drive for the life of the page and offers globalThis[function_name](line), which
+// runs one command line (its frames included) and answers its JSON text, as a line of `--drive`
+// does.
+void offer_drive(std::unique_ptr<Drive> drive, const std::string& function_name);
 
 // A frame was drawn, its game work taking `cpu_ms`: the page keeps the latest few thousand in
-// poptoyFrameTimes and counts them in poptoyFramesDrawn; the first one is the performance mark
-// "poptoy-first-frame" and the window event "poptoyfirstframe" (the page then registers its
+// engineFrameTimes and counts them in engineFramesDrawn; the first one is the performance mark
+// "engine-first-frame" and the window event "enginefirstframe" (the page then registers its
 // service worker, whose download must not compete with the start).
 void note_frame(double cpu_ms);
 

@@ -125,11 +125,11 @@ bool WebBackend::make_renderer() {
 
 bool WebBackend::assets_arrived() {
   // The page's loader says false while packages are on their way; a page without one has all.
-  const bool arrived = EM_ASM_INT({ return Module['poptoyAssetsReady'] === false ? 0 : 1; }) != 0;
+  const bool arrived = EM_ASM_INT({ return Module['engineAssetsReady'] === false ? 0 : 1; }) != 0;
   if (arrived == waiting_for_assets_) {
     waiting_for_assets_ = !arrived;
     if (waiting_for_assets_) world_.log().debug("web: a scene waits for the assets still on their way");
-    EM_ASM({ if (Module['poptoyWaitForAssets']) Module['poptoyWaitForAssets'](!!$0); }, waiting_for_assets_);
+    EM_ASM({ if (Module['engineWaitForAssets']) Module['engineWaitForAssets'](!!$0); }, waiting_for_assets_);
   }
   return arrived;
 }
@@ -250,7 +250,7 @@ void WebBackend::render(World& world) {
   damaged_ = false;
   if (!drawn_) {
     // The page takes its loading screen away once the canvas has a picture.
-    EM_ASM({ if (Module['poptoyFirstFrame']) Module['poptoyFirstFrame'](); });
+    EM_ASM({ if (Module['engineFirstFrame']) Module['engineFirstFrame'](); });
   }
   drawn_ = true;
 }
@@ -275,7 +275,7 @@ void animation_frame() {
   if (!(*g_frame)(static_cast<int64_t>(elapsed_ms * 1e6))) return;
   g_last_ms = now;
   // The frames run so far, for the page and its tests.
-  EM_ASM({ Module['poptoyFrames'] = (Module['poptoyFrames'] || 0) + 1; });
+  EM_ASM({ Module['engineFrames'] = (Module['engineFrames'] || 0) + 1; });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // browser calls each frame (run_frames) and this draws it.
 //
 //   engine::web::WebBackend backend(world, input);
-//   backend.open_in_background({.title = "Poptoy"});   // opens now: the page has no threads
+//   backend.open_in_background({.title = "My Game"});   // opens now: the page has no threads
 //   world.set_hooks(&backend);
 //   engine::web::run_frames([&](int64_t elapsed) {
 //     if (!backend.frame_due()) return false;   // the time goes on to the next one
@@ -22,8 +22,8 @@
 // Assets: the page's loader (web/page/index.html) brings the menu's package before the game
 // starts and the rest while the menu plays; a scene change asked before the rest is in waits
 // (World::set_scene_gate) behind the loader's own screen, which the page shows meanwhile.
-// The page's hooks, all optional: Module.poptoyAssetsReady (false while packages are on their
-// way), Module.poptoyWaitForAssets(waiting) and Module.poptoyFirstFrame() (once, when the
+// The page's hooks, all optional: Module.engineAssetsReady (false while packages are on their
+// way), Module.engineWaitForAssets(waiting) and Module.engineFirstFrame() (once, when the
 // canvas first has a picture).
 //
 // A lost WebGL context (the browser may drop it, a phone under memory pressure does) stops the
