@@ -217,21 +217,19 @@ void Coin::ShareForReward(std::function<void()> reward, bool isFB) {
   }
 }
 
-void Coin::InviteReward() {
-  // The coins and the reward's time are one save, so a restart cannot pay the invite twice.
-  engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
-  AddCoins(30, true);
-  SendDesignEvent(world(), ":InviteFriend");
-  engine::set_date(GlobalValues::Prefs(), PrefKeys::InviteTime, world().now());
-  if (engine::Object* offer = inviteBtn.get()) offer->set_active(false);
-}
+void Coin::InviteReward() { PayInvite(30, ":InviteFriend", PrefKeys::InviteTime, inviteBtn); }
 
 void Coin::facebookInviteReward() {
+  PayInvite(40, ":facebookInviteFriend", PrefKeys::facebookInviteTime, facebookInviteBtn);
+}
+
+void Coin::PayInvite(int coins, const char* event, const char* time_key, engine::Ref<engine::Object>& offer) {
+  // The coins and the reward's time are one save, so a restart cannot pay the invite twice.
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
-  AddCoins(40, true);
-  SendDesignEvent(world(), ":facebookInviteFriend");
-  engine::set_date(GlobalValues::Prefs(), PrefKeys::facebookInviteTime, world().now());
-  if (engine::Object* offer = facebookInviteBtn.get()) offer->set_active(false);
+  AddCoins(coins, true);
+  SendDesignEvent(world(), event);
+  engine::set_date(GlobalValues::Prefs(), time_key, world().now());
+  if (engine::Object* button = offer.get()) button->set_active(false);
 }
 
 std::optional<std::string> Coin::OfferedApp() {

@@ -81,6 +81,8 @@ class Coin : public engine::Component {
   void update() override;
 
  private:
+  // An invite's reward: its coins, its event and its time in one save, its offer hidden.
+  void PayInvite(int coins, const char* event, const char* time_key, engine::Ref<engine::Object>& offer);
   engine::Routine AddCoinsAnimation(bool closePanel);
   engine::Routine DeductCoinsAnimation(int amount);
   void SetCounter(int value);

@@ -104,20 +104,16 @@ void add_input_commands(Drive& drive) {
     if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6) throw Error{"X and Y must be window pixels within 1000000"};
     return glm::vec2(static_cast<float>(x), static_cast<float>(y));
   };
-  drive.add_command("down", [&drive, &host, point](const auto& args, std::string_view) {
-    if (args.size() != 2) throw Error{"usage: down X Y"};
-    if (!host.pointer_down) throw Error{"no input in this run"};
-    host.pointer_down(point(args, 0));
-    drive.step(1);
-    return Json::object();
-  });
-  drive.add_command("move", [&drive, &host, point](const auto& args, std::string_view) {
-    if (args.size() != 2) throw Error{"usage: move X Y"};
-    if (!host.pointer_move) throw Error{"no input in this run"};
-    host.pointer_move(point(args, 0));
-    drive.step(1);
-    return Json::object();
-  });
+  // down X Y, move X Y: the pointer at a window point, then one frame.
+  for (auto [name, press] : {std::pair{"down", &DriveHost::pointer_down}, std::pair{"move", &DriveHost::pointer_move}}) {
+    drive.add_command(name, [&drive, &host, point, name, press](const auto& args, std::string_view) {
+      if (args.size() != 2) throw Error{std::string("usage: ") + name + " X Y"};
+      if (!(host.*press)) throw Error{"no input in this run"};
+      (host.*press)(point(args, 0));
+      drive.step(1);
+      return Json::object();
+    });
+  }
   drive.add_command("up", [&drive, &host](const auto& args, std::string_view) {
     if (!args.empty()) throw Error{"usage: up"};
     if (!host.pointer_up) throw Error{"no input in this run"};

@@ -460,28 +460,21 @@ const char* kind_words(const std::variant<int, float, std::string>& v) {
 
 }  // namespace
 
-int PrefStore::get_int(std::string_view key, int fallback) const {
+template <class T>
+T PrefStore::get_as(std::string_view key, T fallback, const char* kind) const {
   const Value* v = find(key);
   if (!v) return fallback;
-  if (const int* i = std::get_if<int>(v)) return *i;
-  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not an integer");
+  if (const T* value = std::get_if<T>(v)) return *value;
+  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not " + kind);
   return fallback;
 }
 
-float PrefStore::get_float(std::string_view key, float fallback) const {
-  const Value* v = find(key);
-  if (!v) return fallback;
-  if (const float* f = std::get_if<float>(v)) return *f;
-  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not a float");
-  return fallback;
-}
+int PrefStore::get_int(std::string_view key, int fallback) const { return get_as(key, fallback, "an integer"); }
+
+float PrefStore::get_float(std::string_view key, float fallback) const { return get_as(key, fallback, "a float"); }
 
 std::string PrefStore::get_text(std::string_view key, std::string_view fallback) const {
-  const Value* v = find(key);
-  if (!v) return std::string(fallback);
-  if (const std::string* s = std::get_if<std::string>(v)) return *s;
-  report_bad_value(key, std::string("is ") + kind_words(*v) + ", not text");
-  return std::string(fallback);
+  return get_as(key, std::string(fallback), "text");
 }
 
 void PrefStore::set_int(std::string_view key, int value) { put(key, value); }

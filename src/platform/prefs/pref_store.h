@@ -130,6 +130,9 @@ class PrefStore {
 
  private:
   using Value = std::variant<int, float, std::string>;
+  // The value at `key` when it is a T; else `fallback`, a wrong kind reported as not `kind`.
+  template <class T>
+  T get_as(std::string_view key, T fallback, const char* kind) const;
   struct Hash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
