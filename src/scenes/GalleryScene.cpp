@@ -61,7 +61,7 @@ engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 a
   veil_image.raycast_target = false;
   engine::Image& badge = ui::Disc(lock, "Badge", {150, -130}, 112, kLockBadge);
   badge.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
-  badge.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0, -6}, .softness = 12};
+  badge.shadow = ui::shadow::kBadge;
   ui::Picture(badge.object(), "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
 
   engine::Object& title = ui::Label(cell, "Title", "", 40, {0, -170}, {440, 60});
@@ -136,7 +136,7 @@ void BuildGallery(engine::World& world) {
   // the source fills it as soon as it wakes.
   engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, ListManager::kListY}, {1050, kListSize.y + 40.0f},
                                          {1.0f, 1.0f, 1.0f, 0.45f}, 60.0f);
-  background.get_component<engine::Image>()->shadow = {};
+  background.get_component<engine::Image>()->shadow = ui::shadow::kNone;
   engine::Object& demo_holder = ui::Element(background, "simpleDemo", {0, 0}, kListSize);
   engine::Object& scroller = ui::Element(demo_holder, "scroller", {0, 0}, kListSize);
   auto& list = scroller.add_component<engine::ScrollList>();
@@ -180,7 +180,7 @@ void BuildGallery(engine::World& world) {
   engine::Object& spinner = ui::Picture(*body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90});
   spinner.add_component<RotateSelf>();
   engine::Object& track = ui::Panel(*body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
-  track.get_component<engine::Image>()->shadow = {};
+  track.get_component<engine::Image>()->shadow = ui::shadow::kNone;
   engine::Object& fill = ui::Element(track, "progress", {0, 0}, {520, 44});
   auto& fill_image = fill.add_component<engine::Image>();
   fill_image.color = ui::kPink;

@@ -110,7 +110,7 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
   card.shape = engine::ImageShape::RoundedRect;
   card.corner_radius = 36.0f;
   card.outline = {.color = {1.0f, 1.0f, 1.0f, 0.9f}, .width = 5.0f};
-  card.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.22f}, .offset = {0.0f, -8.0f}, .softness = 14.0f};
+  card.shadow = ui::shadow::kCard;
   const int coins = kDayCoins[day];
   auto& button = o.add_component<engine::Button>();
   button.on_click.add(&calendar, [&calendar, coins] { calendar.OnClaimReward(coins); });
@@ -218,7 +218,7 @@ engine::Object& RewardButton(engine::World& world, engine::Object& parent, const
   disc.color = color;
   disc.shape = engine::ImageShape::Circle;
   disc.outline = {.color = kWhite, .width = 8.0f};
-  disc.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -8.0f}, .softness = 16.0f};
+  disc.shadow = ui::shadow::kRoundButton;
   b.add_component<engine::Button>();
   Mark(b, kSize);
   ui::Picture(b, "Icon", ui::Icon(world, icon), {0, 0}, glm::vec2(kSize * 0.55f), kWhite);

@@ -60,7 +60,7 @@ void BuildSwatchBar(engine::Object& bar) {
   const float left = -390.0f;
   engine::Image& disc = ui::Disc(bar, "Palette", {left, 0}, 116, ui::kCream);
   engine::Object& badge = disc.object();
-  disc.shadow = {.color = {0.3f, 0.15f, 0.4f, 0.22f}, .offset = {0.0f, -6.0f}, .softness = 14.0f};
+  disc.shadow = ui::shadow::kPalette;
   // Three dabs of paint on the badge.
   const glm::vec4 dabs[3] = {ui::kPink, ui::kMint, ui::kGold};
   for (int i = 0; i < 3; ++i) {
@@ -73,7 +73,7 @@ void BuildSwatchBar(engine::Object& bar) {
     auto& img = swatch.add_component<engine::Image>();
     img.shape = engine::ImageShape::Circle;
     img.outline = {.color = {1.0f, 1.0f, 1.0f, 1.0f}, .width = 8.0f};
-    img.shadow = {.color = {0.3f, 0.15f, 0.4f, 0.28f}, .offset = {0.0f, -6.0f}, .softness = 12.0f};
+    img.shadow = ui::shadow::kSwatch;
     swatch.add_component<engine::Button>();
     swatch.set_active(false);
   }

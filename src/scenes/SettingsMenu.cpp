@@ -19,7 +19,7 @@ engine::Toggle& IconToggle(engine::Object& list, const std::string& name, float 
   auto& img = o.add_component<engine::Image>();
   img.color = color;
   img.shape = engine::ImageShape::Circle;
-  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -6.0f}, .softness = 12.0f};
+  img.shadow = ui::shadow::kToggle;
   ui::Picture(o, "Icon", nullptr, {0, 0}, glm::vec2(kIcon * 0.56f));
   o.set_local_scale(glm::vec3(0.0f));
   return o.add_component<engine::Toggle>();

@@ -154,7 +154,7 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   engine::Object& offer = Offer(world, body, "downloadOffer", -140, nullptr, glm::vec4(1.0f), "Another game", 50, "",
                                 ui::kMint, false);
   engine::Object& badge = *offer.find_child("Badge");
-  badge.get_component<engine::Image>()->shadow.color.a = 0.0f;
+  badge.get_component<engine::Image>()->shadow = ui::shadow::kNone;
   engine::Object& game_icon = ui::Picture(badge, "GameIcon", nullptr, {0, 0}, {124, 124});
   game_icon.get_component<engine::Image>()->shape = engine::ImageShape::RoundedRect;
   game_icon.get_component<engine::Image>()->corner_radius = 30.0f;

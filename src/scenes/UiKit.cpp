@@ -64,7 +64,7 @@ engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2
   img.color = color;
   img.shape = engine::ImageShape::RoundedRect;
   img.corner_radius = radius;
-  img.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.22f}, .offset = {0.0f, -12.0f}, .softness = 28.0f};
+  img.shadow = shadow::kPanel;
   return o;
 }
 
@@ -110,7 +110,7 @@ engine::Object& TextButton(engine::Object& parent, const std::string& name, cons
   auto& img = o.add_component<engine::Image>();
   img.color = color;
   img.shape = engine::ImageShape::Pill;
-  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -10.0f}, .softness = 18.0f};
+  img.shadow = shadow::kButton;
   o.add_component<engine::Button>();
   Label(o, "Label", text, size.y * 0.42f, {0, 0}, size, LabelOn(color));
   return o;
@@ -122,7 +122,7 @@ engine::Object& IconButton(engine::Object& parent, const std::string& name, std:
   auto& img = o.add_component<engine::Image>();
   img.color = color;
   img.shape = engine::ImageShape::Circle;
-  img.shadow = {.color = {0.25f, 0.1f, 0.3f, 0.25f}, .offset = {0.0f, -8.0f}, .softness = 16.0f};
+  img.shadow = shadow::kRoundButton;
   o.add_component<engine::Button>();
   Picture(o, "Icon", std::move(icon), {0, 0}, glm::vec2(diameter * 0.55f), kInk);
   return o;
@@ -142,7 +142,7 @@ engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec
     auto& img = k.add_component<engine::Image>();
     img.shape = engine::ImageShape::Circle;
     img.raycast_target = false;
-    img.shadow = {.color = {0.2f, 0.1f, 0.3f, 0.3f}, .offset = {0.0f, -4.0f}, .softness = 8.0f};
+    img.shadow = shadow::kKnob;
   };
   knob(o, -(kTrack.x - kTrack.y) * 0.5f);
   engine::Object& on = Element(o, "On", {0, 0}, kTrack);

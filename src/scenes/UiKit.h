@@ -9,9 +9,9 @@
 
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 
 namespace engine {
-class Image;
 class World;
 struct Sprite;
 }  // namespace engine
@@ -26,6 +26,24 @@ inline constexpr glm::vec4 kLilac{0.70f, 0.62f, 0.95f, 1.0f};      // secondary 
 inline constexpr glm::vec4 kMint{0.55f, 0.86f, 0.74f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.80f, 0.30f, 1.0f};
 inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops behind panels
+
+// The game's shadows, named for what casts them, from the highest above its ground to the lowest:
+// a panel floats well above the screen, a button sits on it, a badge or a knob just off it.
+namespace shadow {
+using engine::ImageShadow;
+//                                 color                      offset          softness
+inline constexpr ImageShadow kNone{};
+inline constexpr ImageShadow kPanel{{0.2f, 0.1f, 0.3f, 0.22f}, {0.0f, -12.0f}, 28.0f};
+inline constexpr ImageShadow kButton{{0.25f, 0.1f, 0.3f, 0.25f}, {0.0f, -10.0f}, 18.0f};
+inline constexpr ImageShadow kRoundButton{{0.25f, 0.1f, 0.3f, 0.25f}, {0.0f, -8.0f}, 16.0f};
+inline constexpr ImageShadow kCard{{0.25f, 0.1f, 0.3f, 0.22f}, {0.0f, -8.0f}, 14.0f};    // the calendar's days
+inline constexpr ImageShadow kToggle{{0.25f, 0.1f, 0.3f, 0.25f}, {0.0f, -6.0f}, 12.0f};  // the drop-down's icons
+inline constexpr ImageShadow kBadge{{0.2f, 0.1f, 0.3f, 0.3f}, {0.0f, -6.0f}, 12.0f};     // a lock on a card
+inline constexpr ImageShadow kKnob{{0.2f, 0.1f, 0.3f, 0.3f}, {0.0f, -4.0f}, 8.0f};       // a switch's knob
+// The swatch bar's color swatches and its palette badge, over the toy's room.
+inline constexpr ImageShadow kSwatch{{0.3f, 0.15f, 0.4f, 0.28f}, {0.0f, -6.0f}, 12.0f};
+inline constexpr ImageShadow kPalette{{0.3f, 0.15f, 0.4f, 0.22f}, {0.0f, -6.0f}, 14.0f};
+}  // namespace shadow
 
 // The contrast ratio of two colors (alpha ignored), 1 to 21, as the accessibility guidelines
 // measure it: labels need 4.5, lettering of 48 canvas pixels or more 3.
