@@ -83,14 +83,6 @@ engine::Object& BuildRowTemplate(engine::World& world, engine::Object& parent, L
   return row;
 }
 
-// A dimmed backdrop whose first child is the body that pops in and out.
-engine::Object& Modal(engine::Object& canvas, const std::string& name, glm::vec2 body_size, engine::Object*& body) {
-  engine::Object& panel = ui::Backdrop(canvas, name);
-  body = &ui::Panel(panel, "Body", {0, 0}, body_size);
-  panel.set_active(false);
-  return panel;
-}
-
 }  // namespace
 
 void BuildGallery(engine::World& world) {
@@ -174,27 +166,26 @@ void BuildGallery(engine::World& world) {
   BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);
 
   // The loading overlay: a turning star and a bar that fills as the pictures arrive.
-  engine::Object* body = nullptr;
-  engine::Object& loading = Modal(canvas, "loadingPanel", {700, 420}, body);
-  ui::Label(*body, "Label", "Loading...", 64, {0, 110}, {600, 100});
-  engine::Object& spinner = ui::Picture(*body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90});
+  const ui::ModalParts loading = ui::Modal(canvas, "loadingPanel", {.size = {700, 420}});
+  ui::Label(loading.body, "Label", "Loading...", 64, {0, 110}, {600, 100});
+  engine::Object& spinner = ui::Picture(loading.body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90});
   spinner.add_component<RotateSelf>();
-  engine::Object& track = ui::Panel(*body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
+  engine::Object& track = ui::Panel(loading.body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
   track.get_component<engine::Image>()->shadow = ui::shadow::kNone;
   engine::Object& fill = ui::Element(track, "progress", {0, 0}, {520, 44});
   auto& fill_image = fill.add_component<engine::Image>();
   fill_image.color = ui::kPink;
   fill_image.shape = engine::ImageShape::Pill;
   fill_image.fill_amount = 0.0f;
-  lm.loadingPanel = &loading;
+  lm.loadingPanel = &loading.panel;
   lm.loadingBar = &fill_image;
 
   // The unlock panel: pay the price, watch a video, get more coins, or close.
-  engine::Object& unlock = Modal(canvas, "UnlockPanel", {860, 1060}, body);
-  ui::Label(*body, "Title", "Unlock this toy", 72, {0, 400}, {780, 110});
-  engine::Object& big_lock = ui::Disc(*body, "LockBadge", {0, 220}, 210, kLockBadge).object();
+  const auto [unlock, body] = ui::Modal(canvas, "UnlockPanel", {.size = {860, 1060}});
+  ui::Label(body, "Title", "Unlock this toy", 72, {0, 400}, {780, 110});
+  engine::Object& big_lock = ui::Disc(body, "LockBadge", {0, 220}, 210, kLockBadge).object();
   ui::Picture(big_lock, "Icon", ui::Icon(world, "UI/lock"), {0, 4}, {120, 120});
-  engine::Object& pay = ui::TextButton(*body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
+  engine::Object& pay = ui::TextButton(body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
   engine::Object* price = pay.find_child("Label");
   price->set_name("unlockCoinText");
   price->set_local_position({40, 0, 0});
@@ -202,33 +193,34 @@ void BuildGallery(engine::World& world) {
   ui::OnClick<&ListManager::UnlockByCoins>(pay, lm);
   lm.unlockByCoinBtn = pay.get_component<engine::Button>();
   lm.unlockCoinText = price->get_component<engine::Text>();
-  engine::Object& video = ui::TextButton(*body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
+  engine::Object& video = ui::TextButton(body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
   video.find_child("Label")->set_local_position({50, 0, 0});
   ui::Picture(video, "Video", ui::Icon(world, "UI/video"), {-228, 0}, {76, 76});
   ui::OnClick<&ListManager::watchVideoAd>(video, lm);
-  engine::Object& more = ui::TextButton(*body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
+  engine::Object& more = ui::TextButton(body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
   ui::OnClick<&ListManager::BuyCoins>(more, lm);
-  engine::Object& close = ui::IconButton(*body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
+  engine::Object& close =
+      ui::IconButton(body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
   close.find_child("Icon")->get_component<engine::Image>()->color = glm::vec4(1.0f);
   ui::OnClick<&ListManager::closeUnLockPanel>(close, lm);
   lm.UnlockPanel = &unlock;
 
   // Continue a saved painting or start over.
-  engine::Object& resume = Modal(canvas, "resumePanel", {860, 620}, body);
-  ui::Label(*body, "Title", "Welcome back!", 72, {0, 190}, {780, 110});
-  ui::Label(*body, "Message", "Continue your painting?", 48, {0, 80}, {780, 90}, ui::kInk, false);
-  engine::Object& no = ui::TextButton(*body, "no", "Start over", {-195, -150}, {340, 130}, ui::kLilac);
-  ui::OnClick<&ListManager::no>(no, lm);
-  engine::Object& yes = ui::TextButton(*body, "yes", "Continue", {195, -150}, {340, 130}, ui::kPink);
-  ui::OnClick<&ListManager::yes>(yes, lm);
-  lm.resumePanel = &resume;
+  const ui::DialogParts resume =
+      ui::Dialog(canvas, "resumePanel",
+                 {.title = "Welcome back!",
+                  .message = "Continue your painting?",
+                  .buttons = {{"no", "Start over", ui::kLilac}, {"yes", "Continue", ui::kPink}}});
+  ui::OnClick<&ListManager::no>(*resume.buttons[0], lm);
+  ui::OnClick<&ListManager::yes>(*resume.buttons[1], lm);
+  lm.resumePanel = &resume.panel;
 
-  engine::Object& paint = Modal(canvas, "paintModePanel", {860, 560}, body);
-  ui::Label(*body, "Title", "A fresh start", 72, {0, 160}, {780, 110});
-  ui::Label(*body, "Message", "Every bubble is yours to color again.", 46, {0, 40}, {760, 120}, ui::kInk, false);
-  engine::Object& ok = ui::TextButton(*body, "closePaintModePanel", "OK", {0, -160}, {360, 130}, ui::kPink);
-  ui::OnClick<&ListManager::closePaintModePanel>(ok, lm);
-  lm.paintModePanel = &paint;
+  const ui::DialogParts paint = ui::Dialog(canvas, "paintModePanel",
+                                           {.title = "A fresh start",
+                                            .message = "Every bubble is yours to color again.",
+                                            .buttons = {{"closePaintModePanel", "OK", ui::kPink}}});
+  ui::OnClick<&ListManager::closePaintModePanel>(*paint.buttons[0], lm);
+  lm.paintModePanel = &paint.panel;
 
   // The rating prompt.
   const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starpanel");

@@ -49,8 +49,7 @@ engine::Object& CloseButton(engine::World& world, engine::Object& body, const st
 
 void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
   const glm::vec2 size{860, 760};
-  engine::Object& panel = ui::ModalPanel(canvas, "settingPanel", "Settings", size);
-  engine::Object& body = *panel.child(0);
+  const auto [panel, body] = ui::Modal(canvas, "settingPanel", {.size = size, .header = "Settings"});
   struct Row {
     const char* name;
     const char* label;
@@ -75,20 +74,20 @@ void BuildSettings(engine::World& world, engine::Object& canvas, Home& home) {
 }
 
 void BuildExit(engine::World& world, engine::Object& canvas, Home& home) {
-  const glm::vec2 size{840, 620};
-  engine::Object& panel = ui::ModalPanel(canvas, "exitPanel", "Leaving?", size);
-  engine::Object& body = *panel.child(0);
-  ui::Picture(body, "Heart", ui::Icon(world, "UI/heart"), {0, 110}, {130, 130}, ui::kPink);
-  ui::Label(body, "Message", "Your toys will miss you!", 52, {0, -20}, {740, 90}, ui::kInk, false);
-  ui::OnClick<&Home::Exitno>(ui::TextButton(body, "Exitno", "Stay", {-190, -190}, {330, 130}, ui::kMint), home);
-  ui::OnClick<&Home::Exityes>(ui::TextButton(body, "Exityes", "Quit", {190, -190}, {330, 130}, ui::kPink), home);
-  home.exitPanel = &panel;
+  const ui::DialogParts exit = ui::Dialog(canvas, "exitPanel",
+                                          {.size = {840, 620},
+                                           .title = "Leaving?",
+                                           .message = "Your toys will miss you!",
+                                           .buttons = {{"Exitno", "Stay", ui::kMint}, {"Exityes", "Quit", ui::kPink}}});
+  ui::Picture(exit.body, "Heart", ui::Icon(world, "UI/heart"), {0, exit.content_y}, {130, 130}, ui::kPink);
+  ui::OnClick<&Home::Exitno>(*exit.buttons[0], home);
+  ui::OnClick<&Home::Exityes>(*exit.buttons[1], home);
+  home.exitPanel = &exit.panel;
 }
 
 void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) {
   const glm::vec2 size{820, 900};
-  engine::Object& panel = ui::ModalPanel(canvas, "claimRewardPanel", "Daily Gift", size);
-  engine::Object& body = *panel.child(0);
+  const auto [panel, body] = ui::Modal(canvas, "claimRewardPanel", {.size = size, .header = "Daily Gift"});
   ui::Disc(body, "Glow", {0, 150}, 360, {1.0f, 0.9f, 0.55f, 0.55f});
   ui::Picture(body, "Gift", ui::Icon(world, "UI/gift"), {0, 150}, {250, 250}, ui::kPink);
   engine::Object& amount = ui::Panel(body, "Amount", {0, -110}, {330, 120}, {1.0f, 0.95f, 0.8f, 1.0f}, 60);
@@ -136,8 +135,7 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
 
 void BuildCalendar(engine::World& world, engine::Object& canvas, Home& home) {
   const glm::vec2 size{960, 1240};
-  engine::Object& panel = ui::ModalPanel(canvas, "calendarPanel", "7-Day Rewards", size);
-  engine::Object& body = *panel.child(0);
+  const auto [panel, body] = ui::Modal(canvas, "calendarPanel", {.size = size, .header = "7-Day Rewards"});
   auto& calendar = panel.add_component<DailyReward>();
   calendar.currentDaySprite = ui::Icon(world, "UI/day_current");
   calendar.currentDaySpriteTitle = ui::Icon(world, "UI/ribbon_current");
@@ -158,8 +156,7 @@ void BuildCalendar(engine::World& world, engine::Object& canvas, Home& home) {
 
 void BuildWheel(engine::World& world, engine::Object& canvas, Home& home) {
   const glm::vec2 size{980, 1360};
-  engine::Object& panel = ui::ModalPanel(canvas, "spinWheelPanel", "Lucky Wheel", size);
-  engine::Object& body = *panel.child(0);
+  const auto [panel, body] = ui::Modal(canvas, "spinWheelPanel", {.size = size, .header = "Lucky Wheel"});
   ui::Label(body, "Message", "Spin for free coins every 6 hours!", 40, {0, 500}, {880, 70}, ui::kInk, false);
 
   constexpr float kWheel = 820.0f;

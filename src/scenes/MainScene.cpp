@@ -114,8 +114,7 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
   match.doneButton = &done;
 
   const glm::vec2 size{860, 980};
-  engine::Object& modes = ui::ModalPanel(canvas, "ModePanel", "Play", size);
-  engine::Object& body = *modes.child(0);
+  const auto [modes, body] = ui::Modal(canvas, "ModePanel", {.size = size, .header = "Play"});
   struct Choice {
     const char* name;
     const char* label;
@@ -143,8 +142,7 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
       ->on_click.add<&Match::CloseModes>(&match);
   match.modePanel = &modes;
 
-  engine::Object& end = ui::ModalPanel(canvas, "MatchEnd", "Game over", {820, 700});
-  engine::Object& end_body = *end.child(0);
+  const auto [end, end_body] = ui::Modal(canvas, "MatchEnd", {.size = {820, 700}, .header = "Game over"});
   match.endTitle = ui::Label(end_body, "Winner", "", 80, {0, 130}, {740, 120}).get_component<engine::Text>();
   match.endNote = ui::Label(end_body, "Note", "", 40, {0, 10}, {740, 80}, ui::kInk, false).get_component<engine::Text>();
   ui::TextButton(end_body, "Rematch", "Rematch", {-185, -180}, {330, 130}, ui::kPink)

@@ -23,8 +23,8 @@ namespace ui {
 void BuildReviewDialog(engine::World& world, engine::Object& canvas) {
   engine::Object& holder = Element(canvas, "ReviewFlow", {0, 0}, {10, 10});
   auto& component = holder.add_component<ReviewDialog>();
-  engine::Object& backdrop = Backdrop(holder, "reviewDialog");
-  engine::Object& body = Panel(backdrop, "Body", {0, 0}, {860, 620}, {1, 1, 1, 1}, 40);
+  const auto [backdrop, body] =
+      Modal(holder, "reviewDialog", {.size = {860, 620}, .color = {1, 1, 1, 1}, .radius = 40});
   Label(body, "Title", "Rate Poptoy", 64, {0, 200}, {760, 100});
   Label(body, "Message", "Your stars help other players find us.", 40, {0, 100}, {760, 90}, kInk, false);
   engine::Resources* res = world.service<engine::Resources>();
@@ -36,7 +36,6 @@ void BuildReviewDialog(engine::World& world, engine::Object& canvas) {
   submit.get_component<engine::Button>()->on_click.add<&ReviewDialog::Close>(&component);
   later.get_component<engine::Button>()->on_click.add<&ReviewDialog::Close>(&component);
   component.dialog = &backdrop;
-  backdrop.set_active(false);
 }
 
 }  // namespace ui

@@ -115,9 +115,8 @@ engine::Object& Offer(engine::World& world, engine::Object& body, const std::str
 
 // The shop: a dimmed backdrop (the shop panel) whose first child is the body that pops in.
 void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
-  engine::Object& panel = ui::Backdrop(root, "shopPanel");
+  const auto [panel, body] = ui::Modal(root, "shopPanel", {.size = {960, 1440}, .at = {0, -20}, .radius = 64});
   coin.shopPanel = &panel;
-  engine::Object& body = ui::Panel(panel, "Body", {0, -20}, {960, 1440}, ui::kCream, 64);
 
   // The title on a ribbon across the top edge, and the close button in its corner.
   engine::Object& ribbon = ui::Panel(body, "Ribbon", {0, 710}, {600, 150}, ui::kPink, 75);
@@ -198,7 +197,6 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   panel.add_component<OnEnableCall>().call = [c = engine::Ref<Coin>(&coin)] {
     if (Coin* coin = c.get()) coin->CheckForClaim();
   };
-  panel.set_active(false);
 }
 
 engine::Object& BuildMusic(engine::World& world, engine::Object* parent) {

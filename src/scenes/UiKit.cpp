@@ -155,30 +155,52 @@ engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec
   return o;
 }
 
-RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name) {
-  engine::Object& panel = Backdrop(canvas, "ratingPanel");
-  engine::Object& body = Panel(panel, "Body", {0, 0}, {880, 760});
+ModalParts Modal(engine::Object& parent, const std::string& name, const ModalOptions& options) {
+  engine::Object& panel = Backdrop(parent, name);
+  engine::Object& body = Panel(panel, "Body", options.at, options.size, options.color, options.radius);
+  if (!options.header.empty()) {
+    const glm::vec2 size = options.size;
+    engine::Object& head = Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, kPink, 65);
+    Label(head, "Title", options.header, 64, {0, 0}, {size.x * 0.7f, 120}, LabelOn(kPink));
+  }
   panel.set_active(false);
-  Label(body, "Title", "Enjoying Poptoy?", 72, {0, 250}, {800, 110});
-  Label(body, "Message", "Tell us with a few stars!", 48, {0, 150}, {800, 90}, kInk, false);
-  engine::Object& stars = Element(body, stars_name, {0, 10}, {700, 140});
+  return {panel, body};
+}
+
+DialogParts Dialog(engine::Object& parent, const std::string& name, const DialogOptions& options) {
+  const glm::vec2 size = options.size;
+  const ModalParts modal = Modal(parent, name, {.size = size, .header = options.title});
+  const float top = size.y * 0.5f, bottom = -size.y * 0.5f;
+  constexpr float kMessageDrop = 170.0f, kMessageHeight = 90.0f, kButtonRise = 120.0f;
+  constexpr glm::vec2 kButton{340, 130};
+  Label(modal.body, "Message", options.message, 48, {0, top - kMessageDrop}, {size.x - 100.0f, kMessageHeight}, kInk,
+        false);
+  DialogParts parts{modal.panel, modal.body, {}, 0.0f};
+  const size_t count = options.buttons.size();
+  for (size_t i = 0; i < count; ++i) {
+    const DialogButton& b = options.buttons[i];
+    // One button stands in the middle; two share the row about it.
+    const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * (kButton.x + 50.0f);
+    parts.buttons.push_back(&TextButton(modal.body, b.name, b.label, {x, bottom + kButtonRise}, kButton, b.color));
+  }
+  const float content_top = top - kMessageDrop - kMessageHeight * 0.5f;
+  const float content_bottom = bottom + kButtonRise + kButton.y * 0.5f;
+  parts.content_y = 0.5f * (content_top + content_bottom);
+  return parts;
+}
+
+RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name) {
+  const DialogParts d = Dialog(canvas, "ratingPanel",
+                               {.size = {880, 700},
+                                .title = "Enjoying Poptoy?",
+                                .message = "Tell us with a few stars!",
+                                .buttons = {{"noRating", "Later", kLilac}, {"yesRating", "Rate", kPink}}});
+  engine::Object& stars = Element(d.body, stars_name, {0, d.content_y}, {700, 140});
   for (int i = 0; i < 5; ++i) {
     Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * static_cast<float>(i), 0}, {110, 110})
         .set_active(false);
   }
-  engine::Object& later = TextButton(body, "noRating", "Later", {-200, -220}, {320, 130}, kLilac);
-  engine::Object& rate = TextButton(body, "yesRating", "Rate", {200, -220}, {320, 130}, kPink);
-  return {&panel, &stars, later.get_component<engine::Button>(), rate.get_component<engine::Button>()};
-}
-
-engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size) {
-  engine::Object& panel = Backdrop(parent, name);
-  engine::Object& body = Panel(panel, "Body", {0, 0}, size);
-  // A colored header band with the title, like a card's label.
-  engine::Object& head = Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, kPink, 65);
-  Label(head, "Title", title, 64, {0, 0}, {size.x * 0.7f, 120}, LabelOn(kPink));
-  panel.set_active(false);
-  return panel;
+  return {&d.panel, &stars, &ButtonOf(*d.buttons[0]), &ButtonOf(*d.buttons[1])};
 }
 
 }  // namespace ui

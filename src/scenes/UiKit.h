@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -98,9 +99,51 @@ void OnClick(engine::Object& control, Owner& owner) {
   ButtonOf(control).on_click.template add<Op>(&owner);
 }
 
-// The rating prompt the gallery and the play scene show: a dimmed backdrop (the panel) whose
-// first child is the body, a title and a message, a row of five stars that light up (hidden,
-// under `stars_name`), and "Later" (noRating) and "Rate" (yesRating); it starts hidden.
+// A modal panel, the one form every pop-in panel has (engine::pop_in): a dimmed backdrop that
+// takes the pointer (the panel, only switched on and off) whose first child is the body that pops
+// in; it starts hidden.
+//   const ui::ModalParts m = ui::Modal(canvas, "settingPanel", {.size = {860, 760}, .header = "Settings"});
+struct ModalOptions {
+  glm::vec2 size{860, 620};
+  glm::vec2 at{0, 0};
+  // The title on a colored band along the body's top, like a card's label; none without it.
+  std::string header;
+  glm::vec4 color = kCream;
+  float radius = 56.0f;
+};
+struct ModalParts {
+  engine::Object& panel;
+  engine::Object& body;
+};
+ModalParts Modal(engine::Object& parent, const std::string& name, const ModalOptions& options);
+
+// A dialog: a modal with its title on the header band, a message under it, and a row of one or
+// two buttons along the bottom; between the message and the buttons lies a free band for what the
+// screen adds (the exit's heart, the rating prompt's stars), centred at `content_y`.
+//   auto d = ui::Dialog(canvas, "exitPanel", {.title = "Leaving?", .message = "...",
+//                                             .buttons = {{"Exitno", "Stay", ui::kMint}, {"Exityes", "Quit"}}});
+//   ui::OnClick<&Home::Exitno>(*d.buttons[0], home);
+struct DialogButton {
+  std::string name;
+  std::string label;
+  glm::vec4 color = kPink;
+};
+struct DialogOptions {
+  glm::vec2 size{860, 480};
+  std::string title;
+  std::string message;
+  std::vector<DialogButton> buttons;
+};
+struct DialogParts {
+  engine::Object& panel;
+  engine::Object& body;
+  std::vector<engine::Object*> buttons;  // in the order given
+  float content_y;
+};
+DialogParts Dialog(engine::Object& parent, const std::string& name, const DialogOptions& options);
+
+// The rating prompt the gallery and the play scene show: a dialog ("ratingPanel") with a row of
+// five stars that light up (hidden, under `stars_name`), "Later" (noRating) and "Rate" (yesRating).
 struct RatingPrompt {
   engine::Object* panel;
   engine::Object* stars;
@@ -108,9 +151,5 @@ struct RatingPrompt {
   engine::Button* rate;
 };
 RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name);
-
-// A modal panel: a dimmed backdrop (the panel, switched on and off) whose first child is the
-// body that pops in, with a title along its top; it starts hidden.
-engine::Object& ModalPanel(engine::Object& parent, const std::string& name, const std::string& title, glm::vec2 size);
 
 }  // namespace ui
