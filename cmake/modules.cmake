@@ -53,9 +53,8 @@ function(poptoy_test name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE POPTOY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                             POPTOY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # poptoy_testing answers where the tree is (support/build_paths.h).
+  target_link_libraries(${name} PRIVATE ${T_LIBS} poptoy_testing GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "POPTOY_TEST=1")

@@ -9,17 +9,13 @@
 #include "platform/render/resources.h"
 #include "platform/services/app_info.h"
 
-#ifndef POPTOY_ASSET_DIR
-#define POPTOY_ASSET_DIR "assets"
-#endif
-
 inline engine::AppInfo GameInfo() {
   return {.product_name = "Poptoy", .version = "1.0", .identifier = "com.wendlemoor.poptoy"};
 }
 
 // The game's assets: POPTOY_ASSETS when set, else "assets" beside the binary (an installed game),
 // else the folder this build generated.
-inline std::filesystem::path GameAssets() { return engine::Resources::find_root("POPTOY_ASSETS", POPTOY_ASSET_DIR); }
+std::filesystem::path GameAssets();
 
 // Comfortaa's round letters; DejaVu Sans for the characters Comfortaa lacks (★, ♥, ...).
 inline engine::sdl::FontFaces GameFonts() {

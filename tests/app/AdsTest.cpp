@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/game_process.h"
 #include "support/scratch_dir.h"
 
@@ -181,7 +182,7 @@ TEST_F(AdsRun, AShowTheNetworkRefusesIsLoggedAndReplacedAndTheShopSaysSo) {
 
 TEST_F(AdsRun, TheCreativesLookLikeAdsTakeTheTouchesAndPayAtTheEndOfTheVideo) {
   start("--offscreen");
-  const fs::path shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  const fs::path shots = BinaryDir() / "screenshots";
   fs::create_directories(shots);
   game->run("wait 1.7");
   EXPECT_TRUE(game->run("find AdCanvas/Banner")["ok"]);

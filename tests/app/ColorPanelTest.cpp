@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/game_process.h"
 
 namespace {
@@ -26,7 +27,7 @@ class ColorPanelApp : public ::testing::Test {
     dir = fs::temp_directory_path() / ("poptoy-colors-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    shots = BinaryDir() / "screenshots";
     fs::create_directories(shots);
   }
   void TearDown() override {

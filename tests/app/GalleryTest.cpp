@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "support/build_paths.h"
 #include "support/game_process.h"
 #include "support/local_http_server.h"
 #include "support/scratch_dir.h"
@@ -28,7 +29,7 @@ class GalleryApp : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
     dir = FreshTestDir("gallery");
-    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    shots = BinaryDir() / "screenshots";
     fs::create_directories(shots);
     game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen"}, dir);
     ASSERT_EQ(game->run("scene")["scene"], "Home") << "the game did not start; see " << (dir / "stderr.txt");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/game_process.h"
 #include "support/scratch_dir.h"
 
@@ -23,7 +24,7 @@ class HomeScene : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
     dir = FreshTestDir("home");
-    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    shots = BinaryDir() / "screenshots";
     fs::create_directories(shots);
   }
   void TearDown() override { fs::remove_all(dir); }

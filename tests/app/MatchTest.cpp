@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/game_process.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(Match, PassAndPlayThePlayerWhoPressesTheLastBubbleLoses) {
 TEST_F(Match, AModelFileIsPlayedAsAMatch) {
   // The generated toys, wherever this build reads its assets from (the sanitizer build reads the
   // default build's).
-  const fs::path file = fs::path(POPTOY_ASSET_DIR) / "Prefabs" / "5" / "0.glb";
+  const fs::path file = AssetDir() / "Prefabs" / "5" / "0.glb";
   ASSERT_TRUE(fs::exists(file));
   start({"--category", "5", "--model-file", file.string()});
   choose("WithFriend");

@@ -10,6 +10,7 @@
 
 #include "state/CrossPromotion.h"
 #include "state/GlobalValues.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(CrossPromotion, TheListHasOneGamePerIconPosition) {
       << "positions 1 to 24 are different games";
 
   // The icons come from the table's rows "position<TAB>name<TAB>identifier<TAB>tagline".
-  std::ifstream table(std::string(POPTOY_SOURCE_DIR) + "/assets/games.tsv");
+  std::ifstream table(SourceDir() / "assets/games.tsv");
   ASSERT_TRUE(table) << "assets/games.tsv";
   std::string line;
   std::getline(table, line);  // the header

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/build_paths.h"
+
 extern char** environ;
 
 class GameProcess {
@@ -59,7 +61,7 @@ class GameProcess {
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
 
-  static std::filesystem::path binary() { return std::filesystem::path(POPTOY_BINARY_DIR) / "poptoy"; }
+  static std::filesystem::path binary() { return BinaryDir() / "poptoy"; }
 
   // Ends the session (a `quit` unless the game ended itself) and answers how the process
   // ended: its exit status, or -1 when a signal ended it.
@@ -138,7 +140,7 @@ struct GameFolders {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(data);
     fs::create_directories(data);
-    shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+    shots = BinaryDir() / "screenshots";
     fs::create_directories(shots);
   }
 };

@@ -16,6 +16,7 @@
 #include "platform/core/object.h"
 #include "platform/audio/ogg_fixture.h"
 #include "platform/audio/wav_fixture.h"
+#include "support/build_paths.h"
 #include "support/no_threads.h"
 
 namespace audio_test {
@@ -178,7 +179,7 @@ TEST_F(SdlAudio, LongClipsStartWhenConvertedUnlessStoppedFirst) {
 // The music and the longer effects as the game ships them: SDL2_mixer decodes the Ogg Vorbis
 // files on the device's thread, and they sound on the mixer's clock as a converted clip would.
 TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
-  auto music = AudioClip::load(std::filesystem::path(POPTOY_ASSET_DIR) / "Sounds" / "music.ogg", log);
+  auto music = AudioClip::load(AssetDir() / "Sounds" / "music.ogg", log);
   ASSERT_TRUE(music);
   EXPECT_FALSE(music->encoded().empty());
   EXPECT_GT(music->duration(), 30.0);
@@ -191,7 +192,7 @@ TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
   // So do the effects kept as Ogg Vorbis, once each.
   for (const char* name : {"panel", "wheel", "coin", "complete"}) {
     SCOPED_TRACE(name);
-    auto effect = AudioClip::load(std::filesystem::path(POPTOY_ASSET_DIR) / "Sounds" / (std::string(name) + ".ogg"), log);
+    auto effect = AudioClip::load(AssetDir() / "Sounds" / (std::string(name) + ".ogg"), log);
     ASSERT_TRUE(effect);
     engine::Voice e = device->open_voice();
     device->play(e, {.clip = effect});

@@ -34,6 +34,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/build_paths.h"
 #include "support/no_threads.h"
 
 namespace {
@@ -44,7 +45,7 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
 fs::path screenshot_dir() {
-  fs::path dir = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  fs::path dir = BinaryDir() / "screenshots";
   fs::create_directories(dir);
   return dir;
 }
@@ -476,7 +477,7 @@ TEST_F(SdlBackendTest, ATwoColorClearIsAnEvenWash) {
 // are, and a kept file that is damaged, foreign or refused only costs a log line and a fresh
 // compile (after which the file is good again). The picture is the same either way.
 TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
-  const fs::path cache = fs::path(POPTOY_BINARY_DIR) / "test_program_cache";
+  const fs::path cache = BinaryDir() / "test_program_cache";
   fs::remove_all(cache);
   build_toy();
   // The toy's programs are read when its first frame is drawn.

@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/drive/drive.h"
 #include "platform/prefs/pref_store.h"
+#include "support/build_paths.h"
 #include "support/game_process.h"
 
 namespace {
@@ -186,7 +187,7 @@ class DriveProcessTest : public ::testing::Test {
   static std::string run_game(const std::string& dir, const std::string& script, const std::string& args = "") {
     const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
-    const std::string cmd = std::string(POPTOY_BINARY_DIR) + "/poptoy --headless --drive --data-dir " + dir + " " +
+    const std::string cmd = (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir + " " +
                             args + " < " + script_file + " 2>" + dir + "/stderr.txt";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
@@ -198,7 +199,7 @@ class DriveProcessTest : public ::testing::Test {
     return out;
   }
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(POPTOY_BINARY_DIR) + "/poptoy")) GTEST_SKIP() << "poptoy not built";
+    if (!std::filesystem::exists(BinaryDir() / "poptoy")) GTEST_SKIP() << "poptoy not built";
     dir = std::filesystem::temp_directory_path() / ("poptoy-drive-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -241,7 +242,7 @@ TEST_F(DriveProcessTest, AGarbageStoreIsSetAsideAndTheGameRunsOnDefaults) {
 TEST_F(DriveProcessTest, ASecondCopyOnTheSameDataFolderIsRefused) {
   GameProcess first({"--headless"}, dir);
   ASSERT_TRUE(first.run("prefs set coinsValue int 250")["ok"]);
-  const std::string cmd = std::string(POPTOY_BINARY_DIR) + "/poptoy --headless --drive --data-dir " + dir.string() +
+  const std::string cmd = (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir.string() +
                           " </dev/null 2>&1";
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");

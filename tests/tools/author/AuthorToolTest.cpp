@@ -19,6 +19,7 @@
 #include "platform/core/world.h"
 #include "platform/render/model_loader.h"
 #include "support/artist_toy.h"
+#include "support/build_paths.h"
 #include "support/game_process.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::string Quote(const std::string& s) {
 class AuthorTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    tool = fs::path(POPTOY_BINARY_DIR) / "poptoy-author";
+    tool = BinaryDir() / "poptoy-author";
     if (!fs::exists(tool)) GTEST_SKIP() << "poptoy-author is not built";
     dir = fs::temp_directory_path() / ("poptoy-author-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -79,7 +80,7 @@ class AuthorTool : public ::testing::Test {
   std::vector<Json> Validate(const std::vector<fs::path>& files) const {
     std::vector<Json> reports;
     if (std::system("command -v node >/dev/null 2>&1") != 0) return reports;
-    const fs::path script = fs::path(POPTOY_SOURCE_DIR) / "tools/validate/validate.js";
+    const fs::path script = SourceDir() / "tools/validate/validate.js";
     std::string cmd = "node " + Quote(script.string());
     for (const auto& f : files) cmd += " " + Quote(f.string());
     const Result r = Shell(cmd);
@@ -140,7 +141,7 @@ TEST_F(AuthorTool, AnExportedToyBecomesAPlayableToyThatTheValidatorPasses) {
                    dir);
   ASSERT_EQ(game.run("scene")["scene"], "Main") << Read(dir / "stderr.txt");
   game.run("step");
-  const fs::path shots = fs::path(POPTOY_BINARY_DIR) / "screenshots";
+  const fs::path shots = BinaryDir() / "screenshots";
   fs::create_directories(shots);
   EXPECT_TRUE(game.run("screenshot " + (shots / "authored-toy.png").string())["ok"]);
   const Json tree = game.run("tree Model 3");
@@ -169,7 +170,7 @@ TEST_F(AuthorTool, AnExportedToyBecomesAPlayableToyThatTheValidatorPasses) {
 
 TEST_F(AuthorTool, EveryCatalogModelPassesCheckAndTheValidator) {
   std::vector<fs::path> files;
-  for (const auto& e : fs::recursive_directory_iterator(fs::path(POPTOY_ASSET_DIR) / "Prefabs")) {
+  for (const auto& e : fs::recursive_directory_iterator(AssetDir() / "Prefabs")) {
     if (e.path().extension() == ".glb") files.push_back(e.path());
   }
   ASSERT_EQ(files.size(), 97u);

@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ class Painting : public testing::Test {
 };
 
 TEST_F(Painting, AGeneratedToyFillsThePictureOverAClearBackground) {
-  const std::filesystem::path glb = std::filesystem::path(POPTOY_ASSET_DIR) / "Prefabs/2/2.glb";
+  const std::filesystem::path glb = AssetDir() / "Prefabs/2/2.glb";
   if (!std::filesystem::exists(glb)) GTEST_SKIP() << "the models are not generated in this build";
   icongen::Image picture;
   std::string error;

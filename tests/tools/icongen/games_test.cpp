@@ -11,11 +11,12 @@
 
 #include "icongen/games.h"
 #include "icongen/pictures.h"
+#include "support/build_paths.h"
 
 namespace {
 
 std::string shipped_text() {
-  std::ifstream file(POPTOY_SOURCE_DIR "/assets/games.tsv", std::ios::binary);
+  std::ifstream file(SourceDir() / "assets/games.tsv", std::ios::binary);
   std::stringstream text;
   text << file.rdbuf();
   return text.str();

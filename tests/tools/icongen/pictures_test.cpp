@@ -18,6 +18,7 @@
 #include "icongen/games.h"
 #include "icongen/image.h"
 #include "icongen/pictures.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ Decoded decode(const std::vector<std::uint8_t>& png) {
 
 std::vector<icongen::Game> shipped_games() {
   std::string error;
-  auto games = icongen::load_games(POPTOY_SOURCE_DIR "/assets/games.tsv", error);
+  auto games = icongen::load_games((SourceDir() / "assets/games.tsv").string(), error);
   EXPECT_TRUE(games) << error;
   return games ? *games : std::vector<icongen::Game>{};
 }

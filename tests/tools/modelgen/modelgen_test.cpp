@@ -21,10 +21,11 @@
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
+#include "support/build_paths.h"
 
 namespace {
 
-const std::string kTable = std::string(POPTOY_SOURCE_DIR) + "/assets/models.tsv";
+const std::string kTable = (SourceDir() / "assets/models.tsv").string();
 
 std::string table_text() {
   std::ifstream in(kTable);
