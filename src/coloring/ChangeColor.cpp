@@ -4,12 +4,12 @@
 #include <string>
 
 #include "coloring/ColorList.h"
-#include "gameplay/MusicManager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/image.h"
+#include "sound/MusicManager.h"
 #include "state/GlobalValues.h"
 
 namespace {

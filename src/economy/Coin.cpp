@@ -9,8 +9,6 @@
 
 #include "ads/Ads_Script.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
-#include "gameplay/ModelFactory.h"
-#include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/prefs/stored_date.h"
@@ -27,9 +25,11 @@
 #include "platform/ui/text.h"
 #include "social/MostUsedMethod.h"
 #include "social/Sharing.h"
+#include "sound/MusicManager.h"
 #include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
+#include "state/Tags.h"
 
 int Coin::Balance(int fallback) { return GlobalValues::Prefs().get_int(PrefKeys::coinsValue, fallback); }
 

@@ -11,7 +11,6 @@
 #include "gallery/CellView.h"
 #include "gallery/SimpleDemo.h"
 #include "gallery/Toast.h"
-#include "gameplay/MusicManager.h"
 #include "home/RunSetup.h"
 #include "platform/core/background.h"
 #include "platform/core/world.h"
@@ -33,10 +32,12 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "social/MostUsedMethod.h"
+#include "sound/MusicManager.h"
 #include "state/CrossPromotion.h"
 #include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
+#include "state/Tags.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void ListManager::FitListToScreen() {
 void ListManager::start() {
   title->text = GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory];
   // The coin shop is the wallet's: a scene may tag a holder of it, else the wallet's own panel.
-  if (engine::Object* shop = world().find_with_tag("ShopPanel")) {
+  if (engine::Object* shop = world().find_with_tag(kShopPanelTag)) {
     shopPanel = shop->child(0);
   } else if (Coin* coin = Coin::Instance.get()) {
     shopPanel = coin->shopPanel;

@@ -2,7 +2,6 @@
 
 #include "gameplay/GameController.h"
 #include "gameplay/Match.h"
-#include "gameplay/MusicManager.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -10,6 +9,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/services/haptics.h"
 #include "platform/tween/tween.h"
+#include "sound/MusicManager.h"
 #include "state/Catalog.h"
 #include "state/GlobalValues.h"
 

@@ -9,9 +9,9 @@
 #include "economy/Coin.h"
 #include "gameplay/Appreciation.h"
 #include "gameplay/ModelFactory.h"
-#include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
+#include "platform/prefs/pref_store.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particles.h"
@@ -19,14 +19,15 @@
 #include "platform/services/app_info.h"
 #include "platform/services/links.h"
 #include "platform/services/review.h"
-#include "platform/tween/tween.h"
 #include "platform/tween/panel_pop.h"
+#include "platform/tween/tween.h"
 #include "social/MostUsedMethod.h"
+#include "sound/MusicManager.h"
 #include "state/Catalog.h"
 #include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
-#include "platform/prefs/pref_store.h"
+#include "state/Tags.h"
 
 bool GameController::TurnsOver() const { return Catalog::TurnsOver(GlobalValues::currentCategory); }
 
@@ -84,7 +85,7 @@ void GameController::start() {
   }
   world().service<engine::InputSystem>()->set_multi_touch(false);
   canPop = true;
-  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+  if (engine::Object* shop = world().find_with_tag(kShopPanelTag)) shopPanel = shop->child(0);
 }
 
 void GameController::update() {

@@ -6,6 +6,7 @@
 #include "platform/core/world.h"
 #include "platform/render/resources.h"
 #include "state/Catalog.h"
+#include "state/Tags.h"
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
   const ModelSource& source = *world.service<ModelSource>();

@@ -10,9 +10,6 @@ class Object;
 class World;
 }  // namespace engine
 
-// The tag of the played model's root, for screens that cover or uncover it.
-inline constexpr const char* kPlayedModelTag = "PlayedModel";
-
 // Where the model trees come from, a service of every world: the catalog's assets while `build`
 // is empty, else its trees (a model file, tests, tools), in the asset's layout, before the steps
 // below turn them into the play scene's instance.

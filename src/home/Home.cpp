@@ -7,7 +7,6 @@
 #include "ads/Ads_Script.h"
 #include "economy/Coin.h"
 #include "economy/DailyReward.h"
-#include "gameplay/MusicManager.h"
 #include "home/RunSetup.h"
 #include "platform/core/world.h"
 #include "platform/input/input_system.h"
@@ -23,10 +22,12 @@
 #include "platform/ui/toggle.h"
 #include "social/MostUsedMethod.h"
 #include "social/Sharing.h"
+#include "sound/MusicManager.h"
 #include "state/CrossPromotion.h"
 #include "state/DesignEvent.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
+#include "state/Tags.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void Home::start() {
   nextSpinTime = engine::get_date(prefs, prefLasSpinDate, now.add_days(-2)).add_seconds(kSpinCooldown);
   currentSpinTime = now;
 
-  if (engine::Object* shop = world().find_with_tag("ShopPanel")) shopPanel = shop->child(0);
+  if (engine::Object* shop = world().find_with_tag(kShopPanelTag)) shopPanel = shop->child(0);
   if (GlobalValues::removeAds() == 1) {
     if (engine::Button* b = removeAdBtn.get()) b->interactable = false;
   }

@@ -1,11 +1,11 @@
 #include "home/Main.h"
 
-#include "gameplay/MusicManager.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
+#include "sound/MusicManager.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
 

@@ -10,7 +10,6 @@
 #include "gameplay/DestroyParticle.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Match.h"
-#include "gameplay/MusicManager.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/RotateSelf.h"
 #include "platform/core/world.h"
@@ -23,11 +22,12 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
-#include "platform/ui/text.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "scenes/ReviewDialog.h"
 #include "scenes/SettingsMenu.h"
 #include "scenes/UiKit.h"
+#include "sound/MusicManager.h"
 
 namespace {
 

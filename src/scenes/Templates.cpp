@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "economy/Coin.h"
-#include "gameplay/MusicManager.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_cache.h"
@@ -18,6 +17,8 @@
 #include "platform/ui/text.h"
 #include "scenes/UiKit.h"
 #include "social/Sharing.h"
+#include "sound/MusicManager.h"
+#include "state/Tags.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ engine::Object& BuildCoin(engine::World& world, engine::Object* parent) {
   engine::Object& root = parent ? parent->create_child("Coin") : ui::Canvas(world, "Coin", 10);
   // The screens find the shop as the first child of the object tagged "ShopPanel" (their back
   // key closes it before anything else).
-  root.set_tag("ShopPanel");
+  root.set_tag(kShopPanelTag);
   root.add_component<engine::CanvasGroup>();
   auto& coin = root.add_component<Coin>();
   coin.icon = ui::Icon(world, "UI/poptoy");

@@ -1,4 +1,4 @@
-#include "gameplay/MusicManager.h"
+#include "sound/MusicManager.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
