@@ -1,22 +1,108 @@
-# poptoy_module(NAME DIRS dir... DEPS target...)
-# A static library made of every .cpp in the folders, or an interface library while they hold
-# none. Include paths are rooted at src/, so code includes "platform/core/object.h".
+# poptoy_module(NAME DIRS dir... DEPS target... [EXCLUDE file...])
+# A static library made of every .cpp in the folders (but the EXCLUDEd ones, relative to the
+# source root), or an interface library while they hold none. Include paths are rooted at src/,
+# so code includes "platform/core/object.h".
+#
+# A module sees only itself and what it depends on: it compiles against a folder of its own
+# (build/layers/NAME) that links in its folders and those of the modules in DEPS, transitively,
+# so an include of a module it does not depend on is not found. Code outside the modules (the
+# executables, tests, tools) sees all of src/. poptoy_layers() makes those folders and the link
+# checks once every module is declared.
 function(poptoy_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
   endforeach()
+  foreach(file IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
+  set(_everything "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:POPTOY_LAYER>>>:${CMAKE_SOURCE_DIR}/src>")
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${_everything} PRIVATE ${CMAKE_BINARY_DIR}/layers/${name})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${_everything})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+  set_target_properties(${name} PROPERTIES POPTOY_LAYER ON POPTOY_LAYER_DIRS "${M_DIRS}"
+                                           POPTOY_LAYER_DEPS "${M_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY POPTOY_MODULES ${name})
+endfunction()
+
+# The src/ folders a module sees: its own and its dependencies', transitively.
+function(_poptoy_layer_sees out name)
+  set(seen)
+  set(todo ${name})
+  set(visited)
+  while(todo)
+    list(POP_FRONT todo m)
+    if(m IN_LIST visited)
+      continue()
+    endif()
+    list(APPEND visited ${m})
+    get_target_property(dirs ${m} POPTOY_LAYER_DIRS)
+    list(APPEND seen ${dirs})
+    get_target_property(deps ${m} POPTOY_LAYER_DEPS)
+    foreach(dep IN LISTS deps)
+      if(TARGET ${dep})
+        get_target_property(layered ${dep} POPTOY_LAYER)
+        if(layered)
+          list(APPEND todo ${dep})
+        endif()
+      endif()
+    endforeach()
+  endwhile()
+  list(FILTER seen INCLUDE REGEX "^src/")
+  list(REMOVE_DUPLICATES seen)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# poptoy_layers()
+# After the last module: each module's include folder, and (on the desktop) a link check per
+# module with sources, built with `all`: a program made of every object of the module and
+# nothing but what it depends on, so a call into a module it does not depend on fails to link.
+function(poptoy_layers)
+  get_property(modules GLOBAL PROPERTY POPTOY_MODULES)
+  set(main ${CMAKE_BINARY_DIR}/layers/check_main.cpp)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  # A folder of code that no module declares would be built by nobody.
+  set(declared)
+  foreach(m IN LISTS modules)
+    get_target_property(dirs ${m} POPTOY_LAYER_DIRS)
+    list(APPEND declared ${dirs})
+  endforeach()
+  poptoy_subfolders(folders src EXCEPT platform)
+  poptoy_subfolders(engine_folders src/platform)
+  foreach(dir IN LISTS folders engine_folders)
+    file(GLOB code ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    if(code AND NOT dir IN_LIST declared)
+      message(FATAL_ERROR "${dir} belongs to no library: declare it in CMakeLists.txt with "
+                          "poptoy_module(... DIRS ${dir} DEPS ...), naming the libraries it uses")
+    endif()
+  endforeach()
+  foreach(m IN LISTS modules)
+    set(root ${CMAKE_BINARY_DIR}/layers/${m})
+    # Links only (a rebuilt folder drops a dependency that went): the sources stay untouched.
+    file(REMOVE_RECURSE ${root})
+    _poptoy_layer_sees(dirs ${m})
+    foreach(dir IN LISTS dirs)
+      string(REGEX REPLACE "^src/" "" rel ${dir})
+      get_filename_component(parent ${root}/${rel} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${rel} SYMBOLIC)
+    endforeach()
+    get_target_property(type ${m} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND NOT EMSCRIPTEN)
+      add_executable(layer_check_${m} ${main})
+      set_target_properties(layer_check_${m} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+      target_link_libraries(layer_check_${m} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
+    endif()
+  endforeach()
 endfunction()
 
 # poptoy_subfolders(OUT PARENT [EXCEPT name...])
