@@ -41,15 +41,14 @@ constexpr glm::vec4 kLockBadge{0.42f, 0.33f, 0.62f, 1.0f};
 engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 at, ListManager* lm) {
   engine::Object& cell = ui::Element(row, "Cell", at, kCard);
   cell.add_component<engine::Image>().color = glm::vec4(0.0f);  // the whole card takes the touch
-  cell.add_component<engine::Button>().on_click.add<&ListManager::selection>(lm);
+  cell.add_component<engine::Button>();
+  ui::OnClick<&ListManager::selection>(cell, *lm);
 
-  engine::Object& bg = ui::Panel(cell, "Background", {0, 0}, kCard, kCardFace, 44.0f);
-  bg.get_component<engine::Image>()->raycast_target = false;
+  ui::Panel(cell, "Background", {0, 0}, kCard, {.color = kCardFace, .radius = 44.0f, .takes_pointer = false});
 
-  engine::Object& picture = ui::Picture(cell, "Picture", nullptr, {0, 22}, {330, 330});
-  auto* pic = picture.get_component<engine::Image>();
-  pic->shape = engine::ImageShape::RoundedRect;
-  pic->corner_radius = 36.0f;
+  engine::Image& picture = ui::Picture(cell, "Picture", nullptr, {0, 22}, {330, 330}).image;
+  picture.shape = engine::ImageShape::RoundedRect;
+  picture.corner_radius = 36.0f;
 
   // The lock: the picture veiled, a round badge with the padlock in its lower corner.
   engine::Object& lock = ui::Element(cell, "Lock", {0, 0}, kCard);
@@ -64,8 +63,7 @@ engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 a
   badge.shadow = ui::shadow::kBadge;
   ui::Picture(badge.object(), "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
 
-  engine::Object& title = ui::Label(cell, "Title", "", 40, {0, -170}, {440, 60});
-  title.get_component<engine::Text>()->wrap = false;
+  ui::Label(cell, "Title", "", {0, -170}, {440, 60}, {.size = 40, .wrap = false});
 
   ui::Picture(cell, "Tile", ui::Icon(world, "UI/tile"), {-170, 160}, {110, 110}, ui::kPink);
   ui::Picture(cell, "New", ui::Icon(world, "UI/new"), {-165, 155}, {128, 128});
@@ -111,24 +109,24 @@ void BuildGallery(engine::World& world) {
   const float word_x[] = {-250.0f, -40.0f, 190.0f};
   const glm::vec2 word_size[] = {{340, 204}, {187, 204}, {340, 204}};
   for (int i = 0; i < 3; ++i) {
-    engine::Object& word = ui::Picture(art_title, "Word", ui::Icon(world, "Title/" + std::to_string(i)), {word_x[i], 0},
-                                       word_size[i]);
-    word.get_component<engine::Image>()->fill_amount = 0.0f;
-    word.add_component<TitleAnimation>();
+    const ui::PictureParts word =
+        ui::Picture(art_title, "Word", ui::Icon(world, "Title/" + std::to_string(i)), {word_x[i], 0}, word_size[i]);
+    word.image.fill_amount = 0.0f;
+    word.object.add_component<TitleAnimation>();
   }
-  engine::Object& icon = ui::Picture(art_title, "Icon", ui::Icon(world, "UI/star"), {415, 10}, {110, 110});
-  icon.set_local_scale(glm::vec3(0.0f));
+  ui::Picture(art_title, "Icon", ui::Icon(world, "UI/star"), {415, 10}, {110, 110})
+      .object.set_local_scale(glm::vec3(0.0f));
   art.title = &art_title;
 
-  engine::Object& title = ui::Anchored(ui::Label(canvas, "title", "Categories", 64, {0, -400}, {900, 90}),
-                                       engine::kAnchorTop);
-  lm.title = title.get_component<engine::Text>();
+  const ui::LabelParts title = ui::Label(canvas, "title", "Categories", {0, -400}, {900, 90}, {.size = 64});
+  ui::Anchored(title, engine::kAnchorTop);
+  lm.title = &title.text;
 
   // The list area and its recycling list. The list's component comes before its data source's:
   // the source fills it as soon as it wakes.
-  engine::Object& background = ui::Panel(canvas, "backgroundPanel", {0, ListManager::kListY}, {1050, kListSize.y + 40.0f},
-                                         {1.0f, 1.0f, 1.0f, 0.45f}, 60.0f);
-  background.get_component<engine::Image>()->shadow = ui::shadow::kNone;
+  engine::Object& background =
+      ui::Panel(canvas, "backgroundPanel", {0, ListManager::kListY}, {1050, kListSize.y + 40.0f},
+                {.color = {1.0f, 1.0f, 1.0f, 0.45f}, .radius = 60.0f, .shadow = ui::shadow::kNone});
   engine::Object& demo_holder = ui::Element(background, "simpleDemo", {0, 0}, kListSize);
   engine::Object& scroller = ui::Element(demo_holder, "scroller", {0, 0}, kListSize);
   auto& list = scroller.add_component<engine::ScrollList>();
@@ -148,13 +146,14 @@ void BuildGallery(engine::World& world) {
 
   // The small print under the list.
   engine::Object& privacy = ui::Anchored(
-      ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", 34, {-200, 60}, {340, 60}, ui::kInk, false),
+      ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", {-200, 60}, {340, 60}, {.size = 34, .bold = false}),
       engine::kAnchorBottom);
   privacy.add_component<engine::Image>().color = glm::vec4(0.0f);
   privacy.add_component<engine::Button>();
   ui::OnClick<&ListManager::PrivacyPolicy>(privacy, lm);
-  engine::Object& terms = ui::Anchored(
-      ui::Label(canvas, "TermsOfuse", "Terms of Use", 34, {200, 60}, {340, 60}, ui::kInk, false), engine::kAnchorBottom);
+  engine::Object& terms =
+      ui::Anchored(ui::Label(canvas, "TermsOfuse", "Terms of Use", {200, 60}, {340, 60}, {.size = 34, .bold = false}),
+                   engine::kAnchorBottom);
   terms.add_component<engine::Image>().color = glm::vec4(0.0f);
   terms.add_component<engine::Button>();
   ui::OnClick<&ListManager::TermsOfuse>(terms, lm);
@@ -167,11 +166,11 @@ void BuildGallery(engine::World& world) {
 
   // The loading overlay: a turning star and a bar that fills as the pictures arrive.
   const ui::ModalParts loading = ui::Modal(canvas, "loadingPanel", {.size = {700, 420}});
-  ui::Label(loading.body, "Label", "Loading...", 64, {0, 110}, {600, 100});
-  engine::Object& spinner = ui::Picture(loading.body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90});
-  spinner.add_component<RotateSelf>();
-  engine::Object& track = ui::Panel(loading.body, "Track", {0, -110}, {520, 44}, {0.93f, 0.90f, 0.97f, 1.0f}, 22.0f);
-  track.get_component<engine::Image>()->shadow = ui::shadow::kNone;
+  ui::Label(loading.body, "Label", "Loading...", {0, 110}, {600, 100}, {.size = 64});
+  ui::Picture(loading.body, "Spinner", ui::Icon(world, "UI/star"), {0, 0}, {90, 90}).object.add_component<RotateSelf>();
+  engine::Object& track =
+      ui::Panel(loading.body, "Track", {0, -110}, {520, 44},
+                {.color = {0.93f, 0.90f, 0.97f, 1.0f}, .radius = 22.0f, .shadow = ui::shadow::kNone});
   engine::Object& fill = ui::Element(track, "progress", {0, 0}, {520, 44});
   auto& fill_image = fill.add_component<engine::Image>();
   fill_image.color = ui::kPink;
@@ -182,27 +181,28 @@ void BuildGallery(engine::World& world) {
 
   // The unlock panel: pay the price, watch a video, get more coins, or close.
   const auto [unlock, body] = ui::Modal(canvas, "UnlockPanel", {.size = {860, 1060}});
-  ui::Label(body, "Title", "Unlock this toy", 72, {0, 400}, {780, 110});
+  ui::Label(body, "Title", "Unlock this toy", {0, 400}, {780, 110}, {.size = 72});
   engine::Object& big_lock = ui::Disc(body, "LockBadge", {0, 220}, 210, kLockBadge).object();
   ui::Picture(big_lock, "Icon", ui::Icon(world, "UI/lock"), {0, 4}, {120, 120});
-  engine::Object& pay = ui::TextButton(body, "unlockByCoinBtn", "", {0, 20}, {600, 150}, ui::kPink);
-  engine::Object* price = pay.find_child("Label");
-  price->set_name("unlockCoinText");
-  price->set_local_position({40, 0, 0});
+  const ui::TextButtonParts pay = ui::TextButton(body, "unlockByCoinBtn", "", {0, 20}, {600, 150});
+  engine::Object& price = pay.label.object();
+  price.set_name("unlockCoinText");
+  price.set_local_position({40, 0, 0});
   ui::Picture(pay, "Coin", ui::Icon(world, "UI/coin"), {-180, 0}, {90, 90});
   ui::OnClick<&ListManager::UnlockByCoins>(pay, lm);
-  lm.unlockByCoinBtn = pay.get_component<engine::Button>();
-  lm.unlockCoinText = price->get_component<engine::Text>();
-  engine::Object& video = ui::TextButton(body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
-  video.find_child("Label")->set_local_position({50, 0, 0});
+  lm.unlockByCoinBtn = &pay.button;
+  lm.unlockCoinText = &pay.label;
+  const ui::TextButtonParts video =
+      ui::TextButton(body, "watchVideoAd", "Watch a video", {0, -160}, {600, 150}, ui::kLilac);
+  video.label.object().set_local_position({50, 0, 0});
   ui::Picture(video, "Video", ui::Icon(world, "UI/video"), {-228, 0}, {76, 76});
   ui::OnClick<&ListManager::watchVideoAd>(video, lm);
-  engine::Object& more = ui::TextButton(body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint);
-  ui::OnClick<&ListManager::BuyCoins>(more, lm);
-  engine::Object& close =
-      ui::IconButton(body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110, ui::kPink);
-  close.find_child("Icon")->get_component<engine::Image>()->color = glm::vec4(1.0f);
-  ui::OnClick<&ListManager::closeUnLockPanel>(close, lm);
+  ui::OnClick<&ListManager::BuyCoins>(
+      ui::TextButton(body, "BuyCoins", "Get more coins", {0, -340}, {600, 130}, ui::kMint), lm);
+  ui::OnClick<&ListManager::closeUnLockPanel>(
+      ui::IconButton(body, "closeUnLockPanel", ui::Icon(world, "UI/close"), {370, 470}, 110,
+                     {.color = ui::kPink, .icon_tint = glm::vec4(1.0f)}),
+      lm);
   lm.UnlockPanel = &unlock;
 
   // Continue a saved painting or start over.
@@ -211,30 +211,30 @@ void BuildGallery(engine::World& world) {
                  {.title = "Welcome back!",
                   .message = "Continue your painting?",
                   .buttons = {{"no", "Start over", ui::kLilac}, {"yes", "Continue", ui::kPink}}});
-  ui::OnClick<&ListManager::no>(*resume.buttons[0], lm);
-  ui::OnClick<&ListManager::yes>(*resume.buttons[1], lm);
+  ui::OnClick<&ListManager::no>(resume.buttons[0], lm);
+  ui::OnClick<&ListManager::yes>(resume.buttons[1], lm);
   lm.resumePanel = &resume.panel;
 
   const ui::DialogParts paint = ui::Dialog(canvas, "paintModePanel",
                                            {.title = "A fresh start",
                                             .message = "Every bubble is yours to color again.",
                                             .buttons = {{"closePaintModePanel", "OK", ui::kPink}}});
-  ui::OnClick<&ListManager::closePaintModePanel>(*paint.buttons[0], lm);
+  ui::OnClick<&ListManager::closePaintModePanel>(paint.buttons[0], lm);
   lm.paintModePanel = &paint.panel;
 
   // The rating prompt.
   const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starpanel");
-  rating.later->on_click.add<&ListManager::noRating>(owner);
-  rating.rate->on_click.add<&ListManager::yesRating>(owner);
-  lm.ratingPanel = rating.panel;
-  lm.starpanel = rating.stars;
+  ui::OnClick<&ListManager::noRating>(rating.later, lm);
+  ui::OnClick<&ListManager::yesRating>(rating.rate, lm);
+  lm.ratingPanel = &rating.panel;
+  lm.starpanel = &rating.stars;
 
   // The toast, above everything of this screen; it never takes the pointer.
   engine::Object& toast = ui::Element(canvas, "Toast", {0, -640}, {900, 130});
   auto& group = toast.add_component<engine::CanvasGroup>();
   group.blocks_raycasts = false;
-  engine::Object& pill = ui::Panel(toast, "Body", {0, 0}, {860, 120}, {0.29f, 0.23f, 0.40f, 0.92f}, 60.0f);
-  pill.get_component<engine::Image>()->raycast_target = false;
-  ui::Label(pill, "Text", "", 46, {0, 0}, {800, 100}, glm::vec4(1.0f));
+  engine::Object& pill = ui::Panel(toast, "Body", {0, 0}, {860, 120},
+                                   {.color = {0.29f, 0.23f, 0.40f, 0.92f}, .radius = 60.0f, .takes_pointer = false});
+  ui::Label(pill, "Text", "", {0, 0}, {800, 100}, {.size = 46, .color = glm::vec4(1.0f)});
   toast.add_component<Toast>();
 }

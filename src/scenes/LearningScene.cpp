@@ -7,7 +7,7 @@
 
 void BuildLearning(engine::World& world) {
   engine::Object& canvas = ui::Canvas(world, "Canvas");
-  ui::Label(canvas, "Title", "Stripes", 96, {0, 620}, {900, 140});
+  ui::Label(canvas, "Title", "Stripes", {0, 620}, {900, 140}, {.size = 96});
   // Each of the picture's ten pixels is 72 reference pixels wide, drawn sharp.
   engine::Object& picture = ui::Element(canvas, "spriteRenderer", {0, 0}, {720, 720});
   auto& image = picture.add_component<engine::Image>();

@@ -56,7 +56,8 @@ constexpr int kSwatches = 7;
 constexpr float kSwatchSize = 100.0f;
 constexpr float kSwatchPitch = 112.0f;
 
-void BuildSwatchBar(engine::Object& bar) {
+// Answers the swatches, in slot order.
+std::vector<engine::Object*> BuildSwatchBar(engine::Object& bar) {
   const float left = -390.0f;
   engine::Image& disc = ui::Disc(bar, "Palette", {left, 0}, 116, ui::kCream);
   engine::Object& badge = disc.object();
@@ -67,6 +68,7 @@ void BuildSwatchBar(engine::Object& bar) {
     const float a = 1.5708f + 2.0944f * static_cast<float>(i);
     ui::Disc(badge, "Dab", {24.0f * std::cos(a), 24.0f * std::sin(a) - 2.0f}, 36, dabs[i]);
   }
+  std::vector<engine::Object*> swatches;
   for (int i = 0; i < kSwatches; ++i) {
     engine::Object& swatch = ui::Element(bar, std::to_string(i), {left + kSwatchPitch * static_cast<float>(i + 1), 0},
                                          glm::vec2(kSwatchSize));
@@ -76,41 +78,53 @@ void BuildSwatchBar(engine::Object& bar) {
     img.shadow = ui::shadow::kSwatch;
     swatch.add_component<engine::Button>();
     swatch.set_active(false);
+    swatches.push_back(&swatch);
   }
+  return swatches;
 }
 
 // The color panel over the hidden toy: a title with a close button, the color picker dialog,
 // and under it one row of a reset of every part, cancel and done. It stays clear of the swatch
 // bar at the bottom, where the part being colored changes with the picker, wherever the banner
 // puts the bar.
-engine::Object& BuildColorPanel(engine::World& world, engine::Object& canvas) {
+struct ColorPanelParts {
+  engine::Object& panel;
+  engine::Object& picker;
+  engine::Object& close;
+  engine::Object& reset;
+  engine::Object& cancel;
+  engine::Object& done;
+};
+ColorPanelParts BuildColorPanel(engine::World& world, engine::Object& canvas) {
   engine::Object& panel = ui::Element(canvas, "ColorPanel", {0, 0}, engine::kCanvasReference);
-  ui::Label(panel, "Title", "Pick a color", 84, {0, 712}, {640, 120});
+  ui::Label(panel, "Title", "Pick a color", {0, 712}, {640, 120}, {.size = 84});
   // The close button sits beside the title, clear of the coin bar in the top corner.
-  ui::IconButton(panel, "offColorPanel", ui::Icon(world, "UI/close"), {420, 712}, 110);
-  engine::Object& dialog = ui::Element(panel, "colorPicker", {0, 155}, {960, 1000});
-  dialog.add_component<engine::ColorPicker>();
+  engine::Object& close = ui::IconButton(panel, "offColorPanel", ui::Icon(world, "UI/close"), {420, 712}, 110);
+  engine::Object& picker = ui::Element(panel, "colorPicker", {0, 155}, {960, 1000});
+  picker.add_component<engine::ColorPicker>();
   constexpr glm::vec2 kButton{310, 130};
-  ui::TextButton(panel, "setDefaultColor", "Reset all", {-340, -440}, kButton, ui::kMint);
-  ui::TextButton(panel, "CloseColorPanel", "Cancel", {0, -440}, kButton, ui::kLilac);
-  ui::TextButton(panel, "DoneColorPanel", "Done", {340, -440}, kButton, ui::kPink);
+  engine::Object& reset = ui::TextButton(panel, "setDefaultColor", "Reset all", {-340, -440}, kButton, ui::kMint);
+  engine::Object& cancel = ui::TextButton(panel, "CloseColorPanel", "Cancel", {0, -440}, kButton, ui::kLilac);
+  engine::Object& done = ui::TextButton(panel, "DoneColorPanel", "Done", {340, -440}, kButton, ui::kPink);
   panel.set_active(false);
-  return panel;
+  return {panel, picker, close, reset, cancel, done};
 }
 
 // "Last pop loses": the mode button in the top bar, the mode chooser, the turn banner with its
 // "Done" button under the top bar, and the end panel. The match lives on the banner's holder.
 Match& BuildMatch(engine::World& world, engine::Object& canvas) {
-  ui::Anchored(ui::IconButton(canvas, "Modes", ui::Icon(world, "UI/players"), {420, -130}, 132), engine::kAnchorTopLeft);
+  engine::Object& open = ui::Anchored(ui::IconButton(canvas, "Modes", ui::Icon(world, "UI/players"), {420, -130}, 132),
+                                      engine::kAnchorTopLeft);
 
   engine::Object& holder = ui::Anchored(ui::Element(canvas, "Match", {0, -300}, {760, 120}), engine::kAnchorTop);
   auto& match = holder.add_component<Match>();
-  engine::Object& banner = ui::Panel(holder, "Banner", {0, 0}, {760, 120}, ui::kCream, 60);
-  match.banner = &banner;
-  match.bannerBack = banner.get_component<engine::Image>();
-  match.bannerText = ui::Label(banner, "Turn", "", 56, {0, 0}, {720, 100}).get_component<engine::Text>();
+  ui::OnClick<&Match::OpenModes>(open, match);
+  const ui::PanelParts banner = ui::Panel(holder, "Banner", {0, 0}, {760, 120}, {.radius = 60});
+  match.banner = &banner.object;
+  match.bannerBack = &banner.image;
+  match.bannerText = &ui::Label(banner, "Turn", "", {0, 0}, {720, 100}, {.size = 56}).text;
   engine::Object& done = ui::TextButton(holder, "Done", "Done", {0, -150}, {300, 120}, ui::kMint);
-  done.get_component<engine::Button>()->on_click.add<&Match::Done>(&match);
+  ui::OnClick<&Match::Done>(done, match);
   match.doneButton = &done;
 
   const glm::vec2 size{860, 980};
@@ -129,28 +143,22 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
       {"Easy", "Easy", {-165, -260}, {310, 140}, ui::kMint, &Match::ChooseEasy},
       {"Hard", "Hard", {165, -260}, {310, 140}, ui::kGold, &Match::ChooseHard},
   };
-  for (const Choice& c : choices) {
-    auto op = c.op;
-    ui::TextButton(body, c.name, c.label, c.pos, c.size, c.color)
-        .get_component<engine::Button>()
-        ->on_click.add(&match, [&match, op] { (match.*op)(); });
-  }
-  ui::Label(body, "Against", "Against Poptoy", 54, {0, -110}, {640, 90});
-  ui::Label(body, "Rule", "Take turns, one row at a time. The last pop loses!", 34, {0, -400}, {760, 70}, ui::kInk, false);
-  ui::IconButton(body, "CloseModes", ui::Icon(world, "UI/close"), {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, 100)
-      .get_component<engine::Button>()
-      ->on_click.add<&Match::CloseModes>(&match);
+  for (const Choice& c : choices)
+    ui::OnClick(ui::TextButton(body, c.name, c.label, c.pos, c.size, c.color), match, c.op);
+  ui::Label(body, "Against", "Against Poptoy", {0, -110}, {640, 90}, {.size = 54});
+  ui::Label(body, "Rule", "Take turns, one row at a time. The last pop loses!", {0, -400}, {760, 70},
+            {.size = 34, .bold = false});
+  ui::OnClick<&Match::CloseModes>(ui::IconButton(body, "CloseModes", ui::Icon(world, "UI/close"),
+                                                 {size.x * 0.5f - 70.0f, size.y * 0.5f - 70.0f}, 100),
+                                  match);
   match.modePanel = &modes;
 
   const auto [end, end_body] = ui::Modal(canvas, "MatchEnd", {.size = {820, 700}, .header = "Game over"});
-  match.endTitle = ui::Label(end_body, "Winner", "", 80, {0, 130}, {740, 120}).get_component<engine::Text>();
-  match.endNote = ui::Label(end_body, "Note", "", 40, {0, 10}, {740, 80}, ui::kInk, false).get_component<engine::Text>();
-  ui::TextButton(end_body, "Rematch", "Rematch", {-185, -180}, {330, 130}, ui::kPink)
-      .get_component<engine::Button>()
-      ->on_click.add<&Match::Rematch>(&match);
-  ui::TextButton(end_body, "PopAlone", "Pop alone", {185, -180}, {330, 130}, ui::kLilac)
-      .get_component<engine::Button>()
-      ->on_click.add<&Match::ChooseAlone>(&match);
+  match.endTitle = &ui::Label(end_body, "Winner", "", {0, 130}, {740, 120}, {.size = 80}).text;
+  match.endNote = &ui::Label(end_body, "Note", "", {0, 10}, {740, 80}, {.size = 40, .bold = false}).text;
+  ui::OnClick<&Match::Rematch>(ui::TextButton(end_body, "Rematch", "Rematch", {-185, -180}, {330, 130}), match);
+  ui::OnClick<&Match::ChooseAlone>(
+      ui::TextButton(end_body, "PopAlone", "Pop alone", {185, -180}, {330, 130}, ui::kLilac), match);
   match.endPanel = &end;
   return match;
 }
@@ -231,7 +239,7 @@ void BuildMain(engine::World& world) {
   // named by its slot. The swatches wait hidden until the toy's colors show them.
   engine::Object& colorsBtns =
       ui::Anchored(ui::Element(canvas, "colorsBtns", {0, 140}, {900, 150}), engine::kAnchorBottom);
-  BuildSwatchBar(colorsBtns);
+  const std::vector<engine::Object*> swatches = BuildSwatchBar(colorsBtns);
   engine::Object& onad = ui::Anchored(ui::Element(canvas, "Onadpos", {0, 280}, {10, 10}), engine::kAnchorBottom);
   engine::Object& offad = ui::Anchored(ui::Element(canvas, "OffAdPos", {0, 140}, {10, 10}), engine::kAnchorBottom);
 
@@ -240,8 +248,7 @@ void BuildMain(engine::World& world) {
   for (int i = 0; i < kPraisePictures; ++i) {
     if (auto s = ui::Icon(world, "Praise/" + std::to_string(i))) appreciation.sprites.push_back(s);
   }
-  engine::Object& praise_image = ui::Picture(praise, "Image", nullptr, {0, 0}, {800, 300});
-  praise_image.set_active(false);
+  ui::Picture(praise, "Image", nullptr, {0, 0}, {800, 300}).object.set_active(false);
 
   engine::Object& star_deco = ui::Picture(canvas, "StarDeco", ui::Icon(world, "UI/star"), {420, -560}, {90, 90});
   star_deco.add_component<RotateSelf>();
@@ -250,11 +257,10 @@ void BuildMain(engine::World& world) {
   // The rating prompt: a backdrop whose first child is the body that pops in and out.
   const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starPanel");
 
-  engine::Object& colorPanel = BuildColorPanel(world, canvas);
-  colorPanel.add_component<Covers>().covered = {&star_deco, &sparkle};
+  const ColorPanelParts colorPanel = BuildColorPanel(world, canvas);
+  colorPanel.panel.add_component<Covers>().covered = {&star_deco, &sparkle};
 
   Match& match = BuildMatch(world, canvas);
-  canvas.find_child("Modes")->get_component<engine::Button>()->on_click.add<&Match::OpenModes>(&match);
 
   ui::BuildReviewDialog(world, canvas);
 
@@ -265,35 +271,28 @@ void BuildMain(engine::World& world) {
   // The color panel first: it is ready when the controller, waking after it, hands it the toy.
   auto& cc = cam.add_component<ChangeColor>();
   cc.ColorButtons = &colorsBtns;
-  cc.ColorPanel = &colorPanel;
-  for (size_t i = 1; i < colorsBtns.child_count(); ++i) {
-    engine::Object* swatch = colorsBtns.child(i);
-    swatch->get_component<engine::Button>()->on_click.add(&cc, [&cc, swatch] { cc.ColorSelection(swatch); });
-  }
-  auto bind = [&](const char* name, void (ChangeColor::*op)()) {
-    engine::Object* control = colorPanel.find_path(name);
-    control->get_component<engine::Button>()->on_click.add(&cc, [&cc, op] { (cc.*op)(); });
-  };
-  bind("DoneColorPanel", &ChangeColor::DoneColorPanel);
-  bind("CloseColorPanel", &ChangeColor::CloseColorPanel);
-  bind("offColorPanel", &ChangeColor::offColorPanel);
-  bind("setDefaultColor", &ChangeColor::setDefaultColor);
+  cc.ColorPanel = &colorPanel.panel;
+  for (engine::Object* swatch : swatches) ui::OnClick(*swatch, cc, [&cc, swatch] { cc.ColorSelection(swatch); });
+  ui::OnClick<&ChangeColor::DoneColorPanel>(colorPanel.done, cc);
+  ui::OnClick<&ChangeColor::CloseColorPanel>(colorPanel.cancel, cc);
+  ui::OnClick<&ChangeColor::offColorPanel>(colorPanel.close, cc);
+  ui::OnClick<&ChangeColor::setDefaultColor>(colorPanel.reset, cc);
 
   auto& gc = cam.add_component<GameController>();
   auto template_material = std::make_shared<engine::Material>();
   gc.material = template_material;
   gc.PSa = &PSa;
   gc.PSb = &PSb;
-  gc.colorPicker = colorPanel.find_child("colorPicker");
+  gc.colorPicker = &colorPanel.picker;
   gc.colorsBtns = &colorsBtns;
   gc.Onadpos = &onad;
   gc.OffAdPos = &offad;
-  gc.ratingPanel = rating.panel;
-  gc.starPanel = rating.stars;
+  gc.ratingPanel = &rating.panel;
+  gc.starPanel = &rating.stars;
   gc.match = &match;
   match.controller = &gc;
 
-  back.get_component<engine::Button>()->on_click.add<&GameController::Back>(&gc);
-  rating.later->on_click.add<&GameController::noRating>(&gc);
-  rating.rate->on_click.add<&GameController::yesRating>(&gc);
+  ui::OnClick<&GameController::Back>(back, gc);
+  ui::OnClick<&GameController::noRating>(rating.later, gc);
+  ui::OnClick<&GameController::yesRating>(rating.rate, gc);
 }

@@ -25,16 +25,16 @@ void BuildReviewDialog(engine::World& world, engine::Object& canvas) {
   auto& component = holder.add_component<ReviewDialog>();
   const auto [backdrop, body] =
       Modal(holder, "reviewDialog", {.size = {860, 620}, .color = {1, 1, 1, 1}, .radius = 40});
-  Label(body, "Title", "Rate Poptoy", 64, {0, 200}, {760, 100});
-  Label(body, "Message", "Your stars help other players find us.", 40, {0, 100}, {760, 90}, kInk, false);
+  Label(body, "Title", "Rate Poptoy", {0, 200}, {760, 100}, {.size = 64});
+  Label(body, "Message", "Your stars help other players find us.", {0, 100}, {760, 90}, {.size = 40, .bold = false});
   engine::Resources* res = world.service<engine::Resources>();
   for (int i = 0; i < 5; ++i) {
     Picture(body, "Star", res->sprite("UI/star"), {-240.0f + 120.0f * i, -20}, {100, 100});
   }
   engine::Object& submit = TextButton(body, "Submit", "Submit", {170, -200}, {300, 120}, kPink);
   engine::Object& later = TextButton(body, "NotNow", "Not now", {-170, -200}, {300, 120}, kLilac);
-  submit.get_component<engine::Button>()->on_click.add<&ReviewDialog::Close>(&component);
-  later.get_component<engine::Button>()->on_click.add<&ReviewDialog::Close>(&component);
+  OnClick<&ReviewDialog::Close>(submit, component);
+  OnClick<&ReviewDialog::Close>(later, component);
   component.dialog = &backdrop;
 }
 

@@ -54,8 +54,8 @@ void AddSaveNotice(engine::World& world) {
   world.dont_destroy_on_load(&canvas);
   engine::Object& notice = ui::Anchored(ui::Element(canvas, "Notice", {0, -260}, {960, 130}), engine::kAnchorTop);
   notice.add_component<engine::CanvasGroup>().blocks_raycasts = false;
-  engine::Object& pill = ui::Panel(notice, "Body", {0, 0}, {940, 120}, {0.29f, 0.23f, 0.40f, 0.92f}, 60.0f);
-  pill.get_component<engine::Image>()->raycast_target = false;
-  ui::Label(pill, "Text", SaveNotice::kText, 44, {0, 0}, {880, 100}, glm::vec4(1.0f));
+  engine::Object& pill = ui::Panel(notice, "Body", {0, 0}, {940, 120},
+                                   {.color = {0.29f, 0.23f, 0.40f, 0.92f}, .radius = 60.0f, .takes_pointer = false});
+  ui::Label(pill, "Text", SaveNotice::kText, {0, 0}, {880, 100}, {.size = 44, .color = glm::vec4(1.0f)});
   notice.add_component<SaveNotice>();
 }

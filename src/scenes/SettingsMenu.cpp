@@ -42,7 +42,8 @@ engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, 
   // the list folds it.
   engine::Object& beside = ui::Element(root, "backgroundSettingButton", {0, 0}, engine::kCanvasReference * 3.0f);
   beside.add_component<engine::Image>().color = glm::vec4(0.0f);
-  beside.add_component<engine::Button>().on_click.add<&Main::closeSettingPanel>(&menu);
+  beside.add_component<engine::Button>();
+  ui::OnClick<&Main::closeSettingPanel>(beside, menu);
   beside.set_active(false);
   menu.backgroundSettingButton = &beside;
 
@@ -50,14 +51,14 @@ engine::Object& BuildSettingsMenu(engine::World& world, engine::Object& canvas, 
   // The list stands on a card of its own, so its icons read over whatever they unfold across.
   constexpr float kPitch = kIcon * 1.15f;
   constexpr float kPad = 16.0f;
-  engine::Object& list = ui::Panel(root, "iconList", {0, -(kGear * 0.5f + 40.0f + kIcon * 1.5f)},
-                                   {kIcon + 2.0f * kPad, 2.0f * kPitch + kIcon + 2.0f * kPad}, ui::kCream,
-                                   kIcon * 0.5f + kPad);
+  engine::Object& list =
+      ui::Panel(root, "iconList", {0, -(kGear * 0.5f + 40.0f + kIcon * 1.5f)},
+                {kIcon + 2.0f * kPad, 2.0f * kPitch + kIcon + 2.0f * kPad}, {.radius = kIcon * 0.5f + kPad});
   menu.musicBtn = &IconToggle(list, "musicBtn", kPitch, ui::kPink);
   menu.soundBtn = &IconToggle(list, "soundBtn", 0.0f, ui::kLilac);
   menu.vibrationBtn = &IconToggle(list, "vibrationBtn", -kPitch, ui::kMint);
   list.set_active(false);
   menu.iconList = &list;
-  gear.get_component<engine::Button>()->on_click.add(&menu, [&menu, &list] { menu.toggleDropDownIcons(&list); });
+  ui::OnClick(gear, menu, [&menu, &list] { menu.toggleDropDownIcons(&list); });
   return root;
 }

@@ -57,15 +57,16 @@ engine::Object& Element(engine::Object& parent, const std::string& name, glm::ve
   return o;
 }
 
-engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
-                      float radius) {
+PanelParts Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                 const PanelStyle& style) {
   engine::Object& o = Element(parent, name, pos, size);
   auto& img = o.add_component<engine::Image>();
-  img.color = color;
+  img.color = style.color;
   img.shape = engine::ImageShape::RoundedRect;
-  img.corner_radius = radius;
-  img.shadow = shadow::kPanel;
-  return o;
+  img.corner_radius = style.radius;
+  img.shadow = style.shadow;
+  img.raycast_target = style.takes_pointer;
+  return {o, img};
 }
 
 engine::Object& Backdrop(engine::Object& parent, const std::string& name) {
@@ -75,13 +76,21 @@ engine::Object& Backdrop(engine::Object& parent, const std::string& name) {
   return o;
 }
 
-engine::Object& Label(engine::Object& parent, const std::string& name, const std::string& text, float font_size,
-                      glm::vec2 pos, glm::vec2 size, glm::vec4 color, bool bold) {
+LabelParts Label(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                 glm::vec2 size, const TextStyle& style) {
   engine::Object& o = Element(parent, name, pos, size);
-  auto& t = o.add_component<engine::Text>(text, font_size);
-  t.color = color;
-  t.bold = bold;
-  return o;
+  auto& t = o.add_component<engine::Text>(text, style.size);
+  t.color = style.color;
+  t.bold = style.bold;
+  t.align = style.align;
+  t.wrap = style.wrap && !style.shrink_to_fit;
+  t.shrink_to_fit = style.shrink_to_fit;
+  if (style.outline.a > 0.0f) {
+    t.outline = true;
+    t.outline_color = style.outline;
+    t.outline_width = style.outline_width;
+  }
+  return {o, t};
 }
 
 engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color) {
@@ -93,42 +102,43 @@ engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 p
   return img;
 }
 
-engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
-                        glm::vec2 pos, glm::vec2 size, glm::vec4 tint) {
+PictureParts Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                     glm::vec2 pos, glm::vec2 size, glm::vec4 tint) {
   engine::Object& o = Element(parent, name, pos, size);
   auto& img = o.add_component<engine::Image>();
   img.sprite = std::move(sprite);
   img.color = tint;
   img.preserve_aspect = true;
   img.raycast_target = false;
-  return o;
+  return {o, img};
 }
 
-engine::Object& TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+TextButtonParts TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
                            glm::vec2 size, glm::vec4 color) {
   engine::Object& o = Element(parent, name, pos, size);
   auto& img = o.add_component<engine::Image>();
   img.color = color;
   img.shape = engine::ImageShape::Pill;
   img.shadow = shadow::kButton;
-  o.add_component<engine::Button>();
-  Label(o, "Label", text, size.y * 0.42f, {0, 0}, size, LabelOn(color));
-  return o;
+  auto& button = o.add_component<engine::Button>();
+  engine::Text& label = Label(o, "Label", text, {0, 0}, size, {.size = size.y * 0.42f, .color = LabelOn(color)}).text;
+  return {o, button, img, label};
 }
 
-engine::Object& IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
-                           glm::vec2 pos, float diameter, glm::vec4 color) {
+IconButtonParts IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
+                           glm::vec2 pos, float diameter, const IconButtonStyle& style) {
   engine::Object& o = Element(parent, name, pos, {diameter, diameter});
   auto& img = o.add_component<engine::Image>();
-  img.color = color;
+  img.color = style.color;
   img.shape = engine::ImageShape::Circle;
   img.shadow = shadow::kRoundButton;
-  o.add_component<engine::Button>();
-  Picture(o, "Icon", std::move(icon), {0, 0}, glm::vec2(diameter * 0.55f), kInk);
-  return o;
+  auto& button = o.add_component<engine::Button>();
+  engine::Image& glyph =
+      Picture(o, "Icon", std::move(icon), {0, 0}, glm::vec2(diameter * 0.55f), style.icon_tint).image;
+  return {o, button, img, glyph};
 }
 
-engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color) {
+engine::Toggle& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color) {
   constexpr glm::vec2 kTrack{180, 96};
   constexpr float kKnob = 76.0f;
   engine::Object& o = Element(parent, name, pos, kTrack);
@@ -152,16 +162,18 @@ engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec
   fill.raycast_target = false;
   knob(on, (kTrack.x - kTrack.y) * 0.5f);
   on.set_active(false);
-  return o;
+  return toggle;
 }
 
 ModalParts Modal(engine::Object& parent, const std::string& name, const ModalOptions& options) {
   engine::Object& panel = Backdrop(parent, name);
-  engine::Object& body = Panel(panel, "Body", options.at, options.size, options.color, options.radius);
+  engine::Object& body =
+      Panel(panel, "Body", options.at, options.size, {.color = options.color, .radius = options.radius});
   if (!options.header.empty()) {
     const glm::vec2 size = options.size;
-    engine::Object& head = Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, kPink, 65);
-    Label(head, "Title", options.header, 64, {0, 0}, {size.x * 0.7f, 120}, LabelOn(kPink));
+    engine::Object& head =
+        Panel(body, "Header", {0, size.y * 0.5f - 10.0f}, {size.x * 0.72f, 130}, {.color = kPink, .radius = 65});
+    Label(head, "Title", options.header, {0, 0}, {size.x * 0.7f, 120}, {.size = 64, .color = LabelOn(kPink)});
   }
   panel.set_active(false);
   return {panel, body};
@@ -173,15 +185,15 @@ DialogParts Dialog(engine::Object& parent, const std::string& name, const Dialog
   const float top = size.y * 0.5f, bottom = -size.y * 0.5f;
   constexpr float kMessageDrop = 170.0f, kMessageHeight = 90.0f, kButtonRise = 120.0f;
   constexpr glm::vec2 kButton{340, 130};
-  Label(modal.body, "Message", options.message, 48, {0, top - kMessageDrop}, {size.x - 100.0f, kMessageHeight}, kInk,
-        false);
+  Label(modal.body, "Message", options.message, {0, top - kMessageDrop}, {size.x - 100.0f, kMessageHeight},
+        {.size = 48, .bold = false});
   DialogParts parts{modal.panel, modal.body, {}, 0.0f};
   const size_t count = options.buttons.size();
   for (size_t i = 0; i < count; ++i) {
     const DialogButton& b = options.buttons[i];
     // One button stands in the middle; two share the row about it.
     const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * (kButton.x + 50.0f);
-    parts.buttons.push_back(&TextButton(modal.body, b.name, b.label, {x, bottom + kButtonRise}, kButton, b.color));
+    parts.buttons.push_back(TextButton(modal.body, b.name, b.label, {x, bottom + kButtonRise}, kButton, b.color));
   }
   const float content_top = top - kMessageDrop - kMessageHeight * 0.5f;
   const float content_bottom = bottom + kButtonRise + kButton.y * 0.5f;
@@ -198,9 +210,9 @@ RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, con
   engine::Object& stars = Element(d.body, stars_name, {0, d.content_y}, {700, 140});
   for (int i = 0; i < 5; ++i) {
     Picture(stars, "Star", Icon(world, "UI/star"), {-240.0f + 120.0f * static_cast<float>(i), 0}, {110, 110})
-        .set_active(false);
+        .object.set_active(false);
   }
-  return {&d.panel, &stars, &ButtonOf(*d.buttons[0]), &ButtonOf(*d.buttons[1])};
+  return {d.panel, stars, d.buttons[0], d.buttons[1]};
 }
 
 }  // namespace ui

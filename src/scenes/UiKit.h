@@ -1,9 +1,19 @@
-// Small builders for the screens' UI: rounded panels, labels and buttons in the game's look,
-// so every screen is laid out in the same few lines.
+// Small builders for the screens' UI in the game's look: its palette and shadows, panels, labels,
+// pictures and buttons, the modal and the dialog every pop-in panel is made as, and the one way a
+// click is bound, so that a screen file reads as its layout. A call takes the element's place and
+// size and, for the rest, a style with defaults; it answers the object it made together with the
+// parts of it a screen sets or keeps (a label's text, a button's Button), and the answer stands for
+// the object wherever one is asked for (ui::Anchored, ui::OnClick, a field).
+//
+//   const ui::TextButtonParts play = ui::TextButton(menu, "Play", "PLAY", {0, -330}, {640, 210});
+//   ui::Label(body, "Message", "Come back every day!", {0, -220}, {740, 70}, {.size = 40, .bold = false});
+//   ui::OnClick<&Home::Play>(play, home);
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -11,8 +21,10 @@
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace engine {
+class Toggle;
 class World;
 struct Sprite;
 }  // namespace engine
@@ -69,34 +81,97 @@ engine::Object& Canvas(engine::World& world, const std::string& name, int sort_o
 // A plain element with a box.
 engine::Object& Element(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size);
 // A rounded, shadowed panel.
-engine::Object& Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
-                      glm::vec4 color = kCream, float radius = 56.0f);
+struct PanelStyle {
+  glm::vec4 color = kCream;
+  float radius = 56.0f;
+  engine::ImageShadow shadow = shadow::kPanel;
+  bool takes_pointer = true;
+};
+struct PanelParts {
+  engine::Object& object;
+  engine::Image& image;
+  operator engine::Object&() const { return object; }
+};
+PanelParts Panel(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                 const PanelStyle& style = {});
 // A full-screen dimmed backdrop that takes the pointer.
 engine::Object& Backdrop(engine::Object& parent, const std::string& name);
-engine::Object& Label(engine::Object& parent, const std::string& name, const std::string& text, float font_size,
-                      glm::vec2 pos, glm::vec2 size, glm::vec4 color = kInk, bool bold = true);
+// Lettering in a box.
+struct TextStyle {
+  float size = 48.0f;  // canvas pixels
+  glm::vec4 color = kInk;
+  bool bold = true;
+  engine::TextAlign align = engine::TextAlign::Center;
+  bool wrap = true;
+  // Drawn smaller to fit a box it outgrows (a counter), and never broken into lines.
+  bool shrink_to_fit = false;
+  // A line around each letter, for lettering over pictures; none while its alpha is 0.
+  glm::vec4 outline{0.0f};
+  float outline_width = 3.0f;
+};
+struct LabelParts {
+  engine::Object& object;
+  engine::Text& text;
+  operator engine::Object&() const { return object; }
+};
+LabelParts Label(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                 glm::vec2 size, const TextStyle& style = {});
 // A round disc of one color that lets the pointer through (a badge, a dot, a glow); the image is
 // returned for an outline or a shadow, and its object holds what stands on the disc.
 engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color);
 // A picture (an icon); raycast_target off so it does not take the pointer from its button.
-engine::Object& Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
-                        glm::vec2 pos, glm::vec2 size, glm::vec4 tint = glm::vec4(1.0f));
-// A pill button with a label.
-engine::Object& TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+struct PictureParts {
+  engine::Object& object;
+  engine::Image& image;
+  operator engine::Object&() const { return object; }
+};
+PictureParts Picture(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> sprite,
+                     glm::vec2 pos, glm::vec2 size, glm::vec4 tint = glm::vec4(1.0f));
+// A pill button with a label ("Label").
+struct TextButtonParts {
+  engine::Object& object;
+  engine::Button& button;
+  engine::Image& pill;
+  engine::Text& label;
+  operator engine::Object&() const { return object; }
+};
+TextButtonParts TextButton(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
                            glm::vec2 size, glm::vec4 color = kPink);
-// A round button with an icon.
-engine::Object& IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
-                           glm::vec2 pos, float diameter, glm::vec4 color = kCream);
+// A round button with an icon ("Icon", in ink unless the style says otherwise).
+struct IconButtonParts {
+  engine::Object& object;
+  engine::Button& button;
+  engine::Image& disc;
+  engine::Image& icon;
+  operator engine::Object&() const { return object; }
+};
+struct IconButtonStyle {
+  glm::vec4 color = kCream;
+  glm::vec4 icon_tint = kInk;
+};
+IconButtonParts IconButton(engine::Object& parent, const std::string& name, std::shared_ptr<engine::Sprite> icon,
+                           glm::vec2 pos, float diameter, const IconButtonStyle& style = {});
 
 // An on/off switch: a pill track with its knob on the left, and over it the "On" graphic (a
-// colored track with the knob on the right) that the toggle shows while it is on.
-engine::Object& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color = kPink);
-// A control's button, and the one way a screen binds a click to an operation of its component:
+// colored track with the knob on the right) that the toggle shows while it is on; answers the toggle.
+engine::Toggle& Switch(engine::Object& parent, const std::string& name, glm::vec2 pos, glm::vec4 on_color = kPink);
+// The one way a screen binds a click on a control (a kit button, or any object with a Button):
+// to an operation of a component, to one chosen from a table, or to a call with its arguments.
+// Each stops with the owner.
 //   ui::OnClick<&Home::Play>(play, home);
-inline engine::Button& ButtonOf(engine::Object& control) { return *control.get_component<engine::Button>(); }
+//   ui::OnClick(row_button, home, row.op);                        // void (Home::*)()
+//   ui::OnClick(day, calendar, [&calendar, coins] { calendar.OnClaimReward(coins); });
 template <auto Op, typename Owner>
 void OnClick(engine::Object& control, Owner& owner) {
-  ButtonOf(control).on_click.template add<Op>(&owner);
+  control.get_component<engine::Button>()->on_click.template add<Op>(&owner);
+}
+template <typename Owner>
+void OnClick(engine::Object& control, Owner& owner, void (Owner::*op)()) {
+  control.get_component<engine::Button>()->on_click.add(&owner, [&owner, op] { (owner.*op)(); });
+}
+template <typename Owner, std::invocable Call>
+void OnClick(engine::Object& control, Owner& owner, Call call) {
+  control.get_component<engine::Button>()->on_click.add(&owner, std::move(call));
 }
 
 // A modal panel, the one form every pop-in panel has (engine::pop_in): a dimmed backdrop that
@@ -122,7 +197,7 @@ ModalParts Modal(engine::Object& parent, const std::string& name, const ModalOpt
 // screen adds (the exit's heart, the rating prompt's stars), centred at `content_y`.
 //   auto d = ui::Dialog(canvas, "exitPanel", {.title = "Leaving?", .message = "...",
 //                                             .buttons = {{"Exitno", "Stay", ui::kMint}, {"Exityes", "Quit"}}});
-//   ui::OnClick<&Home::Exitno>(*d.buttons[0], home);
+//   ui::OnClick<&Home::Exitno>(d.buttons[0], home);
 struct DialogButton {
   std::string name;
   std::string label;
@@ -137,7 +212,7 @@ struct DialogOptions {
 struct DialogParts {
   engine::Object& panel;
   engine::Object& body;
-  std::vector<engine::Object*> buttons;  // in the order given
+  std::vector<TextButtonParts> buttons;  // in the order given
   float content_y;
 };
 DialogParts Dialog(engine::Object& parent, const std::string& name, const DialogOptions& options);
@@ -145,10 +220,10 @@ DialogParts Dialog(engine::Object& parent, const std::string& name, const Dialog
 // The rating prompt the gallery and the play scene show: a dialog ("ratingPanel") with a row of
 // five stars that light up (hidden, under `stars_name`), "Later" (noRating) and "Rate" (yesRating).
 struct RatingPrompt {
-  engine::Object* panel;
-  engine::Object* stars;
-  engine::Button* later;
-  engine::Button* rate;
+  engine::Object& panel;
+  engine::Object& stars;
+  TextButtonParts later;
+  TextButtonParts rate;
 };
 RatingPrompt BuildRatingPrompt(engine::World& world, engine::Object& canvas, const std::string& stars_name);
 

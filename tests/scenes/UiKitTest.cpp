@@ -16,9 +16,9 @@ TEST(UiKit, EveryButtonOfThePaletteAndTheInkOnEveryGroundReadAtFourAndAHalfToOne
   engine::Object& canvas = ui::Canvas(world, "Canvas");
   const glm::vec4 fills[] = {ui::kPink, ui::kLilac, ui::kMint, ui::kGold, ui::kCream, glm::vec4(1.0f)};
   for (const glm::vec4& fill : fills) {
-    engine::Object& b = ui::TextButton(canvas, "Button", "Label", {0, 0}, {400, 120}, fill);
-    const glm::vec4 ground = b.get_component<engine::Image>()->color;
-    const glm::vec4 ink = b.find_child("Label")->get_component<engine::Text>()->color;
+    const ui::TextButtonParts b = ui::TextButton(canvas, "Button", "Label", {0, 0}, {400, 120}, fill);
+    const glm::vec4 ground = b.pill.color;
+    const glm::vec4 ink = b.label.color;
     EXPECT_GE(ui::Contrast(ink, ground), 4.5f) << "a button of (" << fill.r << ", " << fill.g << ", " << fill.b << ")";
   }
   const glm::vec4 grounds[] = {ui::kCream, ui::kWashTop, ui::kWashBottom, glm::vec4(1.0f)};
@@ -71,13 +71,13 @@ TEST(UiKit, ADialogsMessageFreeBandAndButtonsStandApartInsideItsBody) {
     EXPECT_TRUE(message.inside(body_y));
     EXPECT_TRUE(band.clear_of(message));
     for (size_t i = 0; i < c.buttons; ++i) {
-      const engine::Object& b = *d.buttons[i];
+      const engine::Object& b = d.buttons[i].object;
       EXPECT_EQ(b.name(), buttons[i].name);
       EXPECT_EQ(b.parent(), &d.body);
       EXPECT_TRUE(Along(b, 0).inside(body_x) && Along(b, 1).inside(body_y)) << b.name();
       EXPECT_TRUE(Along(b, 1).clear_of(message) && Along(b, 1).clear_of(band)) << b.name();
       if (i > 0) {
-        EXPECT_TRUE(Along(b, 0).clear_of(Along(*d.buttons[i - 1], 0)));
+        EXPECT_TRUE(Along(b, 0).clear_of(Along(d.buttons[i - 1].object, 0)));
       }
     }
   }
