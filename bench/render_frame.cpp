@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/identity.h"
+#include "game_fonts.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/sdl/ui_painter.h"
 #include "platform/core/collider.h"

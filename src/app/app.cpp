@@ -19,6 +19,7 @@
 #include "app/data_dir.h"
 #include "app/identity.h"
 #include "app/inspectors.h"
+#include "game_fonts.h"
 #include "home/RunSetup.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_audio_device.h"

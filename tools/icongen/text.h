@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/identity.h"
+#include "game_fonts.h"
 #include "icongen/geometry.h"
 #include "icongen/mask.h"
 #include "platform/backend/sdl/text_raster.h"
@@ -22,7 +22,7 @@
 
 namespace icongen {
 
-// The game's own faces (app/identity.h), as its text shows them.
+// The game's own faces (game_fonts.h), as its text shows them.
 struct FontFiles {
   std::string bold = GameFonts().bold;
   std::string regular = GameFonts().regular;

@@ -21,10 +21,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
-#include "platform/core/object.h"
+#include "game_fonts.h"
 #include "platform/backend/sdl/ui_painter.h"
 #include "platform/core/collider.h"
+#include "platform/core/object.h"
 #include "platform/input/pointer_handler.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/identity.h"
+#include "game_fonts.h"
 #include "platform/core/log.h"
 
 namespace {
