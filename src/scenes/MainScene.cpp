@@ -23,8 +23,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/image.h"
+#include "platform/ui/review_dialog_view.h"
 #include "platform/ui/text.h"
-#include "scenes/ReviewDialog.h"
 #include "scenes/SettingsMenu.h"
 #include "scenes/UiKit.h"
 #include "sound/MusicManager.h"
@@ -262,7 +262,8 @@ void BuildMain(engine::World& world) {
 
   Match& match = BuildMatch(world, canvas);
 
-  ui::BuildReviewDialog(world, canvas);
+  // The store's review dialog, over the play scene while a review the controller launched is open.
+  ui::Element(canvas, "ReviewFlow", {0, 0}, {10, 10}).add_component<engine::ReviewDialogView>();
 
   // The camera carries the controller, which creates the toy when it wakes.
   engine::Object& cam = ui::SceneCamera(world);

@@ -22,11 +22,11 @@ namespace {
 
 // The sheet's look: the system's own, plain and light, not the game's.
 constexpr glm::vec4 kSheet{0.99f, 0.99f, 1.0f, 1.0f};
-constexpr glm::vec4 kCard{0.94f, 0.94f, 0.97f, 1.0f};
-constexpr glm::vec4 kInk{0.14f, 0.14f, 0.19f, 1.0f};
-constexpr glm::vec4 kQuiet{0.36f, 0.36f, 0.43f, 1.0f};
-constexpr glm::vec4 kAccent{0.23f, 0.49f, 0.96f, 1.0f};
-constexpr glm::vec4 kDim{0.05f, 0.04f, 0.1f, 0.5f};
+constexpr glm::vec4 kCard = view::system_look::kPlain;
+using view::system_look::kAccent;
+using view::system_look::kDim;
+using view::system_look::kInk;
+using view::system_look::kQuiet;
 constexpr glm::vec4 kTargetColors[] = {
     {0.23f, 0.49f, 0.96f, 1.0f}, {0.18f, 0.72f, 0.45f, 1.0f}, {0.93f, 0.36f, 0.45f, 1.0f},
     {0.58f, 0.38f, 0.92f, 1.0f}, {0.98f, 0.62f, 0.2f, 1.0f},  {0.16f, 0.65f, 0.8f, 1.0f},
@@ -42,6 +42,8 @@ constexpr float kTop = 0.5f * kSheetHeight;
 constexpr float kRowHeight = 230.0f;
 
 using view::element;
+using view::glyph;
+using view::in_triangle;
 using view::label;
 using view::paint;
 
@@ -55,28 +57,6 @@ float rest_y(int rows) {
 // An app's round icon carries its initial; the desktop's own targets carry a drawn glyph.
 std::string mark_of(const ShareTarget& t) { return t.label.empty() ? "?" : t.label.substr(0, 1); }
 
-// A white glyph on a clear ground, drawn from a test of which points of [-1, 1]² (+y up) it
-// covers, four by four samples to a pixel for soft edges.
-template <typename Inside>
-std::shared_ptr<Sprite> glyph(const std::string& name, Inside inside) {
-  constexpr int kSize = 96, kSamples = 4;
-  std::vector<uint8_t> rgba(static_cast<size_t>(kSize * kSize * 4), 255);
-  for (int py = 0; py < kSize; ++py) {
-    for (int px = 0; px < kSize; ++px) {
-      int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const float x = (static_cast<float>(px * kSamples + sx) + 0.5f) / (kSize * kSamples) * 2.0f - 1.0f;
-          const float y = 1.0f - (static_cast<float>(py * kSamples + sy) + 0.5f) / (kSize * kSamples) * 2.0f;
-          hits += inside(x, y) ? 1 : 0;
-        }
-      }
-      rgba[static_cast<size_t>((py * kSize + px) * 4 + 3)] = static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
-    }
-  }
-  return Sprite::from_texture(Texture::from_pixels(kSize, kSize, std::move(rgba)), name);
-}
-
 // Two links of a chain, across the diagonal.
 bool link_glyph(float x, float y) {
   const float u = (x + y) * 0.70710678f, v = (y - x) * 0.70710678f;
@@ -86,12 +66,6 @@ bool link_glyph(float x, float y) {
     if (d > 0.15f && d < 0.3f) return true;
   }
   return false;
-}
-
-bool in_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
-  auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
-  const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-  return (d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0);
 }
 
 // A framed picture: a sun over two hills.
