@@ -105,7 +105,10 @@ void add_input_commands(Drive& drive) {
     return glm::vec2(static_cast<float>(x), static_cast<float>(y));
   };
   // down X Y, move X Y: the pointer at a window point, then one frame.
-  for (auto [name, press] : {std::pair{"down", &DriveHost::pointer_down}, std::pair{"move", &DriveHost::pointer_move}}) {
+  // (The pair's members are copied out: clang 14 cannot capture a structured binding.)
+  for (const auto& command : {std::pair{"down", &DriveHost::pointer_down}, std::pair{"move", &DriveHost::pointer_move}}) {
+    const char* name = command.first;
+    auto press = command.second;
     drive.add_command(name, [&drive, &host, point, name, press](const auto& args, std::string_view) {
       if (args.size() != 2) throw Error{std::string("usage: ") + name + " X Y"};
       if (!(host.*press)) throw Error{"no input in this run"};
