@@ -41,6 +41,7 @@ bool GlesRenderer::init() {
   scene_.init();
   particles_.init();
   overlay_pass_.init();
+  overlay_pass_.leave_out_hidden(options_.leave_out_hidden);
   // Its glGenerateMipmap compiles a shader at the first picture, for a good tenth of a second.
   gpu_.init(scene_.instance_buffer(), software_rasterizer());
   target_.init(options_.msaa_samples, options_.presents);
@@ -76,18 +77,22 @@ void GlesRenderer::submit() {
   // Under a panel that covers the whole window nothing of the 3D view shows. Only a frame with
   // meshes or particles to show is drawn multisampled; one of flat pictures and text (whose
   // shapes smooth their own edges) goes straight into the final frame.
-  const bool covered = overlay_ && OverlayPass::covering_quad(*overlay_, mapping.window) >= 0;
+  const bool covered =
+      options_.leave_out_hidden && overlay_ && OverlayPass::covering_quad(*overlay_, mapping.window) >= 0;
   const bool flat = covered || (scene_.batches().empty() && particles_.empty());
   const bool deep = target_.samples() > 0 && !flat;
   wait_for_last_frame();
+  // The first flat frame from the 30th on links the program of flat colors (its own step: a
+  // frame in 3D never uses it), the ones after prepare the first frame in 3D.
+  const bool link_flat = flat && !flat_tried_ && frame_count_ >= kWarmAfter;
   if (!flat) {
     warm_step_ = kWarmSteps;  // a frame in 3D builds all it needs itself
-  } else if (warm_step_ < kWarmSteps && frame_count_ >= kWarmAfter) {
+  } else if (!link_flat && warm_step_ < kWarmSteps && frame_count_ >= kWarmAfter) {
     warm_up_step(mapping.window);
   }
   const bool had_frame = target_.exists();
   if (!target_.make(mapping.window, deep)) return;
-  ClipRect damage;
+  std::vector<ClipRect>& damage = damage_;
   const bool partial = flat && had_frame && partial_redraw(damage);
   const SceneView& view = scene_.view();
   kept_flat_ = flat && overlay_;
@@ -100,10 +105,20 @@ void GlesRenderer::submit() {
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   overlay_pass_.allow_parts(!multisampled);
-  if (!partial || damage.max.x > damage.min.x) {
-    const ClipRect* only = partial ? &damage : nullptr;
+  if (link_flat) {
+    flat_tried_ = true;
+    if (programs_.link_overlay_flat()) overlay_pass_.warm_up(programs_.overlay_flat(), mapping.window);
+  }
+  // Flat frames draw their plain shapes with it once it is there; frames in 3D sample white, so
+  // that their first frame builds no variant more.
+  const OverlayProgram* flat_program =
+      flat && flat_tried_ && programs_.link_overlay_flat() ? &programs_.overlay_flat() : nullptr;
+  // A partial redraw draws each rectangle of its damage as a frame of its own.
+  const size_t passes = partial ? damage.size() : 1;
+  for (size_t k = 0; k < passes; ++k) {
+    const ClipRect* only = partial ? &damage[k] : nullptr;
     if (!covered) draw_scene(only);
-    if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), gpu_, stats_, only);
+    if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), flat_program, gpu_, stats_, only);
   }
   if (!overlay_) overlay_pass_.forget_drawn();
   if (multisampled) target_.resolve();
@@ -119,22 +134,29 @@ void GlesRenderer::submit() {
 
 bool GlesRenderer::ready_for_3d() const { return warm_step_ >= kWarmSteps; }
 
-bool GlesRenderer::partial_redraw(ClipRect& damage) const {
+bool GlesRenderer::partial_redraw(std::vector<ClipRect>& damage) const {
   const SceneView& view = scene_.view();
   if (!kept_flat_ || !overlay_ || kept_window_ != mapping_.window || kept_viewport_ != view.viewport ||
       kept_clear_[0] != view.clear || kept_clear_[1] != view.clear_bottom) {
     return false;
   }
-  damage = overlay_pass_.damage();
-  if (!damage.enabled) return false;
-  // Within the window. The part redrawn must lie in the backdrop's wash, which paints it over
-  // opaquely: the letterbox bars around it are only cleared, with a whole frame.
-  damage.min = glm::clamp(damage.min, glm::ivec2(0), mapping_.window);
-  damage.max = glm::clamp(damage.max, damage.min, mapping_.window);
-  if (damage.max.x <= damage.min.x || damage.max.y <= damage.min.y) return true;
+  if (!overlay_pass_.damage(damage)) return false;
+  // Within the window. The parts redrawn must lie in the backdrop's wash, which paints them
+  // over opaquely: the letterbox bars around it are only cleared, with a whole frame.
   const glm::ivec4& vp = view.viewport;
   const glm::ivec2 lo(vp.x, mapping_.window.y - vp.y - vp.w), hi(vp.x + vp.z, mapping_.window.y - vp.y);
-  return damage.min.x >= lo.x && damage.min.y >= lo.y && damage.max.x <= hi.x && damage.max.y <= hi.y;
+  for (size_t k = 0; k < damage.size();) {
+    ClipRect& d = damage[k];
+    d.min = glm::clamp(d.min, glm::ivec2(0), mapping_.window);
+    d.max = glm::clamp(d.max, d.min, mapping_.window);
+    if (d.max.x <= d.min.x || d.max.y <= d.min.y) {
+      damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+      continue;
+    }
+    if (d.min.x < lo.x || d.min.y < lo.y || d.max.x > hi.x || d.max.y > hi.y) return false;
+    ++k;
+  }
+  return true;
 }
 
 void GlesRenderer::warm_up_step(glm::ivec2 window) {

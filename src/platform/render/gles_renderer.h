@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/frame_target.h"
@@ -39,6 +40,9 @@ struct RendererOptions {
   // Whether frames will be shown with present() (a window) or only read back (offscreen, the
   // tools): only what the first frame needs is linked before it.
   bool presents = true;
+  // Whether what opaque quads hide is left out (drawn around, or not at all). The pictures are
+  // the same either way; without, everything is drawn, to compare with.
+  bool leave_out_hidden = true;
 };
 
 // A frame boiled down to 64 bits twice: the whole picture, and what is not a decoration's.
@@ -109,9 +113,9 @@ class GlesRenderer {
 
  private:
   void draw_scene(const ClipRect* only);
-  // Where a flat frame must be drawn: null for all of it, else a rectangle of the window (top-left
-  // origin), empty when nothing changed.
-  bool partial_redraw(ClipRect& damage) const;
+  // Whether a flat frame may be drawn in part, and where: rectangles of the window (top-left
+  // origin) that share no pixel, none when nothing changed.
+  bool partial_redraw(std::vector<ClipRect>& damage) const;
   // One step of what a first frame in 3D would otherwise build all at once: the 3D programs,
   // the multisampled frame, and the driver's variants of each kind of 3D draw.
   void warm_up_step(glm::ivec2 window);
@@ -130,6 +134,7 @@ class GlesRenderer {
   OverlayPass overlay_pass_;
   uint64_t frame_count_ = 0;
   int warm_step_ = 0;
+  bool flat_tried_ = false;  // the program of flat colors has been linked (or failed to)
   void* in_flight_ = nullptr;  // the GLsync of the last submitted frame, until it is waited for
 
   // What prepare() gathered for submit().
@@ -143,6 +148,7 @@ class GlesRenderer {
   glm::ivec2 kept_window_{0};
   glm::ivec4 kept_viewport_{0};
   glm::vec4 kept_clear_[2]{};
+  std::vector<ClipRect> damage_;  // where submit() redraws a flat frame in part
 };
 
 }  // namespace engine

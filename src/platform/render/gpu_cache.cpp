@@ -11,6 +11,40 @@
 
 namespace engine {
 
+namespace {
+
+// The largest rectangle of `width` x `height` RGBA8 pixels (top row first) whose alpha is all
+// 255, as min x, min y, max x, max y; empty when there is none. Row by row, each column's run of
+// opaque pixels ending in the row is a bar; the largest rectangle under the bars of a row is found
+// with a stack of rising bars.
+glm::ivec4 largest_opaque_rect(int width, int height, const std::vector<uint8_t>& px) {
+  std::vector<int> run(static_cast<size_t>(width) + 1, 0);  // the last bar, 0, empties the stack
+  std::vector<int> stack;
+  glm::ivec4 best(0);
+  int64_t best_area = 0;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &px[static_cast<size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) run[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= width; ++x) {
+      while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= run[static_cast<size_t>(x)]) {
+        const int h = run[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const int64_t area = static_cast<int64_t>(h) * (x - left);
+        if (area > best_area) {
+          best_area = area;
+          best = {left, y + 1 - h, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 GpuCache::~GpuCache() {
   for (auto& [id, m] : meshes_) {
     glDeleteVertexArrays(1, &m->vao);
@@ -121,7 +155,9 @@ unsigned GpuCache::texture(const Texture& texture) {
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const std::vector<uint8_t>& px = texture.pixels();
+  slot->opaque_rect = glm::ivec4(0);
   if (width > 0 && height > 0 && !px.empty()) {
+    slot->opaque_rect = largest_opaque_rect(width, height, px);
     // Mipmaps made beforehand (a prefetch makes them off the main thread) are taken as they are;
     // otherwise the driver makes them, or, on software rasterizers, the cache.
     std::vector<std::vector<uint8_t>> made;
@@ -197,6 +233,11 @@ glm::ivec2 GpuCache::storage_size(const Texture& texture) const {
     return p;
   };
   return {up(size.x), up(size.y)};
+}
+
+glm::ivec4 GpuCache::opaque_rect(const Texture& texture) const {
+  const auto it = textures_.find(texture.id());
+  return it != textures_.end() && it->second->version == texture.version() ? it->second->opaque_rect : glm::ivec4(0);
 }
 
 glm::vec2 GpuCache::uv_scale(const Texture& texture) const {

@@ -49,13 +49,17 @@ class GpuCache {
   // level, padded with copies of its last column and row). Such a rasterizer builds a variant
   // of its shaders for each kind of texture it samples (power-of-two sides or not, with mipmaps
   // or without), and every variant is tens of milliseconds of a first launch; with one kind,
-  // the pictures, the text and the plain shapes of a screen share one.
+  // the pictures and the text of a screen share one.
   void init(unsigned instance_buffer, bool software);
   // The mesh's GPU copy, uploaded or refreshed as needed; null (logged) when the mesh is
   // inconsistent.
   MeshGpu* mesh(const Mesh& mesh);
   // The texture's GL name, uploaded or refreshed as needed; its pixels are released after.
   unsigned texture(const Texture& texture);
+  // The largest rectangle of the texture's own pixels (min x, min y, max x, max y from the
+  // top-left) that are all opaque in the GPU copy as it stands: empty until the texture is
+  // uploaded, and for a newer version.
+  glm::ivec4 opaque_rect(const Texture& texture) const;
   // What of the GPU copy the texture's own pixels fill, as a factor of texture coordinates
   // (below 1 on a side padded as init() says).
   glm::vec2 uv_scale(const Texture& texture) const;
@@ -68,6 +72,7 @@ class GpuCache {
     uint64_t version = 0;
     int levels = 0;  // of its immutable storage; 0 before the first upload
     glm::ivec2 storage{0};
+    glm::ivec4 opaque_rect{0};
     std::weak_ptr<const Texture> owner;
   };
 

@@ -1,6 +1,7 @@
 #include "platform/render/overlay_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <GLES3/gl3.h>
@@ -94,9 +95,10 @@ uint32_t rgba8(glm::vec4 c) {
 
 // Where `q` paints every pixel opaquely (its color and alpha replace what is under it), within
 // `clip`: up to two rectangles of whole window pixels (the wide and the tall band of a rounded
-// box), written to `out`; how many. Only upright flat colors of full alpha, with no cut, count.
-int opaque_interior(const Quad2D& q, const ClipRect* clip, glm::ivec4 (&out)[2]) {
-  if (q.texture || q.alpha_mask || q.color.a < 1.0f || q.cut_x < q.half_size.x) return 0;
+// box), written to `out`; how many. Only upright quads of full alpha with no cut count, of a
+// flat color or over the opaque pixels of a picture (`gpu` knows which).
+int opaque_interior(const Quad2D& q, const ClipRect* clip, const GpuCache& gpu, glm::ivec4 (&out)[2]) {
+  if (q.alpha_mask || q.color.a < 1.0f || q.cut_x < q.half_size.x) return 0;
   if (q.outline_width > 0.0f && q.outline_color.a < 1.0f) return 0;
   const auto& c = q.corners;
   const bool upright = c[0].x == c[3].x && c[1].x == c[2].x && c[0].y == c[1].y && c[2].y == c[3].y;
@@ -125,6 +127,35 @@ int opaque_interior(const Quad2D& q, const ClipRect* clip, glm::ivec4 (&out)[2])
       ++n;
     }
   }
+  if (q.texture) {
+    // Only over the picture's opaque pixels, and so far inside them that no filtered read of a
+    // level of its mipmaps that this size samples (the two about its scale) reaches past them.
+    const glm::ivec4 rect = gpu.opaque_rect(*q.texture);
+    if (rect.z <= rect.x || rect.w <= rect.y) return 0;
+    const glm::vec2 size(static_cast<float>(q.texture->width()), static_cast<float>(q.texture->height()));
+    const glm::vec2 span(q.uv.z - q.uv.x, q.uv.w - q.uv.y);  // across and up the quad
+    if (std::abs(span.x) < 1e-6f || std::abs(span.y) < 1e-6f) return 0;
+    const glm::vec2 extent(std::abs(c[1].x - c[0].x), std::abs(c[3].y - c[0].y));
+    const glm::vec2 texels_per_px = glm::abs(span) * size / glm::max(extent, glm::vec2(1e-3f));
+    const float scale = std::max(texels_per_px.x, texels_per_px.y);
+    const int top = scale > 1.0f ? static_cast<int>(std::ceil(std::log2(scale))) + 1 : 1;
+    const float margin = 2.5f * std::ldexp(1.0f, std::min(top, 20)) + 1.0f;
+    // A side on the picture's edge is not pulled in: reads past the edge take the edge's pixels.
+    const glm::vec2 lo(rect.x > 0 ? rect.x + margin : -1e9f, rect.y > 0 ? rect.y + margin : -1e9f);
+    const glm::vec2 hi(rect.z < size.x ? rect.z - margin : 1e9f, rect.w < size.y ? rect.w - margin : 1e9f);
+    // Picture pixels to own units: u runs from uv.x at the left to uv.z, v from uv.y at the
+    // bottom to uv.w.
+    auto own = [&](glm::vec2 t) {
+      const glm::vec2 f = (t / size - glm::vec2(q.uv.x, q.uv.y)) / span;
+      return -q.half_size + f * 2.0f * q.half_size;
+    };
+    const glm::vec2 a = own(lo), z = own(hi);
+    const glm::vec2 pmin = glm::min(a, z), pmax = glm::max(a, z);
+    for (int k = 0; k < n; ++k) {
+      bands[k][0] = glm::max(bands[k][0], pmin);
+      bands[k][1] = glm::min(bands[k][1], pmax);
+    }
+  }
   int made = 0;
   for (int b = 0; b < n; ++b) {
     if (bands[b][1].x <= bands[b][0].x || bands[b][1].y <= bands[b][0].y) continue;
@@ -147,6 +178,40 @@ int opaque_interior(const Quad2D& q, const ClipRect* clip, glm::ivec4 (&out)[2])
 int64_t area_of(glm::ivec4 r) {
   return r.z > r.x && r.w > r.y ? static_cast<int64_t>(r.z - r.x) * (r.w - r.y) : 0;
 }
+
+glm::ivec4 intersection(glm::ivec4 a, glm::ivec4 b) {
+  return {glm::max(glm::ivec2(a), glm::ivec2(b)), glm::min(glm::ivec2(a.z, a.w), glm::ivec2(b.z, b.w))};
+}
+
+// The box around both.
+glm::ivec4 joint_box(glm::ivec4 a, glm::ivec4 b) {
+  return {glm::min(glm::ivec2(a), glm::ivec2(b)), glm::max(glm::ivec2(a.z, a.w), glm::ivec2(b.z, b.w))};
+}
+
+// Adds `box` to `rects`, which share no pixel, joined with every one of them that it overlaps:
+// they still share none.
+void join_into(std::vector<glm::ivec4>& rects, glm::ivec4 box) {
+  for (size_t k = 0; k < rects.size();) {
+    if (area_of(intersection(box, rects[k])) > 0) {
+      box = joint_box(box, rects[k]);
+      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(k));
+      k = 0;  // the joint box may reach ones passed already
+    } else {
+      ++k;
+    }
+  }
+  rects.push_back(box);
+}
+
+// A cut of a quad around what covers it adds up to three draws: it must spare this many pixels.
+constexpr int64_t kWorthCutting = 4096;
+// The most parts a quad is drawn in.
+constexpr size_t kMostParts = 16;
+// What a rectangle more of a partial redraw costs (a pass over the quads, their draws), in
+// pixels drawn.
+constexpr int64_t kRectangleCost = 16384;
+// The most rectangles a partial redraw is drawn in.
+constexpr size_t kMostDamage = 4;
 
 // Sets the scissor to `clip` within `only` (either may be absent), in window pixels from the
 // top-left; off when neither is given.
@@ -204,7 +269,7 @@ void OverlayPass::init() {
   set_vertex_layout();
   glBindVertexArray(0);
 
-  // Plain shapes sample white.
+  // Without the program of flat colors, plain shapes sample white.
   uint8_t white[16];
   std::memset(white, 255, sizeof white);
   white_texture_ = make_two_by_two(white);
@@ -240,67 +305,132 @@ void OverlayPass::build(const DrawList& list, const GpuCache& gpu) {
     boxes_[i] = hi.x > lo.x && hi.y > lo.y ? glm::vec4(glm::floor(lo) - 1.0f, glm::ceil(hi) + 1.0f) : glm::vec4(0.0f);
   }
   covers_.clear();
-  for (size_t i = 0; i < quads.size(); ++i) {
+  for (size_t i = 0; i < quads.size() && leave_out_hidden_; ++i) {
     glm::ivec4 rects[2];
-    const int n = opaque_interior(quads[i], list.clip_of(i), rects);
+    const int n = opaque_interior(quads[i], list.clip_of(i), gpu, rects);
     for (int k = 0; k < n; ++k) covers_.push_back({i, rects[k]});
   }
 }
 
-int OverlayPass::visible_parts(glm::ivec4 area, long after, std::array<glm::ivec4, 4>& out) const {
-  out[0] = area;
-  const int64_t whole = area_of(area);
-  if (whole == 0) return 0;
-  // The cover that hides most of it; a part worth less than an eighth is not worth more draws.
-  glm::ivec4 best(0);
-  int64_t best_area = whole / 8;
+int OverlayPass::visible_parts(glm::ivec4 area, long after, std::vector<glm::ivec4>& out) const {
+  out.clear();
+  if (area_of(area) == 0) return 0;
+  out.push_back(area);
+  // The covers over it.
+  std::vector<glm::ivec4>& hits = hits_;
+  hits.clear();
   for (const Cover& c : covers_) {
     if (static_cast<long>(c.quad) <= after) continue;
-    const glm::ivec4 hit(glm::max(glm::ivec2(area), glm::ivec2(c.rect)), glm::min(glm::ivec2(area.z, area.w), glm::ivec2(c.rect.z, c.rect.w)));
-    const int64_t a = area_of(hit);
-    if (a > best_area) {
-      best_area = a;
-      best = hit;
+    const glm::ivec4 hit = intersection(area, c.rect);
+    if (area_of(hit) > 0) hits.push_back(hit);
+  }
+  if (!parts_allowed_) {
+    for (const glm::ivec4& h : hits) {
+      if (h == area) out.clear();
+    }
+    return static_cast<int>(out.size());
+  }
+  // Cut by cut, the cover over a part that hides the most of it: a part wholly hidden goes;
+  // one partly hidden gives way to the bands above and below the hidden rectangle and the
+  // pieces left and right of it, as long as that saves enough to pay for the draws it adds.
+  while (true) {
+    size_t best_part = 0;
+    glm::ivec4 best(0);
+    int64_t best_area = 0;
+    bool gone = false;
+    for (size_t p = 0; p < out.size() && !gone; ++p) {
+      for (const glm::ivec4& h : hits) {
+        const glm::ivec4 hit = intersection(out[p], h);
+        const int64_t a = area_of(hit);
+        if (a == 0) continue;
+        if (hit == out[p]) {
+          best_part = p;
+          best = hit;
+          gone = true;
+          break;
+        }
+        if (a > best_area) {
+          best_area = a;
+          best_part = p;
+          best = hit;
+        }
+      }
+    }
+    if (gone) {
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_part));
+      continue;
+    }
+    if (best_area < kWorthCutting || out.size() + 3 > kMostParts) break;
+    const glm::ivec4 part = out[best_part];
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(best_part));
+    const glm::ivec4 around[4] = {{part.x, part.y, part.z, best.y},
+                                  {part.x, best.w, part.z, part.w},
+                                  {part.x, best.y, best.x, best.w},
+                                  {best.z, best.y, part.z, best.w}};
+    for (const glm::ivec4& r : around) {
+      if (area_of(r) > 0) out.push_back(r);
     }
   }
-  if (area_of(best) == 0) return 1;
-  if (best_area == whole) return 0;
-  if (!parts_allowed_) return 1;
-  // What is left around it: the bands above and below it, and the pieces left and right of it.
-  int n = 0;
-  const glm::ivec4 around[4] = {{area.x, area.y, area.z, best.y},
-                                {area.x, best.w, area.z, area.w},
-                                {area.x, best.y, best.x, best.w},
-                                {best.z, best.y, area.z, best.w}};
-  for (const glm::ivec4& r : around) {
-    if (area_of(r) > 0) out[static_cast<size_t>(n++)] = r;
-  }
-  return n;
+  return static_cast<int>(out.size());
 }
 
-ClipRect OverlayPass::damage() const {
-  ClipRect d;
-  if (!drawn_valid_) return d;
-  d.enabled = true;
-  // The quads alike from the start and from the end; those between, old and new, changed.
+bool OverlayPass::damage(std::vector<ClipRect>& out) const {
+  out.clear();
+  if (!drawn_valid_) return false;
+  // The quads alike from the start and from the end; between them, when as many quads as
+  // before are left, those unlike the one in their place, else all of them, old and new,
+  // changed. A pixel that none of their boxes touches is covered by the same quads in the same
+  // order as before: the kept frame has it already.
   const size_t n_old = drawn_prints_.size(), n_new = prints_.size();
   size_t head = 0;
   while (head < n_old && head < n_new && drawn_prints_[head] == prints_[head]) ++head;
   size_t tail = 0;
   while (tail < n_old - head && tail < n_new - head && drawn_prints_[n_old - 1 - tail] == prints_[n_new - 1 - tail]) ++tail;
-  glm::vec2 lo(1e9f), hi(-1e9f);
+  std::vector<glm::ivec4> boxes;
   auto add = [&](const glm::vec4& b) {
-    if (b.z <= b.x || b.w <= b.y) return;
-    lo = glm::min(lo, glm::vec2(b.x, b.y));
-    hi = glm::max(hi, glm::vec2(b.z, b.w));
+    if (b.z > b.x && b.w > b.y) boxes.emplace_back(b);
   };
-  for (size_t i = head; i < n_old - tail; ++i) add(drawn_boxes_[i]);
-  for (size_t i = head; i < n_new - tail; ++i) add(boxes_[i]);
-  if (hi.x > lo.x && hi.y > lo.y) {
-    d.min = glm::ivec2(lo);
-    d.max = glm::ivec2(hi);
+  for (size_t i = head; i < n_old - tail; ++i) {
+    if (n_old == n_new && drawn_prints_[i] == prints_[i]) continue;
+    add(drawn_boxes_[i]);
   }
-  return d;
+  for (size_t i = head; i < n_new - tail; ++i) {
+    if (n_old == n_new && drawn_prints_[i] == prints_[i]) continue;
+    add(boxes_[i]);
+  }
+  // Into rectangles that share no pixel (a pixel drawn twice would be blended twice): first
+  // the boxes that overlap become one; then, the pair whose joint box adds the fewest pixels
+  // first, two become one while that costs less than drawing a rectangle more, or while there
+  // are too many.
+  std::vector<glm::ivec4> rects;
+  for (const glm::ivec4& box : boxes) join_into(rects, box);
+  while (rects.size() > 1) {
+    size_t best_a = 0, best_b = 1;
+    int64_t best = INT64_MAX;
+    for (size_t a = 0; a < rects.size(); ++a) {
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        const int64_t added = area_of(joint_box(rects[a], rects[b])) - area_of(rects[a]) - area_of(rects[b]);
+        if (added < best) {
+          best = added;
+          best_a = a;
+          best_b = b;
+        }
+      }
+    }
+    if (best >= kRectangleCost && rects.size() <= kMostDamage) break;
+    const glm::ivec4 joint = joint_box(rects[best_a], rects[best_b]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_a));
+    join_into(rects, joint);
+  }
+  for (const glm::ivec4& r : rects) {
+    ClipRect c;
+    c.min = glm::ivec2(r);
+    c.max = glm::ivec2(r.z, r.w);
+    c.enabled = true;
+    out.push_back(c);
+  }
+  return true;
 }
 
 void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
@@ -336,7 +466,7 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   // Only where no quad over it paints opaquely.
   glm::ivec4 area(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
   if (only) area = glm::ivec4(glm::max(glm::ivec2(area), only->min), glm::min(glm::ivec2(area.z, area.w), only->max));
-  std::array<glm::ivec4, 4> parts;
+  std::vector<glm::ivec4>& parts = scratch_parts_;
   const int n = visible_parts(area, -1, parts);
   for (int k = 0; k < n; ++k) {
     if (n == 1 && parts[0] == area) {
@@ -373,14 +503,41 @@ long OverlayPass::covering_quad(const DrawList& list, glm::ivec2 window) {
   return -1;
 }
 
-void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
-                       RenderStats& stats, const ClipRect* only) {
+void OverlayPass::warm_up(const OverlayProgram& flat, glm::ivec2 window) {
+  // A quad of no area: the driver builds the program's variant for the state the quads draw in.
+  const Quad2D q;
+  float v[4 * kOverlayFloats];
+  quad_vertices(q, glm::vec2(1.0f), v);
+  glDisable(GL_SCISSOR_TEST);
+  set_blended_state(window, flat);
+  glBindVertexArray(backdrop_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  glBindVertexArray(0);
+}
+
+void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program,
+                       const OverlayProgram* flat, GpuCache& gpu, RenderStats& stats, const ClipRect* only) {
   drawn_prints_ = prints_;
   drawn_boxes_ = boxes_;
   drawn_valid_ = true;
   const auto& quads = list.quads();
   if (quads.empty()) return;
+  if (flat) set_blended_state(window, *flat);
   set_blended_state(window, program);
+  // Quads without a picture take the program that samples none, or sample white.
+  unsigned in_use = program.id;
+  auto use_for = [&](const Texture* tex) {
+    const unsigned want = tex || !flat ? program.id : flat->id;
+    if (want != in_use) glUseProgram(want);
+    in_use = want;
+    if (tex) {
+      glBindTexture(GL_TEXTURE_2D, gpu.texture(*tex));
+    } else if (!flat) {
+      glBindTexture(GL_TEXTURE_2D, white_texture_);
+    }
+  };
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
@@ -402,8 +559,9 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
   // is not drawn at all (a full-screen panel over the screen it opens from).
   // Under a quad that paints opaquely a quad before it is drawn only around it (the scissor
   // keeps it out), or not at all: the one over it replaces every pixel there anyway.
-  size_t start = static_cast<size_t>(std::max(covering_quad(list, window), 0L));
-  parts_.resize(quads.size());
+  size_t start = leave_out_hidden_ ? static_cast<size_t>(std::max(covering_quad(list, window), 0L)) : 0;
+  part_rects_.clear();
+  part_first_.resize(quads.size());
   part_count_.resize(quads.size());
   whole_.resize(quads.size());
   for (size_t i = start; i < quads.size(); ++i) {
@@ -413,16 +571,18 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
     glm::ivec4 area(boxes_[i]);
     if (const ClipRect* c = list.clip_of(i)) area = cut(area, c->min, c->max);
     if (only) area = cut(area, only->min, only->max);
-    part_count_[i] = visible_parts(area, static_cast<long>(i), parts_[i]);
-    whole_[i] = part_count_[i] == 1 && parts_[i][0] == area;
+    part_count_[i] = visible_parts(area, static_cast<long>(i), scratch_parts_);
+    whole_[i] = part_count_[i] == 1 && scratch_parts_[0] == area;
+    part_first_[i] = part_rects_.size();
+    part_rects_.insert(part_rects_.end(), scratch_parts_.begin(), scratch_parts_.end());
   }
   while (start < quads.size()) {
     const Texture* tex = quads[start].texture;
     const ClipRect* clip = list.clip_of(start);
     if (!whole_[start]) {
-      if (part_count_[start] > 0) glBindTexture(GL_TEXTURE_2D, tex ? gpu.texture(*tex) : white_texture_);
+      if (part_count_[start] > 0) use_for(tex);
       for (int k = 0; k < part_count_[start]; ++k) {
-        const glm::ivec4& r = parts_[start][static_cast<size_t>(k)];
+        const glm::ivec4& r = part_rects_[part_first_[start] + static_cast<size_t>(k)];
         glEnable(GL_SCISSOR_TEST);
         glScissor(r.x, window.y - r.w, r.z - r.x, r.w - r.y);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));
@@ -433,7 +593,7 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
     }
     size_t end = start + 1;
     while (end < quads.size() && quads[end].texture == tex && list.clip_of(end) == clip && whole_[end]) ++end;
-    glBindTexture(GL_TEXTURE_2D, tex ? gpu.texture(*tex) : white_texture_);
+    use_for(tex);
     set_scissor(window, clip, only);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(start * 6 * sizeof(uint32_t)));

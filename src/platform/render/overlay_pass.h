@@ -1,5 +1,7 @@
 // The 2D overlay of a frame: the UI's draw list as indexed quads over the whole window, one draw
-// per run of quads that share a texture and a clip. Plain shapes sample a white texture. It also
+// per run of quads that share a texture and a clip; plain shapes take a program that samples no
+// texture once the renderer has it (until then they sample white). What opaque quads hide is
+// drawn around them or not at all. It also
 // paints the backdrop under the 3D view, with the same program, so that a frame of a screen
 // builds no shader of its own for it. Each quad is boiled down to a print and a bounding box, so
 // that a frame of flat pictures can be redrawn only where its quads differ from the last frame
@@ -10,7 +12,7 @@
 //   overlay.build(list, gpu);                                // when the frame is prepared
 //   overlay.draw_backdrop(window, view.viewport, view.clear, view.clear_bottom, programs.overlay());
 //   ...                                                      // the 3D scene
-//   overlay.draw(list, window, programs.overlay(), gpu, stats);
+//   overlay.draw(list, window, programs.overlay(), &programs.overlay_flat(), gpu, stats);
 #pragma once
 
 #include <array>
@@ -41,14 +43,19 @@ class OverlayPass {
   // What build() made, the frame's fingerprint reads it.
   const std::vector<float>& vertices() const { return vertices_; }
   // The window pixels (top-left origin) where the quads build() saw differ from those of the
-  // last draw(): the union of the old and the new boxes of every quad that moved, changed, came
-  // or went, with the order of the others kept. Empty when nothing differs; `enabled` false when
-  // no frame was drawn before.
-  ClipRect damage() const;
-  // Draws `list` (the one build() saw) blended over the frame of size `window`; with `only`,
-  // nothing outside that rectangle (window pixels, top-left origin) is touched.
-  void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, GpuCache& gpu,
-            RenderStats& stats, const ClipRect* only = nullptr);
+  // last draw(), into `out`: a few rectangles that share no pixel, over the old and the new
+  // boxes of every quad that moved, changed, came or went, with the order of the others kept.
+  // Empty when nothing differs; false when no frame was drawn before.
+  bool damage(std::vector<ClipRect>& out) const;
+  // Draws `list` (the one build() saw) blended over the frame of size `window`, its pictures
+  // with `program` and its flat colors with `flat` (or, without, with `program` and a white
+  // texture: the same pixels); with `only`, nothing outside that rectangle (window pixels,
+  // top-left origin) is touched.
+  void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, const OverlayProgram* flat,
+            GpuCache& gpu, RenderStats& stats, const ClipRect* only = nullptr);
+  // Draws nothing with `flat` in the state draw() uses, into the bound frame: a software
+  // rasterizer builds the program's variant for it then, not in the frame that first needs it.
+  void warm_up(const OverlayProgram& flat, glm::ivec2 window);
   // The last quad of `list` that paints every pixel of the window opaquely (a flat color of
   // full alpha over the whole window, no shape, no cut, no clip that leaves any out), or -1.
   // Nothing drawn before it shows: not the quads under it, not the 3D view.
@@ -58,12 +65,15 @@ class OverlayPass {
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
                      const OverlayProgram& program, const ClipRect* only = nullptr);
   // The parts of `area` (window pixels, top-left origin: min x, min y, max x, max y) that no quad
-  // after quad `after` (-1: any quad) paints over opaquely, into `out`; how many (0 when all of
-  // it is covered). `area` itself when no quad covers enough of it to be worth drawing in parts.
-  int visible_parts(glm::ivec4 area, long after, std::array<glm::ivec4, 4>& out) const;
+  // after quad `after` (-1: any quad) paints over opaquely, into `out`, disjoint; how many (0
+  // when all of it is covered). What a cover hides of a part is cut out when that spares enough
+  // pixels to pay for the draws it adds; `area` itself when nothing is.
+  int visible_parts(glm::ivec4 area, long after, std::vector<glm::ivec4>& out) const;
   // Whether a quad may be drawn in parts around what covers it (a multisampled frame draws the
   // rows where two parts meet twice on llvmpipe: there only wholly covered quads are left out).
   void allow_parts(bool allow) { parts_allowed_ = allow; }
+  // Whether what opaque quads hide is left out (the default), or everything drawn.
+  void leave_out_hidden(bool leave_out) { leave_out_hidden_ = leave_out; }
   // Forgets the last draw's quads: the next damage() is the whole frame.
   void forget_drawn() { drawn_valid_ = false; }
 
@@ -93,10 +103,15 @@ class OverlayPass {
   };
   std::vector<Cover> covers_;
   bool parts_allowed_ = true;
-  // Per quad, while drawing: the parts of it that show, how many, and whether that is all of it.
-  std::vector<std::array<glm::ivec4, 4>> parts_;
+  bool leave_out_hidden_ = true;
+  // Per quad, while drawing: the parts of it that show (part_count_ of them in part_rects_ from
+  // part_first_), and whether that is all of it.
+  std::vector<glm::ivec4> part_rects_;
+  std::vector<size_t> part_first_;
   std::vector<int> part_count_;
   std::vector<uint8_t> whole_;
+  mutable std::vector<glm::ivec4> hits_;  // visible_parts()'s covers over its area
+  std::vector<glm::ivec4> scratch_parts_;
 };
 
 }  // namespace engine

@@ -17,18 +17,29 @@ int uniform(GLuint program, const char* name) { return glGetUniformLocation(prog
 }  // namespace
 
 ProgramCache::~ProgramCache() {
-  for (unsigned id : {mesh_.id, particle_.id, overlay_.id, copy_.id, resolve_.id}) {
+  for (unsigned id : {mesh_.id, particle_.id, overlay_.id, overlay_flat_.id, copy_.id, resolve_.id}) {
     if (id) glDeleteProgram(id);
   }
 }
 
 bool ProgramCache::link_overlay() {
   if (states_.overlay == State::Untried) {
-    overlay_.id = link_program(log_, "overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, folder_);
+    const std::string source = std::string("#version 300 es\n") + shaders::kOverlayFragment;
+    overlay_.id = link_program(log_, "overlay", shaders::kOverlayVertex, source.c_str(), folder_);
     states_.overlay = overlay_.id ? State::Linked : State::Failed;
     if (overlay_.id) overlay_ = {overlay_.id, uniform(overlay_.id, "u_window"), uniform(overlay_.id, "u_texture")};
   }
   return states_.overlay == State::Linked;
+}
+
+bool ProgramCache::link_overlay_flat() {
+  if (states_.overlay_flat == State::Untried) {
+    const std::string source = std::string("#version 300 es\n#define FLAT_COLOR 1\n") + shaders::kOverlayFragment;
+    overlay_flat_.id = link_program(log_, "overlay_flat", shaders::kOverlayVertex, source.c_str(), folder_);
+    states_.overlay_flat = overlay_flat_.id ? State::Linked : State::Failed;
+    if (overlay_flat_.id) overlay_flat_.window = uniform(overlay_flat_.id, "u_window");
+  }
+  return states_.overlay_flat == State::Linked;
 }
 
 bool ProgramCache::link_scene() {

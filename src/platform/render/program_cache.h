@@ -47,6 +47,9 @@ class ProgramCache {
   // Each links its program(s) at the first call and answers whether they are there; a program
   // that does not link is logged once and not tried again.
   bool link_overlay();
+  // The overlay's program for quads without a picture: the same pixels as the overlay's with a
+  // white texture, cheaper.
+  bool link_overlay_flat();
   // The mesh and particle programs together: a frame in 3D needs both.
   bool link_scene();
   bool link_copy();
@@ -55,6 +58,7 @@ class ProgramCache {
   const MeshProgram& mesh() const { return mesh_; }
   const ParticleProgram& particle() const { return particle_; }
   const OverlayProgram& overlay() const { return overlay_; }
+  const OverlayProgram& overlay_flat() const { return overlay_flat_; }
   const CopyProgram& copy() const { return copy_; }
   const ResolveProgram& resolve() const { return resolve_; }
 
@@ -62,7 +66,8 @@ class ProgramCache {
   // Where a program stands: not tried yet, linked, or failed.
   enum class State { Untried, Linked, Failed };
   struct States {
-    State overlay = State::Untried, scene = State::Untried, copy = State::Untried, resolve = State::Untried;
+    State overlay = State::Untried, overlay_flat = State::Untried, scene = State::Untried, copy = State::Untried,
+          resolve = State::Untried;
   };
 
   Log& log_;
@@ -70,7 +75,7 @@ class ProgramCache {
   States states_;
   MeshProgram mesh_;
   ParticleProgram particle_;
-  OverlayProgram overlay_;
+  OverlayProgram overlay_, overlay_flat_;
   CopyProgram copy_;
   ResolveProgram resolve_;
 };

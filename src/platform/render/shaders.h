@@ -142,19 +142,27 @@ void main() {
 }
 )";
 
-inline constexpr const char* kOverlayFragment = R"(#version 300 es
+// Without its version line: the program of flat colors is the same source with FLAT_COLOR
+// defined, which reads no texture (a sample of white is the same color, and on a software
+// rasterizer the dearest part of a pixel).
+inline constexpr const char* kOverlayFragment = R"(
 precision highp float;
 in vec4 v_uv_local;
 flat in vec4 v_color;
 flat in vec4 v_extra;
 flat in vec4 v_shape;
 flat in vec4 v_outline;
-uniform sampler2D u_texture;
 out vec4 o_color;
+#ifdef FLAT_COLOR
+void main() {
+  vec4 col = v_color;
+#else
+uniform sampler2D u_texture;
 void main() {
   vec4 tex = texture(u_texture, v_uv_local.xy);
   if (v_extra.z > 0.5) tex = vec4(1.0, 1.0, 1.0, tex.a);
   vec4 col = v_color * tex;
+#endif
   // Signed distance to a rounded box (negative inside), in the quad's own pixels.
   vec2 local = v_uv_local.zw;
   float radius = max(v_shape.z, 0.0);

@@ -798,8 +798,9 @@ TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
   EXPECT_NEAR(corner.b, 0.9f, 0.03f) << "the panel's new color";
 }
 
-// A flat frame that follows another is drawn only where its quads changed; whatever changed,
-// the kept frame is pixel for pixel the frame a renderer of its own draws whole.
+// A flat frame that follows another is drawn only where its quads changed, and what opaque
+// cards and pictures hide under them is left out; whatever changed, the kept frame is pixel for
+// pixel the frame that a renderer of its own draws whole, everything included.
 TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   engine::Object& canvas = picture_stage({0.98f, 0.91f, 0.93f, 1.0f});
   auto element = [&](const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color) -> engine::Image& {
@@ -816,6 +817,16 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   engine::Image& card = element("Card", {-200, 300}, {400, 420}, {1, 1, 1, 1});
   card.shadow.color = {0.2f, 0.1f, 0.3f, 0.22f};
   card.shadow.softness = 28.0f;
+  // A row of cards below it, each hiding some of the wash.
+  for (int k = 0; k < 3; ++k) element("Row card", {-320.0f + 320.0f * k, -250.0f}, {260, 200}, {1, 1, 1, 1});
+  // A picture in a see-through frame on the card, drawn smaller than it is (its mipmaps count).
+  auto picture = engine::Texture::from_pixels(400, 400, paint(400, 400, [](int x, int y) -> std::array<uint8_t, 4> {
+    const bool frame = std::min({x, y, 399 - x, 399 - y}) < 50;
+    return {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 128, static_cast<uint8_t>(frame ? 0 : 255)};
+  }));
+  engine::Image& photo = element("Photo", {-200, 320}, {240, 240}, {1, 1, 1, 1});
+  photo.shape = engine::ImageShape::None;
+  photo.sprite = engine::Sprite::from_texture(picture);
   engine::Image& dot = element("Dot", {200, -200}, {160, 160}, {0.95f, 0.45f, 0.62f, 0.8f});
   dot.shape = engine::ImageShape::Circle;
   engine::Object& label = canvas.create_child("Label");
@@ -830,6 +841,11 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   };
   const std::vector<Change> changes = {
       {"a dot moved over the card", [&] { dot.object().set_local_position({-150, 250, 0}); }},
+      {"the picture moved on the card", [&] { photo.object().set_local_position({-180, 300, 0}); }},
+      {"two changes far apart", [&] {
+         dot.object().set_local_position({300, -560, 0});
+         text.text = "Keep popping!";
+       }},
       {"the card turned", [&] { card.object().set_local_euler({0, 0, 17}); }},
       {"new text", [&] { text.text = "Pop!"; }},
       {"the card hidden", [&] { card.object().set_active(false); }},
@@ -846,7 +862,9 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
     c.apply();
     frame();
     auto kept = backend.renderer().capture();
-    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(), .presents = false});
+    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(),
+                                             .presents = false,
+                                             .leave_out_hidden = false});
     ASSERT_TRUE(whole.init());
     engine::DrawList list;
     const auto mapping = engine::ScreenMapping::for_window(kWidth, kHeight);
