@@ -121,13 +121,19 @@ function(poptoy_subfolders out parent)
   set(${out} ${dirs} PARENT_SCOPE)
 endfunction()
 
-# poptoy_test(NAME DIRS dir... LIBS target... [ONE_PROCESS])
+# poptoy_test(NAME DIRS dir... LIBS target... [ONE_PROCESS] [COST seconds])
 # One GoogleTest executable per group of test folders; skipped while the folders are empty.
 # Each test is a test entry of its own, run in a process of its own; with ONE_PROCESS the binary
 # is one entry instead, so that expensive work its tests share (a generator's whole output, kept
 # in a function-local static) is done once per run and not once per test.
+# COST is about how long each of its entries takes: ctest starts the costliest first. It times
+# every test once it has run, but a fresh build has no timings yet and would start the long
+# ones last, leaving a core idle at the end while they finish.
 function(poptoy_test name)
-  cmake_parse_arguments(T "ONE_PROCESS" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ONE_PROCESS" "COST" "DIRS;LIBS" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 1)
+  endif()
   set(sources)
   foreach(dir IN LISTS T_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -143,11 +149,11 @@ function(poptoy_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} poptoy_testing GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "POPTOY_TEST=1")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "POPTOY_TEST=1" COST ${T_COST})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                         PROPERTIES ENVIRONMENT "POPTOY_TEST=1")
+                         PROPERTIES ENVIRONMENT "POPTOY_TEST=1" COST ${T_COST})
   endif()
 endfunction()
 
