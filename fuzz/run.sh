@@ -9,7 +9,9 @@
 # preset first), the others from fuzz/seeds/. What a run finds new stays in
 # build-fuzz/corpus/TARGET and seeds the next run. A crash, a sanitizer report or an input
 # slower than 10 seconds stops that target, leaves the input in build-fuzz/artifacts/TARGET/
-# and makes the script fail. FUZZ_JOBS=N runs N processes per target.
+# and makes the script fail. FUZZ_JOBS=N runs N processes per target. The targets run side by
+# side, as many at once as there are cores for their processes (each still gets its whole
+# time, on a core of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -21,32 +23,55 @@ jobs=${FUZZ_JOBS:-1}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUILD_JOBS:-8}" >/dev/null
 
-failed=()
+# Every target's seeds and folders first; then the runs, each reporting into its own log.
 for t in "${targets[@]}"; do
-  bin=build-fuzz/fuzz/fuzz_$t
-  [ -x "$bin" ] || { echo "fuzz: no target \"$t\" (model, stored_date, drive)"; exit 2; }
-  corpus=build-fuzz/corpus/$t
-  artifacts=build-fuzz/artifacts/$t
-  mkdir -p "$corpus" "$artifacts"
-  seeds=fuzz/seeds/$t
+  [ -x "build-fuzz/fuzz/fuzz_$t" ] || { echo "fuzz: no target \"$t\" (model, stored_date, drive)"; exit 2; }
+  mkdir -p "build-fuzz/corpus/$t" "build-fuzz/artifacts/$t"
   if [ "$t" = model ]; then
-    seeds=build/assets/Prefabs
-    [ -d "$seeds" ] || { echo "fuzz: no models in $seeds; build the default preset first"; exit 2; }
+    [ -d build/assets/Prefabs ] || { echo "fuzz: no models in build/assets/Prefabs; build the default preset first"; exit 2; }
     # libFuzzer reads one folder level: the models of every category go into one seed folder.
     mkdir -p build-fuzz/seeds/model
-    for f in "$seeds"/*/*.glb; do
+    for f in build/assets/Prefabs/*/*.glb; do
       cp -u "$f" "build-fuzz/seeds/model/$(basename "$(dirname "$f")")-$(basename "$f")"
     done
-    seeds=build-fuzz/seeds/model
   fi
-  echo "fuzz: $t for ${seconds}s"
-  log=$PWD/$artifacts/last-run.log
-  parallel=()
+done
+
+seeds_of() {
+  if [ "$1" = model ]; then echo build-fuzz/seeds/model; else echo "fuzz/seeds/$1"; fi
+}
+# One target for the given time; its exit status says whether it stayed clean.
+run_target() {
+  local t=$1 artifacts=build-fuzz/artifacts/$1
+  local parallel=()
   [ "$jobs" -le 1 ] || parallel=(-jobs="$jobs" -workers="$jobs")
   # From the artifacts folder, where parallel jobs leave their fuzz-N.log files.
-  if (cd "$artifacts" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "$OLDPWD/$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
-      "${parallel[@]}" -artifact_prefix=./ "$OLDPWD/$corpus" "$OLDPWD/$seeds") >"$log" 2>&1; then
+  (cd "$artifacts" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "$OLDPWD/build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -print_final_stats=1 \
+      "${parallel[@]}" -artifact_prefix=./ "$OLDPWD/build-fuzz/corpus/$t" "$OLDPWD/$(seeds_of "$t")") \
+      >"$artifacts/last-run.log" 2>&1
+}
+
+cores=$(nproc)
+at_once=$(( cores / jobs ))
+[ "$at_once" -ge 1 ] || at_once=1
+declare -A pid_of
+running=0
+for t in "${targets[@]}"; do
+  if [ "$running" -ge "$at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "fuzz: $t for ${seconds}s"
+  run_target "$t" &
+  pid_of[$t]=$!
+  running=$((running + 1))
+done
+
+failed=()
+for t in "${targets[@]}"; do
+  log=$PWD/build-fuzz/artifacts/$t/last-run.log
+  if wait "${pid_of[$t]}"; then
     grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$log" | sed "s/^/fuzz: $t /" || true
   else
     echo "fuzz: $t FAILED; the report is in $log:"
