@@ -15,7 +15,6 @@
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
@@ -145,17 +144,11 @@ void BuildGallery(engine::World& world) {
   lm.adsManager = &ads.add_component<AdsManager>();
 
   // The small print under the list.
-  engine::Object& privacy = ui::Anchored(
-      ui::Label(canvas, "PrivacyPolicy", "Privacy Policy", {-200, 60}, {340, 60}, {.size = 34, .bold = false}),
-      engine::kAnchorBottom);
-  privacy.add_component<engine::Image>().color = glm::vec4(0.0f);
-  privacy.add_component<engine::Button>();
+  engine::Object& privacy = ui::Anchored(ui::TextLink(canvas, "PrivacyPolicy", "Privacy Policy", {-200, 60}, {340, 60}),
+                                         engine::kAnchorBottom);
   ui::OnClick<&ListManager::PrivacyPolicy>(privacy, lm);
   engine::Object& terms =
-      ui::Anchored(ui::Label(canvas, "TermsOfuse", "Terms of Use", {200, 60}, {340, 60}, {.size = 34, .bold = false}),
-                   engine::kAnchorBottom);
-  terms.add_component<engine::Image>().color = glm::vec4(0.0f);
-  terms.add_component<engine::Button>();
+      ui::Anchored(ui::TextLink(canvas, "TermsOfuse", "Terms of Use", {200, 60}, {340, 60}), engine::kAnchorBottom);
   ui::OnClick<&ListManager::TermsOfuse>(terms, lm);
   lm.privacyLink = &privacy;
   lm.termsLink = &terms;
@@ -230,11 +223,6 @@ void BuildGallery(engine::World& world) {
   lm.starpanel = &rating.stars;
 
   // The toast, above everything of this screen; it never takes the pointer.
-  engine::Object& toast = ui::Element(canvas, "Toast", {0, -640}, {900, 130});
-  auto& group = toast.add_component<engine::CanvasGroup>();
-  group.blocks_raycasts = false;
-  engine::Object& pill = ui::Panel(toast, "Body", {0, 0}, {860, 120},
-                                   {.color = {0.29f, 0.23f, 0.40f, 0.92f}, .radius = 60.0f, .takes_pointer = false});
-  ui::Label(pill, "Text", "", {0, 0}, {800, 100}, {.size = 46, .color = glm::vec4(1.0f)});
+  engine::Object& toast = ui::Notice(canvas, "Toast", {0, -640}, 860, 46);
   toast.add_component<Toast>();
 }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "scenes/AdsObjects.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/HomeScene.h"
@@ -10,9 +12,6 @@
 #include "scenes/MainScene.h"
 #include "scenes/Templates.h"
 #include "scenes/UiKit.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/canvas_group.h"
-#include "platform/ui/image.h"
 #include "state/SaveNotice.h"
 
 std::span<const SceneEntry> SceneTable() {
@@ -52,10 +51,7 @@ void AddSaveNotice(engine::World& world) {
   // Over the screens and the share sheet, under a full-screen ad; it never takes the pointer.
   engine::Object& canvas = ui::Canvas(world, "SaveNotice", 900);
   world.dont_destroy_on_load(&canvas);
-  engine::Object& notice = ui::Anchored(ui::Element(canvas, "Notice", {0, -260}, {960, 130}), engine::kAnchorTop);
-  notice.add_component<engine::CanvasGroup>().blocks_raycasts = false;
-  engine::Object& pill = ui::Panel(notice, "Body", {0, 0}, {940, 120},
-                                   {.color = {0.29f, 0.23f, 0.40f, 0.92f}, .radius = 60.0f, .takes_pointer = false});
-  ui::Label(pill, "Text", SaveNotice::kText, {0, 0}, {880, 100}, {.size = 44, .color = glm::vec4(1.0f)});
+  engine::Object& notice =
+      ui::Anchored(ui::Notice(canvas, "Notice", {0, -260}, 940, 44, SaveNotice::kText), engine::kAnchorTop);
   notice.add_component<SaveNotice>();
 }

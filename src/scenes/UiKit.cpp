@@ -8,6 +8,7 @@
 #include "platform/render/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -91,6 +92,25 @@ LabelParts Label(engine::Object& parent, const std::string& name, const std::str
     t.outline_width = style.outline_width;
   }
   return {o, t};
+}
+
+LabelParts TextLink(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                    glm::vec2 size) {
+  const LabelParts link = Label(parent, name, text, pos, size, {.size = 34, .bold = false});
+  link.object.add_component<engine::Image>().color = glm::vec4(0.0f);
+  link.object.add_component<engine::Button>();
+  return link;
+}
+
+LabelParts Notice(engine::Object& parent, const std::string& name, glm::vec2 pos, float width, float font_size,
+                  const std::string& text) {
+  constexpr glm::vec4 kNotice{0.29f, 0.23f, 0.40f, 0.92f};
+  engine::Object& holder = Element(parent, name, pos, {width + 40.0f, 130});
+  holder.add_component<engine::CanvasGroup>().blocks_raycasts = false;
+  engine::Object& pill =
+      Panel(holder, "Body", {0, 0}, {width, 120}, {.color = kNotice, .radius = 60.0f, .takes_pointer = false});
+  return {holder,
+          Label(pill, "Text", text, {0, 0}, {width - 60.0f, 100}, {.size = font_size, .color = glm::vec4(1.0f)}).text};
 }
 
 engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color) {

@@ -116,6 +116,14 @@ struct LabelParts {
 };
 LabelParts Label(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
                  glm::vec2 size, const TextStyle& style = {});
+// A line of text that takes a tap (the gallery's links to its pages): quiet lettering on a clear box.
+LabelParts TextLink(engine::Object& parent, const std::string& name, const std::string& text, glm::vec2 pos,
+                    glm::vec2 size);
+// A notice that never takes the pointer: a holder (its canvas group fades it) with a dark pill
+// ("Body") of `width` and a line of white text ("Text") on it; answers the holder and the text.
+//   ui::Notice(canvas, "Toast", {0, -640}, 860, 46);   // the gallery's toast
+LabelParts Notice(engine::Object& parent, const std::string& name, glm::vec2 pos, float width, float font_size,
+                  const std::string& text = "");
 // A round disc of one color that lets the pointer through (a badge, a dot, a glow); the image is
 // returned for an outline or a shadow, and its object holds what stands on the disc.
 engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color);
