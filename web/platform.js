@@ -1,12 +1,12 @@
 // The browser side of the game's platform, run before the game's code starts (emcc --pre-js).
 //
 // Storage: the data folder is /data/Wendlemoor/Poptoy (XDG_DATA_HOME=/data), a folder kept in the
-// browser's IndexedDB (IDBFS). It is read in before main() runs, and every change the game makes
-// to it (each committed preference write, an analytics line) is written back as soon as the
-// frame that made it returns: an answered write is kept once that copy completes, a few
-// milliseconds later. Storage the browser refuses or that is full (a private window, a quota)
-// leaves the game running on what it has in memory, and the player is told once, on screen,
-// that progress will not be kept.
+// browser's IndexedDB (IDBFS). It is read in while the code is being instantiated, before main()
+// runs, and every change the game makes to it (each committed preference write, an analytics
+// line) is written back as soon as the frame that made it returns: an answered write is kept
+// once that copy completes, a few milliseconds later. Storage the browser refuses or that is
+// full (a private window, a quota) leaves the game running on what it has in memory, and the
+// player is told once, on screen, that progress will not be kept.
 //
 // What the page may set on Module before poptoy.js loads:
 //   Module.poptoyPersist = false     no IndexedDB at all: memory only (automation)
@@ -18,8 +18,8 @@
 // and what it may read or call:
 //   Module.poptoyStorage             'loading', 'kept', 'memory' (refused or full)
 //   Module.poptoySync(callback)      callback(kept) once every change so far is copied
-Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function () {
+// (At preInit, which comes while the code is still being instantiated; preRun only comes after.)
+Module['preInit'] = [].concat(Module['preInit'] || [], function () {
   var root = Module['poptoyDataRoot'] || '/data';
   Module['poptoyDataRoot'] = root;
   ENV['XDG_DATA_HOME'] = root;

@@ -13,7 +13,7 @@
 //   - the tab's resident memory (its renderer process; the GPU process, where SwiftShader draws,
 //     apart).
 //
-//   node web/tests/bench.mjs [--runs N] [--native build/bench/bench_main_scene]
+//   node web/tests/bench.mjs [--runs N] [--start-only] [--native build/bench/bench_main_scene]
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -27,6 +27,8 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 };
 const runs = Math.max(1, Number(option("--runs", 5)));
+// Only the downloads and the navigations (the two pages' start), not the frames of "Main".
+const startOnly = args.includes("--start-only");
 const nativeBench = option("--native", path.join(repo, "build/bench/bench_main_scene"));
 
 const stats = (values) => {
@@ -95,24 +97,28 @@ function keptBytes() {
   return files.reduce((sum, f) => sum + gzipSize(f === "./" ? "/" : f), 0);
 }
 
-async function navigationTimes(context, url) {
-  const page = context.pages()[0] || (await context.newPage());
-  const times = [];
+// Navigations to the first drawn frame, warm, of each page in turns (each in its own browser),
+// so that a busy moment of the machine falls on both alike.
+async function navigationTimes(pages) {
+  const times = pages.map(() => []);
   for (let i = 0; i < runs + 1; ++i) {
-    await page.goto(url);
-    const t = await page.evaluate(
-      () =>
-        new Promise((resolve) => {
-          const look = () => {
-            const m = performance.getEntriesByName("engine-first-frame");
-            if (m.length) resolve(m[0].startTime);
-            else setTimeout(look, 20);
-          };
-          look();
-        })
-    );
-    // The first load fills the caches; the rest are the warm ones.
-    if (i > 0) times.push(t);
+    for (const [k, { context, url }] of pages.entries()) {
+      const page = context.pages()[0] || (await context.newPage());
+      await page.goto(url);
+      const t = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const look = () => {
+              const m = performance.getEntriesByName("engine-first-frame");
+              if (m.length) resolve(m[0].startTime);
+              else setTimeout(look, 20);
+            };
+            look();
+          })
+      );
+      // The first load fills the caches; the rest are the warm ones.
+      if (i > 0) times[k].push(t);
+    }
   }
   return times;
 }
@@ -243,18 +249,24 @@ async function main() {
   const quad = server.url + "bench/quad.html";
   const results = {};
   try {
-    for (const [name, url] of [["game", game], ["quad", quad]]) {
-      const { browser, context } = await launchPhoneBrowser();
-      try {
-        const visit = await firstVisit(context, url);
+    const pages = [];
+    try {
+      for (const [name, url] of [["game", game], ["quad", quad]]) {
+        pages.push({ name, url, ...(await launchPhoneBrowser()) });
+        const visit = await firstVisit(pages.at(-1).context, url);
         results[name] = { download: downloadFigures(visit) };
-        results[name].navigation = stats(await navigationTimes(context, url));
-        results[name].memory = await residentMemory(browser);
-      } finally {
-        await browser.close();
       }
+      const times = await navigationTimes(pages);
+      results.turnRatios = times[0].map((t, i) => t / times[1][i]);
+      for (const [k, { name, browser }] of pages.entries()) {
+        results[name].navigation = stats(times[k]);
+        results[name].memory = await residentMemory(browser);
+      }
+    } finally {
+      for (const { browser } of pages) await browser.close();
     }
     results.game.kept = keptBytes();
+    if (startOnly) return report(results);
 
     // The play scene with the largest toy, straight from the page's address.
     const toy = largestToy();
@@ -278,8 +290,9 @@ function report(r) {
   console.log(`everything the service worker keeps: ${mb(g.kept)} MB gzipped (bar 5)`);
   console.log(`navigation to the first frame, warm: game ${fmt(g.navigation, "ms", 0)}`);
   console.log(`                                     quad ${fmt(q.navigation, "ms", 0)}`);
-  console.log(`  ratio of medians ${(g.navigation.median / q.navigation.median).toFixed(2)} (bar 2)`);
+  console.log(`  ratio of medians ${(g.navigation.median / q.navigation.median).toFixed(2)} (bar 2); turn by turn ${fmt(stats(r.turnRatios), "", 2)}`);
   const s = r.slide;
+  if (!s) return;
   console.log(`Main frame CPU while a finger slides (toy ${s.toy.c}/${s.toy.m}): ${fmt(s.frame, "ms", 3)}`);
   if (r.native) {
     console.log(`  native offscreen, same figure: ${fmt(r.native, "ms", 3)}; ratio of medians ${(s.frame.median / r.native.median).toFixed(2)} (bar 2)`);
