@@ -11,7 +11,7 @@ packages=(
   libtinygltf-dev nlohmann-json3-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth python3 ccache
+  xvfb xauth python3 ccache lld
   chromium
   emscripten node-acorn tcl dpkg-dev fonttools
 )
