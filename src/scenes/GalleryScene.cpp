@@ -51,15 +51,11 @@ engine::Object& BuildCell(engine::World& world, engine::Object& row, glm::vec2 a
 
   // The lock: the picture veiled, a round badge with the padlock in its lower corner.
   engine::Object& lock = ui::Element(cell, "Lock", {0, 0}, kCard);
-  engine::Object& veil = ui::Element(lock, "Veil", {0, 22}, {330, 330});
-  auto& veil_image = veil.add_component<engine::Image>();
-  veil_image.color = kVeil;
-  veil_image.shape = engine::ImageShape::RoundedRect;
-  veil_image.corner_radius = 36.0f;
-  veil_image.raycast_target = false;
-  engine::Image& badge = ui::Disc(lock, "Badge", {150, -130}, 112, kLockBadge);
-  badge.outline = {.color = glm::vec4(1.0f), .width = 7.0f};
-  badge.shadow = ui::shadow::kBadge;
+  ui::Panel(lock, "Veil", {0, 22}, {330, 330},
+            {.color = kVeil, .radius = 36.0f, .shadow = ui::shadow::kNone, .takes_pointer = false});
+  engine::Image& badge =
+      ui::Disc(lock, "Badge", {150, -130}, 112,
+               {.color = kLockBadge, .outline = {glm::vec4(1.0f), 7.0f}, .shadow = ui::shadow::kBadge});
   ui::Picture(badge.object(), "Icon", ui::Icon(world, "UI/lock"), {0, 2}, {60, 60});
 
   ui::Label(cell, "Title", "", {0, -170}, {440, 60}, {.size = 40, .wrap = false});

@@ -36,8 +36,8 @@ ui::IconButtonParts RoundButton(engine::World& world, engine::Object& parent, co
 
 // A small red dot with "!" at a button's upper right, shown while something waits there.
 engine::Object& Mark(engine::Object& button, float diameter) {
-  engine::Image& mark = ui::Disc(button, "mark", glm::vec2(diameter * 0.36f), 56, kBadge);
-  mark.outline = {.color = kWhite, .width = 6.0f};
+  engine::Image& mark =
+      ui::Disc(button, "mark", glm::vec2(diameter * 0.36f), 56, {.color = kBadge, .outline = {kWhite, 6.0f}});
   ui::Label(mark.object(), "Label", "!", {0, 0}, {56, 56}, {.size = 40, .color = kWhite});
   return mark.object();
 }
@@ -102,13 +102,11 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
 // One day of the calendar: the button's background is its card; its first child holds the
 // title ribbon (first), the coin and the amount; its second child is the claimed mark.
 void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar, int day, glm::vec2 pos, glm::vec2 size) {
-  engine::Object& o = ui::Element(days, "Day" + std::to_string(day + 1), pos, size);
-  auto& card = o.add_component<engine::Image>();
-  card.sprite = ui::Icon(world, "UI/day_coming");
-  card.shape = engine::ImageShape::RoundedRect;
-  card.corner_radius = 36.0f;
-  card.outline = {.color = {1.0f, 1.0f, 1.0f, 0.9f}, .width = 5.0f};
-  card.shadow = ui::shadow::kCard;
+  const ui::PanelParts card = ui::Panel(
+      days, "Day" + std::to_string(day + 1), pos, size,
+      {.color = kWhite, .radius = 36.0f, .shadow = ui::shadow::kCard, .outline = {{1.0f, 1.0f, 1.0f, 0.9f}, 5.0f}});
+  card.image.sprite = ui::Icon(world, "UI/day_coming");
+  engine::Object& o = card;
   const int coins = kDayCoins[day];
   // Days that can't be claimed today stay readable, a little paler.
   o.add_component<engine::Button>().disabled_tint = {0.93f, 0.92f, 0.96f, 1.0f};
@@ -222,12 +220,10 @@ struct RewardParts {
 };
 RewardParts RewardButton(engine::World& world, engine::Object& parent, const Reward& r) {
   constexpr float kSize = 170.0f;
-  engine::Object& b = ui::Element(parent, r.name, r.pos, glm::vec2(kSize));
-  auto& disc = b.add_component<engine::Image>();
-  disc.color = r.color;
-  disc.shape = engine::ImageShape::Circle;
-  disc.outline = {.color = kWhite, .width = 8.0f};
-  disc.shadow = ui::shadow::kRoundButton;
+  engine::Object& b =
+      ui::Disc(parent, r.name, r.pos, kSize,
+               {.color = r.color, .outline = {kWhite, 8.0f}, .shadow = ui::shadow::kRoundButton, .takes_pointer = true})
+          .object();
   auto& button = b.add_component<engine::Button>();
   engine::Object& mark = Mark(b, kSize);
   ui::Picture(b, "Icon", ui::Icon(world, r.icon), {0, 0}, glm::vec2(kSize * 0.55f), kWhite);

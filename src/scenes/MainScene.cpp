@@ -59,9 +59,8 @@ constexpr float kSwatchPitch = 112.0f;
 // Answers the swatches, in slot order.
 std::vector<engine::Object*> BuildSwatchBar(engine::Object& bar) {
   const float left = -390.0f;
-  engine::Image& disc = ui::Disc(bar, "Palette", {left, 0}, 116, ui::kCream);
-  engine::Object& badge = disc.object();
-  disc.shadow = ui::shadow::kPalette;
+  engine::Object& badge =
+      ui::Disc(bar, "Palette", {left, 0}, 116, {.color = ui::kCream, .shadow = ui::shadow::kPalette}).object();
   // Three dabs of paint on the badge.
   const glm::vec4 dabs[3] = {ui::kPink, ui::kMint, ui::kGold};
   for (int i = 0; i < 3; ++i) {
@@ -70,12 +69,10 @@ std::vector<engine::Object*> BuildSwatchBar(engine::Object& bar) {
   }
   std::vector<engine::Object*> swatches;
   for (int i = 0; i < kSwatches; ++i) {
-    engine::Object& swatch = ui::Element(bar, std::to_string(i), {left + kSwatchPitch * static_cast<float>(i + 1), 0},
-                                         glm::vec2(kSwatchSize));
-    auto& img = swatch.add_component<engine::Image>();
-    img.shape = engine::ImageShape::Circle;
-    img.outline = {.color = {1.0f, 1.0f, 1.0f, 1.0f}, .width = 8.0f};
-    img.shadow = ui::shadow::kSwatch;
+    engine::Object& swatch =
+        ui::Disc(bar, std::to_string(i), {left + kSwatchPitch * static_cast<float>(i + 1), 0}, kSwatchSize,
+                 {.outline = {glm::vec4(1.0f), 8.0f}, .shadow = ui::shadow::kSwatch, .takes_pointer = true})
+            .object();
     swatch.add_component<engine::Button>();
     swatch.set_active(false);
     swatches.push_back(&swatch);

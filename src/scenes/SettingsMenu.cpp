@@ -15,11 +15,9 @@ constexpr float kIcon = 116.0f;
 
 // A round toggle whose first child is its icon; the component swaps the icon's sprite.
 engine::Toggle& IconToggle(engine::Object& list, const std::string& name, float y, glm::vec4 color) {
-  engine::Object& o = ui::Element(list, name, {0, y}, glm::vec2(kIcon));
-  auto& img = o.add_component<engine::Image>();
-  img.color = color;
-  img.shape = engine::ImageShape::Circle;
-  img.shadow = ui::shadow::kToggle;
+  engine::Object& o =
+      ui::Disc(list, name, {0, y}, kIcon, {.color = color, .shadow = ui::shadow::kToggle, .takes_pointer = true})
+          .object();
   ui::Picture(o, "Icon", nullptr, {0, 0}, glm::vec2(kIcon * 0.56f));
   o.set_local_scale(glm::vec3(0.0f));
   return o.add_component<engine::Toggle>();

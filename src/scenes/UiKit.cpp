@@ -66,6 +66,7 @@ PanelParts Panel(engine::Object& parent, const std::string& name, glm::vec2 pos,
   img.shape = engine::ImageShape::RoundedRect;
   img.corner_radius = style.radius;
   img.shadow = style.shadow;
+  img.outline = style.outline;
   img.raycast_target = style.takes_pointer;
   return {o, img};
 }
@@ -113,12 +114,15 @@ LabelParts Notice(engine::Object& parent, const std::string& name, glm::vec2 pos
           Label(pill, "Text", text, {0, 0}, {width - 60.0f, 100}, {.size = font_size, .color = glm::vec4(1.0f)}).text};
 }
 
-engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color) {
+engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter,
+                    const DiscStyle& style) {
   engine::Object& o = Element(parent, name, pos, glm::vec2(diameter));
   auto& img = o.add_component<engine::Image>();
-  img.color = color;
+  img.color = style.color;
   img.shape = engine::ImageShape::Circle;
-  img.raycast_target = false;
+  img.outline = style.outline;
+  img.shadow = style.shadow;
+  img.raycast_target = style.takes_pointer;
   return img;
 }
 

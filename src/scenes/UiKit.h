@@ -85,6 +85,7 @@ struct PanelStyle {
   glm::vec4 color = kCream;
   float radius = 56.0f;
   engine::ImageShadow shadow = shadow::kPanel;
+  engine::ImageOutline outline{};  // none
   bool takes_pointer = true;
 };
 struct PanelParts {
@@ -124,9 +125,20 @@ LabelParts TextLink(engine::Object& parent, const std::string& name, const std::
 //   ui::Notice(canvas, "Toast", {0, -640}, 860, 46);   // the gallery's toast
 LabelParts Notice(engine::Object& parent, const std::string& name, glm::vec2 pos, float width, float font_size,
                   const std::string& text = "");
-// A round disc of one color that lets the pointer through (a badge, a dot, a glow); the image is
-// returned for an outline or a shadow, and its object holds what stands on the disc.
-engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter, glm::vec4 color);
+// A round disc (a badge, a dot, a glow, a swatch); by default of one color, flat, and letting the
+// pointer through. Answers its image, whose object holds what stands on the disc.
+struct DiscStyle {
+  glm::vec4 color{1.0f};
+  engine::ImageOutline outline{};  // none
+  engine::ImageShadow shadow = shadow::kNone;
+  bool takes_pointer = false;
+};
+engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter,
+                    const DiscStyle& style);
+inline engine::Image& Disc(engine::Object& parent, const std::string& name, glm::vec2 pos, float diameter,
+                           glm::vec4 color) {
+  return Disc(parent, name, pos, diameter, DiscStyle{.color = color});
+}
 // A picture (an icon); raycast_target off so it does not take the pointer from its button.
 struct PictureParts {
   engine::Object& object;
