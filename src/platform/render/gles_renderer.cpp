@@ -82,8 +82,9 @@ void GlesRenderer::submit() {
   const bool flat = covered || (scene_.batches().empty() && particles_.empty());
   const bool deep = target_.samples() > 0 && !flat;
   wait_for_last_frame();
-  // The first flat frame from the 30th on links the program of flat colors (its own step: a
-  // frame in 3D never uses it), the ones after prepare the first frame in 3D.
+  // The first flat frame from the 30th on links the program of flat colors and the copy of the
+  // wash (its own step: a frame in 3D never uses them), the ones after prepare the first frame
+  // in 3D.
   const bool link_flat = flat && !flat_tried_ && frame_count_ >= kWarmAfter;
   if (!flat) {
     warm_step_ = kWarmSteps;  // a frame in 3D builds all it needs itself
@@ -105,14 +106,13 @@ void GlesRenderer::submit() {
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   overlay_pass_.allow_parts(!multisampled);
-  if (link_flat) {
-    flat_tried_ = true;
-    if (programs_.link_overlay_flat()) overlay_pass_.warm_up(programs_.overlay_flat(), mapping.window);
-  }
-  // Flat frames draw their plain shapes with it once it is there; frames in 3D sample white, so
-  // that their first frame builds no variant more.
+  if (link_flat) flat_tried_ = true;
+  // Flat frames draw their plain shapes with it once it is there, and on software rasterizers
+  // copy the backdrop's wash from a picture of it; frames in 3D sample white and draw the wash,
+  // so that their first frame builds no variant more.
   const OverlayProgram* flat_program =
       flat && flat_tried_ && programs_.link_overlay_flat() ? &programs_.overlay_flat() : nullptr;
+  wash_copy_ = flat_program && target_.copies_by_draw() && programs_.link_copy() ? &programs_.copy() : nullptr;
   // A partial redraw draws each rectangle of its damage as a frame of its own.
   const size_t passes = partial ? damage.size() : 1;
   for (size_t k = 0; k < passes; ++k) {
@@ -216,7 +216,8 @@ void GlesRenderer::draw_scene(const ClipRect* only) {
   const SceneView& view = scene_.view();
   // A wash drawn, not cleared in bands: a cleared band that is not the whole frame is a draw
   // with a shader of the driver's own, one more to build at a first launch.
-  overlay_pass_.draw_backdrop(mapping_.window, view.viewport, view.clear, view.clear_bottom, programs_.overlay(), only);
+  overlay_pass_.draw_backdrop(mapping_.window, view.viewport, view.clear, view.clear_bottom, programs_.overlay(), only,
+                              wash_copy_);
   if (!view.has_view) return;
   const glm::ivec4& vp = view.viewport;
   glViewport(vp.x, vp.y, vp.z, vp.w);

@@ -249,8 +249,9 @@ OverlayPass::~OverlayPass() {
   glDeleteBuffers(3, buffers);
   GLuint arrays[2] = {vao_, backdrop_vao_};
   glDeleteVertexArrays(2, arrays);
-  GLuint textures[2] = {white_texture_, backdrop_texture_};
-  glDeleteTextures(2, textures);
+  GLuint textures[3] = {white_texture_, backdrop_texture_, wash_texture_};
+  glDeleteTextures(3, textures);
+  glDeleteFramebuffers(1, &wash_fbo_);
 }
 
 void OverlayPass::init() {
@@ -434,7 +435,7 @@ bool OverlayPass::damage(std::vector<ClipRect>& out) const {
 }
 
 void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
-                                const OverlayProgram& program, const ClipRect* only) {
+                                const OverlayProgram& program, const ClipRect* only, const CopyProgram* copy) {
   if (viewport.z <= 0 || viewport.w <= 0) return;
   const uint32_t colors[2] = {rgba8(top), rgba8(bottom)};
   if (colors[0] != backdrop_colors_[0] || colors[1] != backdrop_colors_[1]) {
@@ -444,6 +445,7 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
     glDeleteTextures(1, &backdrop_texture_);
     backdrop_texture_ = make_two_by_two(texels);
     std::memcpy(backdrop_colors_, colors, sizeof colors);
+    wash_valid_ = false;
   }
   // From the centre of the top texels to the centre of the bottom ones: linear filtering
   // between the two rows is the wash.
@@ -456,28 +458,70 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   q.color = glm::vec4(1.0f);
   float v[4 * kOverlayFloats];
   quad_vertices(q, glm::vec2(1.0f), v);
-  // The same state as the quads over it, blending included: a software rasterizer builds a
-  // variant of the program for every other state.
-  set_blended_state(window, program);
-  glBindTexture(GL_TEXTURE_2D, backdrop_texture_);
-  glBindVertexArray(backdrop_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  auto draw_wash = [&] {
+    // The same state as the quads over it, blending included: a software rasterizer builds a
+    // variant of the program for every other state.
+    set_blended_state(window, program);
+    glBindTexture(GL_TEXTURE_2D, backdrop_texture_);
+    glBindVertexArray(backdrop_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+  };
+  if (copy && (!wash_valid_ || wash_size_ != window || wash_viewport_ != viewport)) {
+    // The wash, whole, into a picture of its own: what it paints is opaque, so the picture
+    // holds the very pixels it paints into a frame.
+    GLint frame = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &frame);
+    if (wash_size_ != window) {
+      glDeleteFramebuffers(1, &wash_fbo_);
+      glDeleteTextures(1, &wash_texture_);
+      glGenTextures(1, &wash_texture_);
+      glBindTexture(GL_TEXTURE_2D, wash_texture_);
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, window.x, window.y);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glGenFramebuffers(1, &wash_fbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, wash_fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, wash_texture_, 0);
+      wash_size_ = window;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, wash_fbo_);
+    glDisable(GL_SCISSOR_TEST);
+    draw_wash();
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(frame));
+    wash_viewport_ = viewport;
+    wash_valid_ = true;
+  }
+  if (copy) {
+    // Copied a texel a pixel (the dearest part of a pixel on a software rasterizer is a
+    // filtered texture read), replacing what is there as the opaque wash does.
+    glViewport(0, 0, window.x, window.y);
+    glDisable(GL_BLEND);
+    glUseProgram(copy->id);
+    glUniform1i(copy->frame, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, wash_texture_);
+    glBindVertexArray(backdrop_vao_);
+  } else {
+    draw_wash();
+  }
   // Only where no quad over it paints opaquely.
   glm::ivec4 area(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1));
   if (only) area = glm::ivec4(glm::max(glm::ivec2(area), only->min), glm::min(glm::ivec2(area.z, area.w), only->max));
   std::vector<glm::ivec4>& parts = scratch_parts_;
   const int n = visible_parts(area, -1, parts);
   for (int k = 0; k < n; ++k) {
-    if (n == 1 && parts[0] == area) {
-      set_scissor(window, nullptr, only);
+    const glm::ivec4& r = parts[static_cast<size_t>(k)];
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, window.y - r.w, r.z - r.x, r.w - r.y);
+    if (copy) {
+      glDrawArrays(GL_TRIANGLES, 0, 3);  // one triangle over the frame
     } else {
-      glEnable(GL_SCISSOR_TEST);
-      const glm::ivec4& r = parts[static_cast<size_t>(k)];
-      glScissor(r.x, window.y - r.w, r.z - r.x, r.w - r.y);
+      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     }
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
   }
+  glEnable(GL_BLEND);
   // The 3D view drawn next keeps to `only` alone.
   set_scissor(window, nullptr, only);
   glBindVertexArray(0);
@@ -501,20 +545,6 @@ long OverlayPass::covering_quad(const DrawList& list, glm::ivec2 window) {
     return static_cast<long>(i);
   }
   return -1;
-}
-
-void OverlayPass::warm_up(const OverlayProgram& flat, glm::ivec2 window) {
-  // A quad of no area: the driver builds the program's variant for the state the quads draw in.
-  const Quad2D q;
-  float v[4 * kOverlayFloats];
-  quad_vertices(q, glm::vec2(1.0f), v);
-  glDisable(GL_SCISSOR_TEST);
-  set_blended_state(window, flat);
-  glBindVertexArray(backdrop_vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, backdrop_vbo_);
-  glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-  glBindVertexArray(0);
 }
 
 void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program,

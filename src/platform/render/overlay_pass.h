@@ -27,6 +27,7 @@
 namespace engine {
 
 class GpuCache;
+struct CopyProgram;
 struct OverlayProgram;
 struct RenderStats;
 
@@ -53,17 +54,17 @@ class OverlayPass {
   // top-left origin) is touched.
   void draw(const DrawList& list, glm::ivec2 window, const OverlayProgram& program, const OverlayProgram* flat,
             GpuCache& gpu, RenderStats& stats, const ClipRect* only = nullptr);
-  // Draws nothing with `flat` in the state draw() uses, into the bound frame: a software
-  // rasterizer builds the program's variant for it then, not in the frame that first needs it.
-  void warm_up(const OverlayProgram& flat, glm::ivec2 window);
   // The last quad of `list` that paints every pixel of the window opaquely (a flat color of
   // full alpha over the whole window, no shape, no cut, no clip that leaves any out), or -1.
   // Nothing drawn before it shows: not the quads under it, not the 3D view.
   static long covering_quad(const DrawList& list, glm::ivec2 window);
   // Paints `viewport` (x, y from the bottom, width, height) of the frame with a vertical wash
-  // from `top` to `bottom`, opaque; with `only`, only inside that rectangle.
+  // from `top` to `bottom`, opaque; with `only`, only inside that rectangle. With `copy` the
+  // wash is drawn once into a picture of the window's size that `copy` then copies from (the
+  // same pixels, a texel read a pixel instead of a filtered one).
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
-                     const OverlayProgram& program, const ClipRect* only = nullptr);
+                     const OverlayProgram& program, const ClipRect* only = nullptr,
+                     const CopyProgram* copy = nullptr);
   // The parts of `area` (window pixels, top-left origin: min x, min y, max x, max y) that no quad
   // after quad `after` (-1: any quad) paints over opaquely, into `out`, disjoint; how many (0
   // when all of it is covered). What a cover hides of a part is cut out when that spares enough
@@ -88,6 +89,13 @@ class OverlayPass {
   unsigned backdrop_vbo_ = 0;
   unsigned backdrop_texture_ = 0;
   uint32_t backdrop_colors_[2] = {0, 0};
+  // The wash drawn once, for copies: its picture, the frame that draws into it, and the
+  // window and viewport it was drawn for (the colors are the backdrop's).
+  unsigned wash_texture_ = 0;
+  unsigned wash_fbo_ = 0;
+  glm::ivec2 wash_size_{0};
+  glm::ivec4 wash_viewport_{0};
+  bool wash_valid_ = false;
   size_t indices_ = 0;  // in the index buffer, which only grows
   std::vector<float> vertices_;
   // Per quad of the frame built, and of the last one drawn: its print and its box (min x, min

@@ -800,7 +800,8 @@ TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
 
 // A flat frame that follows another is drawn only where its quads changed, and what opaque
 // cards and pictures hide under them is left out; whatever changed, the kept frame is pixel for
-// pixel the frame that a renderer of its own draws whole, everything included.
+// pixel the frame that a renderer of its own draws whole, everything included, as the first
+// frames of a run draw (plain shapes sampling white, the wash drawn).
 TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   engine::Object& canvas = picture_stage({0.98f, 0.91f, 0.93f, 1.0f});
   auto element = [&](const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color) -> engine::Image& {
@@ -833,7 +834,13 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   label.set_local_position({0, -600, 0});
   label.add_component<engine::UiRect>(glm::vec2(800, 120));
   auto& text = label.add_component<engine::Text>("Keep popping!", 64.0f);
-  frame();
+  // Past the frames that start a run: from the 30th drawn frame on, plain shapes take the
+  // program that samples no texture and the wash is copied from a picture of it, while the
+  // fresh renderers below draw their single frame without either.
+  for (int i = 0; i < 32; ++i) {
+    dot.color.g = i % 2 ? 0.45f : 0.5f;
+    frame();
+  }
 
   struct Change {
     const char* what;
