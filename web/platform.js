@@ -145,8 +145,13 @@ function poptoyWatchWrites() {
 
 // Browsers start sound only after a gesture of the player's: the first touch's end (or a click
 // or a key) resumes the sound SDL opened, whatever it played meanwhile starting from there.
+// The game opens its sound after its first frame. The browser's first sound of a page asks its
+// audio service about the output device, a wait of a tenth of a second on the page's thread
+// (a long frame); asking for the devices now, while the game starts, has that answer in hand.
 (function () {
   if (typeof document === 'undefined') return;
+  var media = navigator.mediaDevices;
+  if (media && media.enumerateDevices) media.enumerateDevices().catch(function () {});
   function resume() {
     var sdl = Module['SDL2'];
     var context = sdl && sdl.audioContext;

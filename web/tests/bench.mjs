@@ -11,9 +11,16 @@
 //     at three, SwiftShader draws a frame in about 100 ms, far below the idle rate, so the idle
 //     rule (half the frames once only decorations move) cannot show there;
 //   - the tab's resident memory (its renderer process; the GPU process, where SwiftShader draws,
-//     apart).
+//     apart);
+//   - the frames of a player's page in the seconds after its first "Home" frame (the sound
+//     opening, the music starting, the toys' package unpacked, the first touch): the longest
+//     main-thread frame (an animation-frame callback: the game's frame) and the longest other
+//     task, beside the steady frame of the same page seconds later (the median time between
+//     animation frames), and the longest time between animation frames (which also holds the
+//     GPU process's work).
 //
-//   node web/tests/bench.mjs [--runs N] [--start-only] [--native build/bench/bench_main_scene]
+//   node web/tests/bench.mjs [--runs N] [--start-only] [--only frames] [--native build/bench/bench_main_scene]
+//   (--only frames: only the frames after the first, a minute instead of several)
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -30,6 +37,7 @@ const runs = Math.max(1, Number(option("--runs", 5)));
 // Only the downloads and the navigations (the two pages' start), not the frames of "Main".
 const startOnly = args.includes("--start-only");
 const nativeBench = option("--native", path.join(repo, "build/bench/bench_main_scene"));
+const only = option("--only", "");
 
 const stats = (values) => {
   const v = [...values].sort((a, b) => a - b);
@@ -205,6 +213,64 @@ function largestToy() {
   return best;
 }
 
+// A player's page from its first frame on: every animation-frame callback's time on the page's
+// thread, every long task (50 ms or more) and the times between animation frames; a touch
+// 1.5 s in (the sound starts), then on until the steady frame is measured.
+async function afterFirstFrame(game) {
+  const { browser, context } = await launchPhoneBrowser();
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      const kept = (globalThis.benchFrames = { frames: [], ticks: [], tasks: [] });
+      const frame = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) =>
+        frame((t) => {
+          const start = performance.now();
+          callback(t);
+          kept.frames.push([start, performance.now() - start]);
+        });
+      const tick = (t) => {
+        kept.ticks.push(t);
+        frame(tick);
+      };
+      frame(tick);
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) kept.tasks.push([e.startTime, e.duration]);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    await page.goto(game);
+    await page.waitForFunction(() => performance.getEntriesByName("engine-first-frame").length > 0, null, {
+      timeout: 180_000,
+      polling: 50,
+    });
+    await page.waitForTimeout(1500);
+    const touch = await Touch.on(page);
+    await touch.send("touchStart", [{ x: 200, y: 60 }]);
+    await touch.send("touchEnd", []);
+    await page.waitForTimeout(9000);
+    const r = await page.evaluate(() => ({
+      first: performance.getEntriesByName("engine-first-frame")[0].startTime,
+      ...globalThis.benchFrames,
+    }));
+    // The first frame's own callback and everything before it are the start, not frames after it.
+    const firstEnd = Math.max(r.first, ...r.frames.filter(([s]) => s <= r.first).map(([s, d]) => s + d));
+    const after = (list) => list.filter(([s]) => s > firstEnd);
+    const frames = after(r.frames);
+    const framesSet = new Set(frames.map(([s]) => s));
+    const tasks = after(r.tasks).filter(([s]) => ![...framesSet].some((f) => Math.abs(f - s) < 1));
+    const gaps = [];
+    for (let i = 1; i < r.ticks.length; ++i) if (r.ticks[i - 1] >= firstEnd) gaps.push([r.ticks[i - 1] - r.first, r.ticks[i] - r.ticks[i - 1]]);
+    const longest = (list) => list.reduce((m, x) => (x[1] > m[1] ? x : m), [0, 0]);
+    const steady = stats(gaps.filter(([t]) => t > 7000).map(([, d]) => d));
+    const [frameAt, frame] = longest(frames);
+    const [taskAt, task] = longest(tasks);
+    const [gapAt, gap] = longest(gaps);
+    return { steady, frame, frameAt: frameAt - r.first, task, taskAt: taskAt - r.first, gap, gapAt };
+  } finally {
+    await browser.close();
+  }
+}
+
 async function slideRun(game, toy, options) {
   const { browser, context } = await launchPhoneBrowser(options);
   try {
@@ -249,6 +315,10 @@ async function main() {
   const quad = server.url + "bench/quad.html";
   const results = {};
   try {
+    if (only === "frames") {
+      reportFrames(await afterFirstFrame(game));
+      return;
+    }
     const pages = [];
     try {
       for (const [name, url] of [["game", game], ["quad", quad]]) {
@@ -267,6 +337,7 @@ async function main() {
     }
     results.game.kept = keptBytes();
     if (startOnly) return report(results);
+    results.after = await afterFirstFrame(game);
 
     // The play scene with the largest toy, straight from the page's address.
     const toy = largestToy();
@@ -281,6 +352,12 @@ async function main() {
   }
 }
 
+function reportFrames(a) {
+  console.log(`after the first frame, 10 s of a player's page: steady frame (time between animation frames, the last 3 s) ${fmt(a.steady, "ms", 1)}`);
+  console.log(`  longest frame on the page's thread ${a.frame.toFixed(1)} ms at +${a.frameAt.toFixed(0)} ms (${(a.frame / a.steady.median).toFixed(2)}x the steady frame, bar 2); ${a.task ? `longest other task ${a.task.toFixed(0)} ms at +${a.taskAt.toFixed(0)} ms` : "no other task of 50 ms or more"}`);
+  console.log(`  longest time between animation frames ${a.gap.toFixed(0)} ms at +${a.gapAt.toFixed(0)} ms (the GPU process's work included)`);
+}
+
 function report(r) {
   const g = r.game;
   const q = r.quad;
@@ -291,6 +368,7 @@ function report(r) {
   console.log(`navigation to the first frame, warm: game ${fmt(g.navigation, "ms", 0)}`);
   console.log(`                                     quad ${fmt(q.navigation, "ms", 0)}`);
   console.log(`  ratio of medians ${(g.navigation.median / q.navigation.median).toFixed(2)} (bar 2); turn by turn ${fmt(stats(r.turnRatios), "", 2)}`);
+  if (r.after) reportFrames(r.after);
   const s = r.slide;
   if (!s) return;
   console.log(`Main frame CPU while a finger slides (toy ${s.toy.c}/${s.toy.m}): ${fmt(s.frame, "ms", 3)}`);

@@ -176,42 +176,94 @@ TEST_F(SdlAudio, LongClipsStartWhenConvertedUnlessStoppedFirst) {
   device.reset();
 }
 
-// The music and the longer effects as the game ships them: SDL2_mixer decodes the Ogg Vorbis
-// files on the device's thread, and they sound on the mixer's clock as a converted clip would.
-TEST_F(SdlAudio, TheOggMusicDecodesAndLoops) {
-  auto music = AudioClip::load(AssetDir() / "Sounds" / "music.ogg", log);
+// The music and the longer effects as the game ships them, Ogg Vorbis files SDL2_mixer decodes
+// on the device's thread: the looping music on the mixer's music stream as it plays, the
+// effects whole. They sound on the mixer's clock as a converted clip would.
+TEST_F(SdlAudio, TheOggMusicStreamsAndTheEffectsDecode) {
+  auto sound = [&](const char* name) {
+    auto clip = AudioClip::load(AssetDir() / "Sounds" / (std::string(name) + ".ogg"), log);
+    EXPECT_TRUE(clip && !clip->encoded().empty()) << name;
+    return clip;
+  };
+  auto music = sound("music");
   ASSERT_TRUE(music);
-  EXPECT_FALSE(music->encoded().empty());
   EXPECT_GT(music->duration(), 30.0);
   engine::Voice v = device->open_voice();
   device->play(v, {.clip = music, .loop = true});
   EXPECT_TRUE(device->is_playing(v));
   ASSERT_TRUE(wait_until([&] { return device->position(v) > 0.05; }));
   EXPECT_TRUE(device->is_playing(v));
-  EXPECT_FALSE(log.contains("cannot"));
-  // So do the effects kept as Ogg Vorbis, once each.
+  EXPECT_EQ(device->streaming_voice(), v);
+  device->set_gain(v, 0.3f, false);
+  // Each effect looped, so that a busy machine cannot miss it while it sounds: while the music
+  // streams they are decoded whole.
   for (const char* name : {"panel", "wheel", "coin", "complete"}) {
     SCOPED_TRACE(name);
-    auto effect = AudioClip::load(AssetDir() / "Sounds" / (std::string(name) + ".ogg"), log);
+    auto effect = sound(name);
     ASSERT_TRUE(effect);
     engine::Voice e = device->open_voice();
-    device->play(e, {.clip = effect});
+    device->play(e, {.clip = effect, .loop = true});
     ASSERT_TRUE(wait_until([&] { return device->position(e) > 0.05; }));
+    device->close_voice(e);
   }
+  EXPECT_EQ(device->streaming_voice(), v) << "the music keeps the stream";
+
+  // A looping Ogg clip decoded whole wraps round within its length, as a streamed one does.
+  auto coin = sound("coin");
+  const double wraps_at = coin->duration();
+  // True once the voice's position has come round to the start of its clip again.
+  auto wrapped = [&](engine::Voice voice) {
+    double furthest = 0.0;
+    return wait_until([&] {
+      double at = device->position(voice);
+      if (at + 0.1 < furthest) return true;
+      furthest = std::max(furthest, at);
+      return false;
+    });
+  };
+  engine::Voice c = device->open_voice();
+  device->play(c, {.clip = coin, .loop = true});
+  ASSERT_TRUE(wrapped(c));
+  EXPECT_TRUE(device->is_playing(c));
+  EXPECT_EQ(device->streaming_voice(), v);
+  device->close_voice(c);
+
+  // Stopped, the music lets the stream go; the next looping Ogg clip streams and loops, within
+  // its own length; played again, it starts over on the stream.
+  device->stop(v);
+  EXPECT_FALSE(device->is_playing(v));
+  EXPECT_EQ(device->streaming_voice(), engine::kNoVoice);
+  engine::Voice s = device->open_voice();
+  device->play(s, {.clip = coin, .loop = true});
+  ASSERT_TRUE(wait_until([&] { return device->streaming_voice() == s; }));
+  ASSERT_TRUE(wrapped(s));
+  EXPECT_TRUE(device->is_playing(s));
+  EXPECT_LT(device->position(s), wraps_at + 1e-9);
+  device->play(s, {.clip = music, .loop = true});
+  ASSERT_TRUE(wait_until([&] { return device->position(s) > 0.05; }));
+  EXPECT_EQ(device->streaming_voice(), s);
+  // Closed while it streams: the stream is free for the next one.
+  device->close_voice(s);
+  EXPECT_EQ(device->streaming_voice(), engine::kNoVoice);
+  device->play(v, {.clip = music, .loop = true});
+  ASSERT_TRUE(wait_until([&] { return device->streaming_voice() == v; }));
   device->open_voice();  // hands the device thread's log lines on
   EXPECT_FALSE(log.contains("cannot"));
 
   // A file that is Ogg Vorbis in its pages but holds no sound is refused on the device's
-  // thread: logged, and the voice stops waiting.
+  // thread, whole or streamed: logged, and the voice stops waiting.
   const std::string shape = audio_test::ogg_vorbis(1, 24000, 24000);
-  std::string error;
-  auto hollow = AudioClip::decode("hollow", {reinterpret_cast<const uint8_t*>(shape.data()), shape.size()}, error);
-  ASSERT_TRUE(hollow) << error;
-  engine::Voice w = device->open_voice();
-  device->play(w, {.clip = hollow});
-  ASSERT_TRUE(wait_until([&] { return !device->is_playing(w); }));
-  device->open_voice();  // hands the device thread's log lines on
-  EXPECT_TRUE(log.contains("cannot decode hollow"));
+  device->stop(v);
+  for (const char* name : {"hollow-whole", "hollow-streamed"}) {
+    std::string error;
+    auto hollow = AudioClip::decode(name, {reinterpret_cast<const uint8_t*>(shape.data()), shape.size()}, error);
+    ASSERT_TRUE(hollow) << error;
+    engine::Voice w = device->open_voice();
+    device->play(w, {.clip = hollow, .loop = std::string(name) == "hollow-streamed"});
+    ASSERT_TRUE(wait_until([&] { return !device->is_playing(w); })) << name;
+    device->open_voice();  // hands the device thread's log lines on
+    EXPECT_TRUE(log.contains(std::string("cannot decode ") + name));
+  }
 }
 
 TEST_F(SdlAudio, SourcesGiveTheirVoicesBack) {

@@ -29,12 +29,14 @@ namespace {
 // Every call the device makes, once: the table's fields, and how each build fills them.
 #define ENGINE_MIXER_CALLS(X)                                                                   \
   X(OpenAudioDevice) X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) \
-  X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW)
+  X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW)        \
+  X(LoadMUS_RW) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic) X(HookMusicFinished)
 
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
 // and their libraries, some sixty in all, of which we use one: Ogg Vorbis, for the music and
-// the longer effects. The WAV clips we hand it as samples.
+// the longer effects. The WAV clips we hand it as samples. The looping music is its one music
+// stream, decoded as it plays.
 struct Mixer {
 #define ENGINE_MIXER_FIELD(name) decltype(&Mix_##name) name = nullptr;
   ENGINE_MIXER_CALLS(ENGINE_MIXER_FIELD)
@@ -103,6 +105,7 @@ struct SdlAudioDevice::Impl {
     // Asked to play, waiting for its clip to be converted; counts as playing from the request.
     bool pending = false;
     bool loop = false;
+    bool streamed = false;  // plays on the mixer's music stream
     int volume = MIX_MAX_VOLUME;
     uint32_t ticket = 0;      // moves on at every start, stop and close: a late conversion is dropped
     uint32_t generation = 0;  // `finished` of the channel when this play began
@@ -126,6 +129,15 @@ struct SdlAudioDevice::Impl {
     }
   };
   std::unordered_map<const AudioClip*, std::unique_ptr<Converted>> converted;
+
+  // The mixer's one music stream: a looping Ogg clip (the music) is decoded a buffer at a time
+  // as the mixer plays it, rather than whole before it starts (a second of decoding and some
+  // ten megabytes of samples for the game's music). `streaming` is the voice that has it;
+  // a second looping clip while it plays is decoded whole like any other.
+  Mix_Music* music = nullptr;
+  std::shared_ptr<const AudioClip> music_clip;  // the file the stream reads
+  Voice streaming = kNoVoice;
+  std::atomic<Voice> streaming_news{kNoVoice};  // whose channel news the stream's end is
 
   // Long clips (the music) are converted on a thread of the device's, so that asking for one
   // never holds up a frame; the voice starts as soon as its samples are ready.
@@ -167,6 +179,13 @@ struct SdlAudioDevice::Impl {
   Mix_Chunk* keep(std::unique_ptr<Converted> entry);
   // Starts `chunk` on the voice at the gain it has now. Under the lock.
   void begin(Voice voice, VoiceState& v, Mix_Chunk* chunk);
+  // Whether the voice's clip goes to the music stream (free, or its own already). Under the lock.
+  bool streams(Voice voice, const VoiceState& v) const;
+  // Starts the voice's clip on the music stream at the gain it has now. Under the lock.
+  void begin_stream(Voice voice, VoiceState& v);
+  // Silences the voice, on its channel or the stream. Under the lock, with the mixer open.
+  void halt(Voice voice, VoiceState& v);
+  void release_stream();
   bool open_mixer();  // the device's thread, without the lock
   void settle(bool opened);  // under the lock, once the mixer opened or failed
   // Converts the job's clip (without the lock) and starts its voice, unless it was asked to
@@ -194,6 +213,12 @@ void on_channel_finished(int channel) {
   SdlAudioDevice::Impl* impl = g_open_device.load(std::memory_order_acquire);
   if (impl && channel >= 0 && channel < SdlAudioDevice::kMaxVoices)
     impl->news[static_cast<size_t>(channel)].finished.fetch_add(1, std::memory_order_release);
+}
+
+// The music stream ended or was halted: news of the voice that has it.
+void on_music_finished() {
+  SdlAudioDevice::Impl* impl = g_open_device.load(std::memory_order_acquire);
+  if (impl) on_channel_finished(impl->streaming_news.load(std::memory_order_acquire));
 }
 
 // Runs on the audio thread after every channel has been mixed into `stream`.
@@ -311,6 +336,57 @@ void SdlAudioDevice::Impl::begin(Voice voice, VoiceState& v, Mix_Chunk* chunk) {
   v.started = true;
 }
 
+bool SdlAudioDevice::Impl::streams(Voice voice, const VoiceState& v) const {
+  if (!v.loop || v.clip->encoded().empty()) return false;
+  return streaming == kNoVoice || streaming == voice ||
+         !playing(streaming, voices[static_cast<size_t>(streaming)]);
+}
+
+void SdlAudioDevice::Impl::release_stream() {
+  if (!music) return;
+  // Halting tells the voice that had the stream (its news), before the stream changes hands.
+  mix->HaltMusic();
+  mix->FreeMusic(music);
+  music = nullptr;
+  music_clip.reset();
+  if (streaming != kNoVoice) voices[static_cast<size_t>(streaming)].streamed = false;
+  streaming = kNoVoice;
+  streaming_news.store(kNoVoice, std::memory_order_release);
+}
+
+void SdlAudioDevice::Impl::begin_stream(Voice voice, VoiceState& v) {
+  release_stream();
+  v.pending = false;
+  const std::vector<uint8_t>& file = v.clip->encoded();
+  music = mix->LoadMUS_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+  if (!music) {
+    lines.push_back({true, "audio: cannot decode " + v.clip->name() + ": " + Mix_GetError()});
+    return;
+  }
+  music_clip = v.clip;
+  streaming = voice;
+  streaming_news.store(voice, std::memory_order_release);
+  v.streamed = true;
+  v.generation = news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire);
+  // Its length at the device's rate, which the mixer converts it to.
+  v.chunk_frames = v.clip->frames() * rate / v.clip->sample_rate();
+  mix->VolumeMusic(v.volume);
+  v.start_frame = mixed_frames.load(std::memory_order_acquire);
+  if (mix->PlayMusic(music, v.loop ? -1 : 0) < 0) {
+    lines.push_back({true, "audio: cannot play " + v.clip->name() + ": " + Mix_GetError()});
+    return;
+  }
+  v.started = true;
+}
+
+void SdlAudioDevice::Impl::halt(Voice voice, VoiceState& v) {
+  if (v.streamed) {
+    release_stream();
+  } else {
+    mix->HaltChannel(voice);
+  }
+}
+
 bool SdlAudioDevice::Impl::open_mixer() {
   auto say = [this](bool error, std::string text) {
     std::lock_guard lock(mutex);
@@ -350,6 +426,7 @@ bool SdlAudioDevice::Impl::open_mixer() {
   m.MasterVolume(MIX_MAX_VOLUME);
   g_open_device.store(this, std::memory_order_release);
   m.ChannelFinished(on_channel_finished);
+  m.HookMusicFinished(on_music_finished);
   m.SetPostMix(on_post_mix, this);
   say(false, "audio: " + driver + " at " + std::to_string(got_rate) + " Hz, " + std::to_string(got_channels) +
                  " channels, " + std::to_string(kBufferFrames) + "-frame buffer, " + std::to_string(kMaxVoices) +
@@ -368,6 +445,14 @@ void SdlAudioDevice::Impl::settle(bool opened) {
 }
 
 void SdlAudioDevice::Impl::work_on(Job job, std::unique_lock<std::mutex>& lock) {
+  {
+    VoiceState& v = voices[static_cast<size_t>(job.voice)];
+    if (v.ticket != job.ticket || !v.pending) return;
+    if (streams(job.voice, v)) {
+      begin_stream(job.voice, v);
+      return;
+    }
+  }
   Mix_Chunk* chunk = cached(job.clip.get());
   if (!chunk) {
     lock.unlock();
@@ -483,9 +568,11 @@ SdlAudioDevice::~SdlAudioDevice() {
     const Mixer& m = *impl_->mix;
     m.SetPostMix(nullptr, nullptr);
     m.HaltChannel(-1);
+    impl_->release_stream();
     impl_->converted.clear();
     m.CloseAudio();
     m.ChannelFinished(nullptr);
+    m.HookMusicFinished(nullptr);
     g_open_device.store(nullptr, std::memory_order_release);
   }
   if (impl_->holds_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -505,6 +592,11 @@ const char* SdlAudioDevice::driver() const {
 
 int SdlAudioDevice::buffer_frames() const { return impl_->buffer_frames.load(std::memory_order_relaxed); }
 
+Voice SdlAudioDevice::streaming_voice() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->streaming;
+}
+
 Voice SdlAudioDevice::open_voice() {
   std::lock_guard lock(impl_->mutex);
   impl_->pass_on();
@@ -523,7 +615,7 @@ Voice SdlAudioDevice::open_voice() {
 void SdlAudioDevice::close_voice(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    if (impl_->state == Impl::State::Open) impl_->mix->HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) impl_->halt(voice, *v);
     *v = Impl::VoiceState{.ticket = v->ticket + 1};
   }
 }
@@ -536,14 +628,16 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
   const bool open = impl_->state == Impl::State::Open;
   // Halting first makes the channel's finished count settle before this play is numbered: the
   // callback for a cut-off sound runs inside Mix_HaltChannel, on this thread.
-  if (open) impl_->mix->HaltChannel(voice);
+  if (open) impl_->halt(voice, *v);
   v->started = false;
   v->pending = false;
   v->ticket += 1;
   v->loop = request.loop;
   v->clip = request.clip;
   v->volume = mixer_volume(request.volume, request.muted);
-  Mix_Chunk* chunk = open ? impl_->cached(request.clip.get()) : nullptr;
+  // A clip for the music stream is set streaming on the device's thread, even when a whole copy
+  // of it is at hand.
+  Mix_Chunk* chunk = open && !impl_->streams(voice, *v) ? impl_->cached(request.clip.get()) : nullptr;
   if (!open || (!chunk && (request.clip->duration() > kConvertAtOnceSeconds || !request.clip->encoded().empty()))) {
     v->pending = true;
     impl_->jobs.push_back({voice, v->ticket, request.clip});
@@ -567,7 +661,7 @@ void SdlAudioDevice::start(Voice voice, const PlayRequest& request) {
 void SdlAudioDevice::stop(Voice voice) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
-    if (impl_->state == Impl::State::Open) impl_->mix->HaltChannel(voice);
+    if (impl_->state == Impl::State::Open) impl_->halt(voice, *v);
     v->started = false;
     v->pending = false;
     v->ticket += 1;
@@ -578,7 +672,13 @@ void SdlAudioDevice::set_gain(Voice voice, float volume, bool muted) {
   std::lock_guard lock(impl_->mutex);
   if (Impl::VoiceState* v = impl_->find(voice)) {
     v->volume = mixer_volume(volume, muted);
-    if (impl_->state == Impl::State::Open) impl_->mix->Volume(voice, v->volume);
+    if (impl_->state == Impl::State::Open) {
+      if (v->streamed) {
+        impl_->mix->VolumeMusic(v->volume);
+      } else {
+        impl_->mix->Volume(voice, v->volume);
+      }
+    }
   }
 }
 

@@ -16,7 +16,9 @@
 // Mix_ChannelFinished on that thread; the device only counts the news in an atomic per channel
 // and the main thread compares counts, so the mixer never waits for the game. Long clips are
 // converted on the device's own thread (which opened the mixer), and it starts their voices when
-// done; the voice states are shared with it under one lock. The position of
+// done; the voice states are shared with it under one lock. A looping Ogg clip (the music) is
+// not decoded ahead at all: it plays on the mixer's one music stream, which decodes it a buffer
+// at a time as it mixes (a second looping Ogg clip meanwhile is decoded whole). The position of
 // a voice is the number of frames the mixer has produced since it started, counted the same way.
 //
 // Headroom: mixing is done in float, where sums above full scale are kept, and a soft limiter
@@ -48,8 +50,8 @@ class SdlAudioDevice final : public AudioDevice, public EventPump {
   // Channels allocated at open; one per source, so this bounds the sources that can sound.
   static constexpr int kMaxVoices = 128;
   // Clips up to this long are converted to the mixer's format when first played, in the same
-  // call; longer ones and encoded ones (the music) are converted or decoded on the device's own
-  // thread, starting a few milliseconds late rather than holding up the frame that asked. A
+  // call; longer ones and encoded ones are converted, decoded or set streaming on the device's
+  // own thread, starting a few milliseconds late rather than holding up the frame that asked. A
   // voice reads as playing, at position 0, while it waits.
   static constexpr double kConvertAtOnceSeconds = 1.0;
 
@@ -80,6 +82,8 @@ class SdlAudioDevice final : public AudioDevice, public EventPump {
   const char* driver() const;
   // Frames per mixer callback, once the mixer has run at least once (0 before).
   int buffer_frames() const;
+  // The voice playing on the mixer's music stream; kNoVoice when none does.
+  Voice streaming_voice() const;
 
   struct Impl;
 
