@@ -216,6 +216,13 @@ describe("the browser's services", { timeout: 300_000 }, () => {
   });
 });
 
+// A touch on a player's page, which runs its own frames: the finger stays down for a few of them.
+async function press(page, touch, at) {
+  await touch.send("touchStart", [at]);
+  await page.waitForTimeout(120);
+  await touch.send("touchEnd", []);
+}
+
 describe("a player's page", { timeout: 300_000 }, () => {
   test("has no automation and plays on its own frame loop", async () => {
     const server = await serve();
@@ -228,6 +235,70 @@ describe("a player's page", { timeout: 300_000 }, () => {
       await page.waitForFunction(() => globalThis.engineFramesDrawn > 2, null, { timeout: 120_000 });
       assert.equal(await page.evaluate(() => typeof globalThis.poptoyDrive), "undefined");
       assert.equal(await drive(page, "scene").catch(() => "refused"), "refused");
+    } finally {
+      await phone.close();
+      await server.stop();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+  });
+
+  // Where automation would find them, a player's page opens links in a new tab and shares
+  // through the browser's own sheet. Headless chromium on Linux has no sheet for files: a
+  // stand-in takes its place, keeps what it was handed and answers as a player who shared.
+  test("a store link opens in a new tab and a share goes to the browser's sheet with the picture and the text", async () => {
+    const server = await serve();
+    const profile = freshProfile("tabs");
+    const phone = await launchPhone(profile);
+    // Nothing leaves the machine: another site's page is a stand-in too.
+    await phone.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.fulfill({ contentType: "text/html", body: "<p>elsewhere</p>" }));
+    try {
+      // The buttons' places, from automation's page of the same size once the banner is in.
+      const probe = await openGame(phone, `${server.url}?drive`);
+      await ok(probe, "wait 2");
+      const rate = await screenOf(probe, "rateUs");
+      const shareUs = await screenOf(probe, "shareUs");
+
+      await phone.addInitScript(() => {
+        globalThis.poptoyShared = [];
+        navigator.canShare = (data) => !!data && (!data.files || data.files.every((f) => f instanceof File));
+        navigator.share = async (data) => {
+          const files = [];
+          for (const f of data.files || []) files.push({ name: f.name, type: f.type, bytes: [...new Uint8Array(await f.arrayBuffer())] });
+          globalThis.poptoyShared.push({ title: data.title, text: data.text, files });
+        };
+      });
+      const page = probe;
+      const log = page.poptoyLog;
+      await page.goto(server.url);
+      await page.waitForFunction(() => globalThis.engineFramesDrawn > 2, null, { timeout: 120_000 }).catch((e) => {
+        throw new Error(`${e.message}\n${log.slice(-30).join("\n")}`);
+      });
+      await page.waitForTimeout(2500);
+      const touch = await Touch.on(page);
+
+      const tab = phone.waitForEvent("page", { timeout: 20_000 });
+      await press(page, touch, rate);
+      const store = await tab;
+      await store.waitForLoadState();
+      assert.match(store.url(), /^https:\/\/\S+details\?id=com\.wendlemoor\.poptoy$/);
+      assert.equal(await store.evaluate(() => window.opener), null, "the store's tab cannot reach back into the game");
+      assert.equal(page.url(), server.url, "the game stays where it was");
+      await store.close();
+
+      await press(page, touch, shareUs);
+      await page.waitForFunction(() => globalThis.poptoyShared.length > 0, null, { timeout: 20_000 });
+      const [shared] = await page.evaluate(() => globalThis.poptoyShared);
+      assert.match(shared.text, /\S+com\.wendlemoor\.poptoy/, "the text carries the store link");
+      assert.equal(shared.files.length, 1);
+      const [picture] = shared.files;
+      assert.equal(picture.type, "image/png");
+      assert.match(picture.name, /\.png$/);
+      assert.deepEqual(picture.bytes.slice(1, 4), [0x50, 0x4e, 0x47], "a PNG picture");
+      assert.ok(picture.bytes.length > 10_000, `the menu's picture, not an empty one: ${picture.bytes.length} bytes`);
+      assert.ok(log.some((l) => /share: the device's own sheet is open/.test(l)), "the browser's sheet, not the game's");
+      const heard = () => log.some((l) => /share: shared through the device's sheet/.test(l));
+      for (let i = 0; i < 50 && !heard(); ++i) await page.waitForTimeout(100);
+      assert.ok(heard(), "the game hears that it was shared");
     } finally {
       await phone.close();
       await server.stop();
