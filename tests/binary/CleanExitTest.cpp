@@ -1,6 +1,6 @@
-// The sanitizer build's offscreen runs leave nothing of SDL's behind: the game shuts SDL down at
-// exit and lets go of what SDL keeps for each of its own threads. (What the GL driver keeps,
-// a library unloaded by the time the leak check runs, is not the game's to free.)
+// The sanitizer build's offscreen runs end clean, leak check on: the game shuts SDL down at exit,
+// lets go of what SDL keeps for each of its own threads, and keeps the GL driver loaded so the
+// leak check sees that the driver's own state is still held.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,13 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(CleanExit, AnOffscreenRunLeavesNoneOfSdlsMemory) {
+TEST(CleanExit, AnOffscreenRunOfTheSanitizerBuildEndsWithNoLeak) {
 #ifndef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "leaks are looked for in the sanitizer build";
 #endif
   if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
   const GameFolders folders("poptoy-clean-exit-");
-  // The suite turns leak detection off for its own processes; this run wants it.
+  // Whatever the suite's own setting, this run checks for leaks.
   const char* before = std::getenv("ASAN_OPTIONS");
   const std::string kept = before ? before : "";
   setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
@@ -38,8 +38,8 @@ TEST(CleanExit, AnOffscreenRunLeavesNoneOfSdlsMemory) {
   }
   std::ifstream in(folders.data / "stderr.txt");
   const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_TRUE(code == 0 || err.find("LeakSanitizer") != std::string::npos) << "status " << code << "\n" << err;
-  EXPECT_EQ(err.find("libSDL2"), std::string::npos) << err;
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
   fs::remove_all(folders.data);
 }
 

@@ -32,4 +32,10 @@ class SharedLibrary {
   std::string error_;
 };
 
+// In the sanitizer build, keeps every library loaded so far mapped until the process ends. A
+// GL driver keeps process-wide state that only its own globals point to; unloaded at shutdown
+// (SDL closes EGL), that state looks leaked to the leak check, which runs later. Called once a
+// GL context exists. Does nothing in other builds.
+void keep_libraries_for_leak_check();
+
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/shared_library.h"
+
 namespace engine::sdl {
 
 namespace {
@@ -76,6 +78,8 @@ std::unique_ptr<EglDisplay> EglDisplay::open(std::string& error) {
     return nullptr;
   }
   out->display_ = display;
+  // The driver is loaded now; terminating the display would unload it before the leak check.
+  keep_libraries_for_leak_check();
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/background.h"
 #include "platform/core/heap.h"
 #include "platform/core/log.h"
+#include "platform/core/shared_library.h"
 #include "platform/render/screen.h"
 
 namespace engine::sdl {
@@ -101,6 +102,8 @@ bool SdlBackend::open_now() {
     log.error("sdl: the offscreen video driver gave no OpenGL ES context; trying a surfaceless EGL context");
     if (!open_egl_surfaceless()) return false;
   }
+  // A context exists, so its driver is loaded.
+  keep_libraries_for_leak_check();
   renderer_ = std::make_unique<GlesRenderer>(log, RendererOptions{.msaa_samples = std::max(options_.msaa, 0),
                                                                   .program_cache = options_.program_cache,
                                                                   .presents = !options_.offscreen});
