@@ -53,17 +53,7 @@ class Session {
 
   // The model's tree, or nullptr with `error` set to the loader's reason.
   engine::Object* load(const std::string& path, std::string& error) {
-    world_.log().take();
-    engine::Object* root = engine::load_model(world_, path, nullptr);
-    if (!root) {
-      error = path + ": cannot be read";
-      for (const auto& line : world_.log().take()) {
-        // The loader's line is "model: PATH: why".
-        const std::string prefix = "model: " + path + ": ";
-        error = line.text.rfind(prefix, 0) == 0 ? path + ": " + line.text.substr(prefix.size()) : line.text;
-      }
-    }
-    return root;
+    return engine::load_model(world_, path, nullptr, error);
   }
 
   engine::World& world() { return world_; }

@@ -191,12 +191,8 @@ bool ToyPainter::init(std::string& error) {
 bool ToyPainter::paint(const std::filesystem::path& glb, int category, icongen::Image& out, std::string& error) {
   engine::World world;
   world.log().set_echo(false);
-  engine::Object* model = engine::load_model(world, glb, nullptr);
-  if (!model) {
-    const auto& lines = world.log().all();
-    error = lines.empty() ? "cannot load " + glb.string() : lines.back().text;
-    return false;
-  }
+  engine::Object* model = engine::load_model(world, glb, nullptr, error);
+  if (!model) return false;
   // Themed toys keep the materials they were made with; every other toy wears its color list.
   if (!Catalog::KeepsOwnMaterials(category)) apply_color_list(*model);
   model->set_local_euler(model->local_euler() + glm::vec3(options_.tilt, 0.0f));

@@ -179,10 +179,12 @@ class Loader {
   Loader(World& world, const std::filesystem::path& path) : world_(world), path_(path) {}
 
   Object* run(Object* parent);
+  // "PATH: why" of the first fault; empty when the model was read.
+  const std::string& error() const { return error_; }
 
  private:
   bool fail(const std::string& why) {
-    world_.log().error("model: " + path_.string() + ": " + why);
+    if (error_.empty()) error_ = path_.string() + ": " + why;
     return false;
   }
   bool view(int accessor_index, int want_type, AccessorView& out);
@@ -202,6 +204,7 @@ class Loader {
   std::map<int, std::shared_ptr<Material>> materials_;
   size_t vertices_ = 0;
   size_t indices_ = 0;
+  std::string error_;
 };
 
 bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
@@ -577,9 +580,18 @@ Object* Loader::run(Object* parent) {
 
 }  // namespace
 
-Object* load_model(World& world, const std::filesystem::path& glb, Object* parent) {
+Object* load_model(World& world, const std::filesystem::path& glb, Object* parent, std::string& error) {
   Loader loader(world, glb);
-  return loader.run(parent);
+  Object* root = loader.run(parent);
+  error = root ? std::string() : loader.error();
+  return root;
+}
+
+Object* load_model(World& world, const std::filesystem::path& glb, Object* parent) {
+  std::string error;
+  Object* root = load_model(world, glb, parent, error);
+  if (!root) world.log().error("model: " + error);
+  return root;
 }
 
 }  // namespace engine

@@ -9,11 +9,13 @@
 // a SphereCollider (a missing field comes from the mesh bounds); a node without one takes its
 // mesh's extras "collider", so that the bubbles of a toy share one. Meshes and materials used by
 // several nodes are shared; a primitive without a material gets the shared stand-in named
-// "Default". A file that is missing or malformed logs one error line and yields no object.
-// model_writer.h writes trees back.
+// "Default". A file that is missing or malformed yields no object and one reason, which is
+// logged ("model: PATH: why") or handed to the caller. model_writer.h writes trees back.
 //
 //   engine::Object* model = engine::load_model(world, "/assets/Prefabs/4/12.glb", nullptr);
 //   if (!model) return;   // already logged
+//   std::string why;
+//   if (!engine::load_model(world, file, nullptr, why)) std::puts(why.c_str());   // "FILE: why", not logged
 //   auto* extras = model->get_component<engine::NodeExtras>();
 //   auto colors = nlohmann::json::parse(extras->json)["colors"];
 #pragma once
@@ -35,7 +37,11 @@ class NodeExtras : public Cloneable<NodeExtras> {
 };
 
 // The model's tree under `parent` (nullptr: a new root). When the file's scene has several root
-// nodes they are gathered under one object named after the file. nullptr on failure.
+// nodes they are gathered under one object named after the file. nullptr on failure, with the
+// reason logged.
 Object* load_model(World& world, const std::filesystem::path& glb, Object* parent);
+// The same, with the reason ("PATH: why") in `error` instead of the log; `error` is emptied on
+// success.
+Object* load_model(World& world, const std::filesystem::path& glb, Object* parent, std::string& error);
 
 }  // namespace engine

@@ -349,7 +349,17 @@ TEST_F(ModelLoader, BadFilesGiveOneErrorLineAndNoObject) {
     EXPECT_EQ(engine::load_model(world, c.file, nullptr), nullptr);
     EXPECT_EQ(errors(), before + 1);
     EXPECT_EQ(world.roots().size(), roots) << "nothing half-built is left behind";
+    // Asked for, the reason comes back to the caller, the logged line's words, and is not logged.
+    std::string why = "stale";
+    EXPECT_EQ(engine::load_model(world, c.file, nullptr, why), nullptr);
+    EXPECT_EQ("model: " + why, world.log().all().back().text);
+    EXPECT_TRUE(why.starts_with(c.file.string() + ": ")) << why;
+    EXPECT_EQ(errors(), before + 1);
   }
+  // And a model that loads empties it.
+  std::string why = "stale";
+  EXPECT_NE(engine::load_model(world, write(SmallToy(), "fine.glb"), nullptr, why), nullptr);
+  EXPECT_EQ(why, "");
 }
 
 }  // namespace

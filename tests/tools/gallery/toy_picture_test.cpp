@@ -172,7 +172,7 @@ TEST_F(Painting, AMissingOrBrokenModelIsAnErrorNotACrash) {
     icongen::Image picture;
     std::string error;
     EXPECT_FALSE(painter_->paint(glb, 0, picture, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(error.starts_with(glb.string() + ": ")) << error;
   }
   std::filesystem::remove_all(dir);
 }
