@@ -20,6 +20,7 @@ bool ColorsFromExtras(const engine::Object& root, std::vector<glm::vec4>& colors
   if (!j.is_object() || !j.contains("colors")) return say("the root has no extras \"colors\"");
   if (!j["colors"].is_array()) return say("the root's \"colors\" is not a list");
   size_t index = 0;
+  bool all = true;
   for (const auto& c : j["colors"]) {
     bool ok = c.is_array() && (c.size() == 3 || c.size() == 4);
     glm::vec4 color(1.0f);
@@ -27,11 +28,14 @@ bool ColorsFromExtras(const engine::Object& root, std::vector<glm::vec4>& colors
       ok = c[i].is_number() && c[i].get<double>() >= 0.0 && c[i].get<double>() <= 1.0;
       if (ok) color[static_cast<int>(i)] = c[i].get<float>();
     }
-    if (!ok) return say("color " + std::to_string(index) + " of the root's \"colors\" is not 3 or 4 numbers from 0 to 1");
-    colors.push_back(color);
+    // The entry keeps its place, so that every later one still colors its own part.
+    if (!ok && all) {
+      all = say("color " + std::to_string(index) + " of the root's \"colors\" is not 3 or 4 numbers from 0 to 1");
+    }
+    colors.push_back(ok ? color : glm::vec4(1.0f));
     ++index;
   }
-  return true;
+  return all;
 }
 
 std::string RgbaHex(const glm::vec4& color) {

@@ -20,8 +20,9 @@ class ColorList : public engine::Cloneable<ColorList> {
 };
 
 // The list carried in the extras of a model's root as loaded. Entries of three numbers take
-// alpha 1. False when there is no list; `fault` then says why, or names the first entry that is
-// not a color (the entries before it are kept).
+// alpha 1. False when there is no list, or when an entry is not a color; `fault` then says why,
+// or names the first such entry. Such an entry stands in the list as white, so entry i stays
+// part i's.
 bool ColorsFromExtras(const engine::Object& root, std::vector<glm::vec4>& colors, std::string* fault = nullptr);
 
 // The color as eight hex digits, red, green, blue and alpha ("FF8000FF"), each component

@@ -6,6 +6,7 @@
 #include "ads/Ads_Script.h"
 #include "coloring/ChangeColor.h"
 #include "coloring/ColorList.h"
+#include "coloring/ToyLook.h"
 #include "economy/Coin.h"
 #include "gameplay/Appreciation.h"
 #include "gameplay/ModelFactory.h"
@@ -56,26 +57,9 @@ void GameController::awake() {
 }
 
 void GameController::AssignColors(engine::Object& model) {
-  auto* base = model.get_component<engine::Renderer>();
-  if (!base) return;
-  auto* list = model.get_component<ColorList>();
-  const size_t k = base->material_count();
-  materials.clear();
-  for (size_t i = 0; i < k; ++i) {
-    auto copy = material ? std::make_shared<engine::Material>(*material) : std::make_shared<engine::Material>();
-    if (list && i < list->colors.size()) copy->color = list->colors[i];
-    materials.push_back(std::move(copy));
-  }
-  // Each color part shares one copy: base slot i, the bubbles of group i and their rings.
-  for (size_t g = 0; g < model.child_count() && g < k; ++g) {
-    for (const auto& bubble : model.child(g)->children()) {
-      if (auto* r = bubble->get_component<engine::SkinnedMeshRenderer>()) r->materials = {materials[g]};
-      if (engine::Object* ring = bubble->child(0)) {
-        if (auto* r = ring->get_component<engine::MeshRenderer>()) r->materials = {materials[g]};
-      }
-    }
-  }
-  base->materials = materials;
+  const auto* list = model.get_component<ColorList>();
+  materials = PaintParts(model, list ? std::span<const glm::vec4>(list->colors) : std::span<const glm::vec4>(),
+                         material.get());
 }
 
 void GameController::start() {

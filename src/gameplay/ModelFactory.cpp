@@ -1,6 +1,7 @@
 #include "gameplay/ModelFactory.h"
 
 #include "coloring/ColorList.h"
+#include "coloring/ToyLook.h"
 #include "gameplay/Pop.h"
 #include "gameplay/PopRotate.h"
 #include "platform/core/world.h"
@@ -19,7 +20,14 @@ engine::Object* InstantiateModel(engine::World& world, int category, int model) 
   // Screens that cover the toy (the coin shop) find it by this tag, not through the controller.
   root->set_tag(kPlayedModelTag);
 
-  ColorsFromExtras(*root, root->add_component<ColorList>().colors);
+  // A toy that wears its list says so when the list is faulty; a themed toy keeps its own
+  // materials and needs none.
+  std::vector<glm::vec4>& colors = root->add_component<ColorList>().colors;
+  if (Catalog::KeepsOwnMaterials(category)) {
+    ColorsFromExtras(*root, colors);
+  } else {
+    ReadColorList(*root, "toy " + std::to_string(category) + "/" + std::to_string(model), world.log(), colors);
+  }
 
   const bool turns_over = Catalog::TurnsOver(category);
   for (const auto& group : root->children()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "coloring/ChangeColor.h"
+#include "coloring/ToyLook.h"
 #include "gameplay/Appreciation.h"
 #include "gameplay/DestroyParticle.h"
 #include "gameplay/GameController.h"
@@ -14,7 +15,6 @@
 #include "gameplay/RotateSelf.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
@@ -181,14 +181,8 @@ class Covers : public engine::Component {
 }  // namespace
 
 void BuildMain(engine::World& world) {
-  // Lights first: a warm key from the upper left, a cool fill from the right, soft ambient.
-  engine::Object& key = world.create_object("Key Light");
-  key.set_local_euler({-35.0f, -30.0f, 0.0f});
-  key.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(1.0f, 0.97f, 0.92f), 1.05f);
-  engine::Object& fill = world.create_object("Fill Light");
-  fill.set_local_euler({-10.0f, 45.0f, 0.0f});
-  fill.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(0.85f, 0.9f, 1.0f), 0.45f);
-  world.create_object("Ambient").add_component<engine::Light>(engine::LightKind::Ambient, glm::vec3(0.42f, 0.4f, 0.48f));
+  // Lights first.
+  AddLights(world);
 
   // Celebration effects in front of the toy.
   engine::Object& psa = world.create_object("PSa");

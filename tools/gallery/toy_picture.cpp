@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
+#include "coloring/ToyLook.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/gles_renderer.h"
-#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
 #include "platform/render/screen.h"
@@ -143,34 +141,6 @@ std::vector<std::uint8_t> alpha_from_backgrounds(std::span<const std::uint8_t> o
   return out;
 }
 
-void apply_color_list(engine::Object& model) {
-  auto* base = model.get_component<engine::Renderer>();
-  const auto* extras = model.get_component<engine::NodeExtras>();
-  if (!base || !extras) return;
-  const nlohmann::json j = nlohmann::json::parse(extras->json, nullptr, false);
-  if (!j.is_object() || !j.contains("colors") || !j["colors"].is_array()) return;
-  std::vector<std::shared_ptr<engine::Material>> parts;
-  for (size_t i = 0; i < base->material_count(); ++i) {
-    auto part = std::make_shared<engine::Material>();
-    if (i < j["colors"].size()) {
-      const nlohmann::json& c = j["colors"][i];
-      if (c.is_array() && c.size() >= 3 && c[0].is_number() && c[1].is_number() && c[2].is_number()) {
-        const float a = c.size() >= 4 && c[3].is_number() ? c[3].get<float>() : 1.0f;
-        part->color = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), a};
-      }
-    }
-    parts.push_back(std::move(part));
-  }
-  for (size_t g = 0; g < model.child_count() && g < parts.size(); ++g) {
-    for (const auto& bubble : model.child(g)->children()) {
-      if (auto* r = bubble->get_component<engine::SkinnedMeshRenderer>()) r->materials = {parts[g]};
-      if (engine::Object* ring = bubble->child(0)) {
-        if (auto* r = ring->get_component<engine::MeshRenderer>()) r->materials = {parts[g]};
-      }
-    }
-  }
-  base->materials = std::move(parts);
-}
 
 ToyPainter::ToyPainter(engine::Log& log, PictureOptions options) : log_(log), options_(options) {
   options_.size = std::max(options_.size, 8);
@@ -194,17 +164,14 @@ bool ToyPainter::paint(const std::filesystem::path& glb, int category, icongen::
   engine::Object* model = engine::load_model(world, glb, nullptr, error);
   if (!model) return false;
   // Themed toys keep the materials they were made with; every other toy wears its color list.
-  if (!Catalog::KeepsOwnMaterials(category)) apply_color_list(*model);
+  if (!Catalog::KeepsOwnMaterials(category)) {
+    std::vector<glm::vec4> colors;
+    ReadColorList(*model, glb.string(), log_, colors);
+    PaintParts(*model, colors, nullptr);
+  }
   model->set_local_euler(model->local_euler() + glm::vec3(options_.tilt, 0.0f));
 
-  // The play scene's rig, with the ambient raised a touch: a thumbnail has no room for deep shade.
-  engine::Object& key = world.create_object("Key Light");
-  key.set_local_euler({-35.0f, -30.0f, 0.0f});
-  key.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(1.0f, 0.97f, 0.92f), 1.0f);
-  engine::Object& fill = world.create_object("Fill Light");
-  fill.set_local_euler({-10.0f, 45.0f, 0.0f});
-  fill.add_component<engine::Light>(engine::LightKind::Directional, glm::vec3(0.85f, 0.9f, 1.0f), 0.5f);
-  world.create_object("Ambient").add_component<engine::Light>(engine::LightKind::Ambient, glm::vec3(0.48f, 0.46f, 0.53f));
+  AddLights(world, kPictureLights);
 
   std::vector<glm::vec3> points;
   collect_points(*model, points);

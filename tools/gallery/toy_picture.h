@@ -72,8 +72,4 @@ class ToyPainter {
   std::unique_ptr<engine::GlesRenderer> renderer_;
 };
 
-// Gives every color part of a loaded model its color from the model's own color list: base slot
-// i, the bubbles of group i and their rings share one material, as in the play scene.
-void apply_color_list(engine::Object& model);
-
 }  // namespace gallery

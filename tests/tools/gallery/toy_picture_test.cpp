@@ -1,5 +1,5 @@
 // The gallery pictures: framing a toy into the square, recovering transparency from the two
-// backgrounds, coloring the parts from the toy's color list, and a real toy drawn offscreen.
+// backgrounds, and a real toy drawn offscreen.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 #include "platform/backend/sdl/egl_context.h"
 #include "gallery/toy_picture.h"
 #include "platform/core/log.h"
-#include "platform/core/world.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
 #include "support/build_paths.h"
 
@@ -70,53 +68,6 @@ TEST(Transparency, ComesFromTheDifferenceOfTheTwoBackgrounds) {
     const std::vector<std::uint8_t> got = gallery::alpha_from_backgrounds(c.black, c.white);
     ASSERT_EQ(got.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.expect[i], 2) << i;
-  }
-}
-
-// A toy in the model shape: a base with one slot per part, a group of bubbles per part, each
-// bubble with a ring as its first child.
-engine::Object& small_toy(engine::World& world, const std::string& extras) {
-  engine::Object& root = world.create_object("toy");
-  auto& base = root.add_component<engine::MeshRenderer>();
-  base.materials = {std::make_shared<engine::Material>(), std::make_shared<engine::Material>()};
-  root.add_component<engine::NodeExtras>().json = extras;
-  for (int g = 0; g < 2; ++g) {
-    engine::Object& group = root.create_child("group");
-    for (int b = 0; b < 2; ++b) {
-      engine::Object& bubble = group.create_child("bubble");
-      bubble.add_component<engine::SkinnedMeshRenderer>();
-      bubble.create_child("ring").add_component<engine::MeshRenderer>();
-    }
-  }
-  return root;
-}
-
-TEST(ColorList, EveryPartWearsItsColor) {
-  engine::World world;
-  engine::Object& toy = small_toy(world, R"({"colors": [[1, 0, 0], [0, 0.5, 1, 0.8]]})");
-  gallery::apply_color_list(toy);
-  auto* base = toy.get_component<engine::Renderer>();
-  ASSERT_EQ(base->material_count(), 2u);
-  EXPECT_EQ(base->material(0)->color, glm::vec4(1, 0, 0, 1));
-  EXPECT_EQ(base->material(1)->color, glm::vec4(0, 0.5f, 1, 0.8f));
-  for (size_t g = 0; g < 2; ++g) {
-    for (const auto& bubble : toy.child(g)->children()) {
-      EXPECT_EQ(bubble->get_component<engine::Renderer>()->material(0), base->material(g));
-      EXPECT_EQ(bubble->child(0)->get_component<engine::Renderer>()->material(0), base->material(g));
-    }
-  }
-}
-
-TEST(ColorList, MalformedListsLeaveTheToyDrawable) {
-  for (const char* extras : {"null", "{\"colors\": 3}", "{\"colors\": [[1, \"x\", 0]]}", "not json"}) {
-    SCOPED_TRACE(extras);
-    engine::World world;
-    engine::Object& toy = small_toy(world, extras);
-    gallery::apply_color_list(toy);
-    auto* base = toy.get_component<engine::Renderer>();
-    ASSERT_EQ(base->material_count(), 2u);
-    ASSERT_NE(base->material(0), nullptr);
-    EXPECT_EQ(base->material(0)->color, glm::vec4(1));
   }
 }
 
