@@ -56,6 +56,17 @@ bool ParseIndex(const std::string& text, int& out) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
+// A panel of the scene's layout shown or hidden, and whether it shows; one that is gone is
+// left alone and shows nothing.
+void Show(const engine::Ref<engine::Object>& panel, bool shown) {
+  if (engine::Object* p = panel.get()) p->set_active(shown);
+}
+
+bool Shows(const engine::Ref<engine::Object>& panel) {
+  engine::Object* p = panel.get();
+  return p && p->active_self();
+}
+
 bool Showing(engine::Object* cell, size_t child) {
   engine::Object* c = cell ? cell->child(child) : nullptr;
   return c && c->active_self();
@@ -106,7 +117,7 @@ void ListManager::FitListToScreen() {
 }
 
 void ListManager::start() {
-  title->text = GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory];
+  SetTitle(GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory]);
   // The coin shop is the wallet's: a scene may tag a holder of it, else the wallet's own panel.
   if (engine::Object* shop = world().find_with_tag(kShopPanelTag)) {
     shopPanel = shop->child(0);
@@ -118,8 +129,8 @@ void ListManager::start() {
   if (!GlobalValues::isCategoryScene()) {
     const auto c = static_cast<size_t>(GlobalValues::currentCategory);
     if (c < GlobalValues::listofList.size() && GlobalValues::listofList[c].empty()) {
-      backgroundPanel->set_active(false);
-      loadingPanel->set_active(true);
+      Show(backgroundPanel, false);
+      Show(loadingPanel, true);
       loadingAllSprites(0);
     }
   }
@@ -135,7 +146,7 @@ void ListManager::update() {
   FitListToScreen();
   // The overlay's bar: the share of the category's pictures loaded, and full while the play
   // scene loads.
-  if (engine::Image* bar = loadingBar.get(); bar && loadingPanel->active_self()) {
+  if (engine::Image* bar = loadingBar.get(); bar && Shows(loadingPanel)) {
     const auto c = static_cast<size_t>(GlobalValues::currentCategory);
     const bool pictures = c < GlobalValues::listofList.size() &&
                           static_cast<int>(GlobalValues::listofList[c].size()) < GlobalValues::totalModels[c];
@@ -149,14 +160,14 @@ void ListManager::update() {
     if (Coin* coin = Coin::Instance.get()) coin->HideShopPanel();
   } else if (probing()) {
     // The panel waits for the probe's answer.
-  } else if (UnlockPanel->active_self()) {
+  } else if (Shows(UnlockPanel)) {
     closepanel(UnlockPanel.get());
-  } else if (resumePanel->active_self()) {
+  } else if (Shows(resumePanel)) {
     // Its question is about the model list beneath, which stays as it is.
     closepanel(resumePanel.get());
-  } else if (paintModePanel->active_self()) {
+  } else if (Shows(paintModePanel)) {
     closepanel(paintModePanel.get());
-  } else if (loadingPanel->active_self()) {
+  } else if (Shows(loadingPanel)) {
     // Pictures or the play scene are on their way.
   } else if (GlobalValues::isCategoryScene()) {
     world().load_scene("Home");
@@ -183,13 +194,13 @@ void ListManager::selection() {
     Click();
     GlobalValues::setIsCategoryScene(false);
     GlobalValues::currentCategory = a;
-    title->text = GlobalValues::categories[a];
+    SetTitle(GlobalValues::categories[a]);
     const auto c = static_cast<size_t>(a);
     if (c < GlobalValues::listofList.size() && !GlobalValues::listofList[c].empty()) {
-      simpleDemo->loadData();
+      ReloadList();
     } else {
-      backgroundPanel->set_active(false);
-      loadingPanel->set_active(true);
+      Show(backgroundPanel, false);
+      Show(loadingPanel, true);
       loadingAllSprites(0);
     }
     return;
@@ -212,8 +223,8 @@ void ListManager::selection() {
   } else {
     PanelSound();
     GlobalValues::unlockCoins = UnlockPrice(a);
-    unlockCoinText->text = std::to_string(GlobalValues::unlockCoins) + " Coins";
-    unlockByCoinBtn->interactable = true;
+    if (engine::Text* price = unlockCoinText.get()) price->text = std::to_string(GlobalValues::unlockCoins) + " Coins";
+    if (engine::Button* pay = unlockByCoinBtn.get()) pay->interactable = true;
     openPanel(UnlockPanel.get());
   }
 }
@@ -231,9 +242,9 @@ void ListManager::loadingAllSprites(int currentIndex) {
     }
     AppendResourcePicture(c, i);
   }
-  simpleDemo->loadData();
-  backgroundPanel->set_active(true);
-  loadingPanel->set_active(false);
+  ReloadList();
+  Show(backgroundPanel, true);
+  Show(loadingPanel, false);
 }
 
 void ListManager::AppendResourcePicture(int c, int k) {
@@ -270,7 +281,7 @@ engine::Routine ListManager::loadingSprite(std::shared_ptr<engine::Download> dow
 }
 
 engine::Routine ListManager::loadingAsynScene() {
-  loadingPanel->set_active(true);
+  Show(loadingPanel, true);
   if (Coin* coin = Coin::Instance.get()) coin->HideCoins();
   std::shared_ptr<engine::AsyncLoad> load = world().load_scene_async("Main");
   engine::AsyncLoad* l = load.get();
@@ -284,8 +295,8 @@ void ListManager::back() {
     return;
   }
   GlobalValues::setIsCategoryScene(true);
-  title->text = kCategoriesTitle;
-  simpleDemo->loadData();
+  SetTitle(kCategoriesTitle);
+  ReloadList();
 }
 
 std::string ListManager::PaintingFile(int c, int k, bool second) const {
@@ -301,7 +312,7 @@ std::string ListManager::PaintingFile(int c, int k, bool second) const {
 void ListManager::yes() {
   Click();
   googleInterstitialAds();
-  resumePanel->set_active(false);
+  Show(resumePanel, false);
   start_routine(loadingAsynScene());
 }
 
@@ -324,7 +335,7 @@ void ListManager::no() {
       if (auto* image = pic->get_component<engine::Image>()) image->sprite = picture;
     }
   }
-  resumePanel->set_active(false);
+  Show(resumePanel, false);
   openPaintModelPanel();
 }
 
@@ -337,7 +348,7 @@ void ListManager::closePaintModePanel() {
 
 void ListManager::openRatingPanel() {
   openPanel(ratingPanel.get());
-  for (const auto& star : starpanel->children()) star->set_active(false);
+  HideStars();
   // The stars come in one by one while the prompt is up.
   if (stars_) stop_routine(stars_);
   stars_ = start_routine(starAnim(0.15f));
@@ -346,7 +357,7 @@ void ListManager::openRatingPanel() {
 void ListManager::noRating() {
   if (stars_) stop_routine(stars_);
   closepanel(ratingPanel.get());
-  for (const auto& star : starpanel->children()) star->set_active(false);
+  HideStars();
 }
 
 void ListManager::yesRating() {
@@ -370,6 +381,20 @@ engine::Routine ListManager::starAnim(float timer) {
     star->set_active(true);
     world().tweens().scale(*star, glm::vec3(1.2f),
                            {.duration = 0.2f, .ease = engine::Ease::Linear, .loop = engine::Loop::PingPong});
+  }
+}
+
+void ListManager::SetTitle(const std::string& text) {
+  if (engine::Text* t = title.get()) t->text = text;
+}
+
+void ListManager::ReloadList() {
+  if (SimpleDemo* list = simpleDemo.get()) list->loadData();
+}
+
+void ListManager::HideStars() {
+  if (engine::Object* stars = starpanel.get()) {
+    for (const auto& star : stars->children()) star->set_active(false);
   }
 }
 
@@ -405,7 +430,7 @@ void ListManager::closepanel(engine::Object* panel) {
 }
 
 void ListManager::deactivePanel(engine::Object* panel) {
-  backgroundPanel->set_active(true);
+  Show(backgroundPanel, true);
   if (panel) panel->set_active(false);
 }
 
@@ -450,7 +475,7 @@ void ListManager::UnlockByCoins() {
     return;
   }
   // At once, so that a second tap during the pop-out cannot pay twice.
-  unlockByCoinBtn->interactable = false;
+  if (engine::Button* pay = unlockByCoinBtn.get()) pay->interactable = false;
   // The price and the unlock are one save: a kill between must not take the coins and leave
   // the model locked.
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
@@ -502,7 +527,7 @@ void ListManager::rewardofWatchingVideoAds(bool isdone) {
 
 void ListManager::BuyCoins() {
   if (probing()) return;
-  UnlockPanel->set_active(false);
+  Show(UnlockPanel, false);
   if (Coin* coin = Coin::Instance.get()) coin->ShowShopPanel();
 }
 

@@ -120,6 +120,11 @@ class ListManager : public AdsCalling {
   // shows; again whenever the screen or the banner changes.
   void FitListToScreen();
   std::string PageLink(const char* path) const;
+  // The layout's parts, each checked: the title's text, the list filled again, the rating
+  // prompt's stars hidden.
+  void SetTitle(const std::string& text);
+  void ReloadList();
+  void HideStars();
 
   engine::Ref<engine::Button> unlockByCoinBtn;
   engine::Ref<engine::Text> unlockCoinText;
