@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/render/model_loader.h"
 #include "support/build_paths.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -115,8 +116,7 @@ TEST_F(Painting, AGeneratedToyFillsThePictureOverAClearBackground) {
 }
 
 TEST_F(Painting, AMissingOrBrokenModelIsAnErrorNotACrash) {
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "gallery_bad";
-  std::filesystem::create_directories(dir);
+  const std::filesystem::path dir = FreshTestDir("gallery");
   std::ofstream(dir / "junk.glb") << "glTF but not really";
   for (const auto& glb : {dir / "absent.glb", dir / "junk.glb"}) {
     SCOPED_TRACE(glb.string());

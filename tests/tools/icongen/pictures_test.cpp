@@ -19,6 +19,7 @@
 #include "icongen/image.h"
 #include "icongen/pictures.h"
 #include "support/build_paths.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -53,8 +54,9 @@ TEST(PictureSet, WritesEveryPathTheGameLoads) {
   ASSERT_TRUE(fonts) << error;
   const std::vector<icongen::Rendered> rendered = icongen::render_pictures(pictures, *fonts, 4);
 
-  const fs::path out = fs::path(testing::TempDir()) / "icongen_set";
-  fs::remove_all(out);
+  // A folder of its own: another run of the suite (the other build, another clone) may be
+  // writing its pictures at the same time.
+  const fs::path out = FreshTestDir("icongen");
   ASSERT_TRUE(icongen::write_pictures(rendered, out.string(), error)) << error;
 
   std::vector<std::string> expected;
