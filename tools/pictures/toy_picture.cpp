@@ -1,4 +1,4 @@
-#include "gallery/toy_picture.h"
+#include "pictures/toy_picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "platform/render/texture.h"
 #include "state/Catalog.h"
 
-namespace gallery {
+namespace pictures {
 
 namespace {
 
@@ -247,4 +247,4 @@ bool ToyPainter::paint(const std::filesystem::path& glb, int category, icongen::
   return true;
 }
 
-}  // namespace gallery
+}  // namespace pictures

@@ -1,10 +1,10 @@
-#include "gallery/sheet.h"
+#include "pictures/sheet.h"
 
 #include <algorithm>
 
 #include "icongen/canvas.h"
 
-namespace gallery {
+namespace pictures {
 
 namespace {
 
@@ -70,4 +70,4 @@ icongen::Image contact_sheet(const std::vector<SheetEntry>& entries, const std::
   return sheet.to_image();
 }
 
-}  // namespace gallery
+}  // namespace pictures

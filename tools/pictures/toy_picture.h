@@ -25,7 +25,7 @@ class Log;
 class Object;
 }  // namespace engine
 
-namespace gallery {
+namespace pictures {
 
 struct PictureOptions {
   int size = 192;        // the square picture's side in pixels
@@ -72,4 +72,4 @@ class ToyPainter {
   std::unique_ptr<engine::GlesRenderer> renderer_;
 };
 
-}  // namespace gallery
+}  // namespace pictures

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "pictures/toy_picture.h"
 #include "platform/backend/sdl/egl_context.h"
-#include "gallery/toy_picture.h"
 #include "platform/core/log.h"
 #include "platform/render/model_loader.h"
 #include "support/build_paths.h"
@@ -31,7 +31,7 @@ TEST(Framing, FillsTheSquareAndKeepsEveryPointInside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const gallery::Framing f = gallery::frame_points(c.points, t, fill);
+    const pictures::Framing f = pictures::frame_points(c.points, t, fill);
     ASSERT_TRUE(f.valid);
     glm::vec2 lo(1e9f), hi(-1e9f);
     for (const glm::vec3& p : c.points) {
@@ -50,9 +50,9 @@ TEST(Framing, FillsTheSquareAndKeepsEveryPointInside) {
     EXPECT_NEAR(lo.y + hi.y, 0.0f, 0.02f);
     EXPECT_NEAR(std::max(hi.x - lo.x, hi.y - lo.y), 2 * fill, 0.02f);
   }
-  EXPECT_FALSE(gallery::frame_points({}, t, fill).valid);
+  EXPECT_FALSE(pictures::frame_points({}, t, fill).valid);
   const std::vector<glm::vec3> one_point{{1, 2, 3}};
-  EXPECT_FALSE(gallery::frame_points(one_point, t, fill).valid);
+  EXPECT_FALSE(pictures::frame_points(one_point, t, fill).valid);
 }
 
 TEST(Transparency, ComesFromTheDifferenceOfTheTwoBackgrounds) {
@@ -66,7 +66,7 @@ TEST(Transparency, ComesFromTheDifferenceOfTheTwoBackgrounds) {
       {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},                  // solid black
   };
   for (const Case& c : cases) {
-    const std::vector<std::uint8_t> got = gallery::alpha_from_backgrounds(c.black, c.white);
+    const std::vector<std::uint8_t> got = pictures::alpha_from_backgrounds(c.black, c.white);
     ASSERT_EQ(got.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], c.expect[i], 2) << i;
   }
@@ -80,13 +80,13 @@ class Painting : public testing::Test {
     display_ = engine::sdl::EglDisplay::open(error);
     if (display_) context_ = display_->make_context(error);
     if (!context_ || !context_->make_current(error)) GTEST_SKIP() << "no EGL context here: " << error;
-    painter_ = std::make_unique<gallery::ToyPainter>(log_, gallery::PictureOptions{.size = 96});
+    painter_ = std::make_unique<pictures::ToyPainter>(log_, pictures::PictureOptions{.size = 96});
     ASSERT_TRUE(painter_->init(error)) << error;
   }
   std::unique_ptr<engine::sdl::EglDisplay> display_;
   std::unique_ptr<engine::sdl::EglContext> context_;
   engine::Log log_;
-  std::unique_ptr<gallery::ToyPainter> painter_;
+  std::unique_ptr<pictures::ToyPainter> painter_;
 };
 
 TEST_F(Painting, AGeneratedToyFillsThePictureOverAClearBackground) {

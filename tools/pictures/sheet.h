@@ -8,7 +8,7 @@
 #include "icongen/image.h"
 #include "icongen/text.h"
 
-namespace gallery {
+namespace pictures {
 
 struct SheetEntry {
   int category = 0;
@@ -19,4 +19,4 @@ struct SheetEntry {
 icongen::Image contact_sheet(const std::vector<SheetEntry>& entries, const std::vector<std::string>& category_names,
                              icongen::Fonts& fonts);
 
-}  // namespace gallery
+}  // namespace pictures

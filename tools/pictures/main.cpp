@@ -1,6 +1,6 @@
-// gallery: renders the gallery picture of every toy of the catalog from its model.
+// pictures: renders the gallery picture of every toy of the catalog from its model.
 //
-//   gallery --assets build/assets [--sheet build/gallery_sheet.png] [--size 256] [--jobs N]
+//   pictures --assets build/assets [--sheet build/gallery_sheet.png] [--size 256] [--jobs N]
 //
 // Reads <assets>/Prefabs/<c>/<m>.glb and writes <assets>/Images/<c>/<m>.png for every model of
 // every category. Needs no display: each worker thread draws on its own surfaceless EGL context.
@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend/sdl/egl_context.h"
-#include "gallery/sheet.h"
-#include "gallery/toy_picture.h"
 #include "icongen/image.h"
 #include "icongen/text.h"
+#include "pictures/sheet.h"
+#include "pictures/toy_picture.h"
+#include "platform/backend/sdl/egl_context.h"
 #include "platform/core/log.h"
 #include "platform/render/texture.h"
 #include "state/GlobalValues.h"
@@ -30,8 +30,8 @@ namespace {
 
 int usage(const std::string& why) {
   std::fprintf(stderr,
-               "gallery: %s\n"
-               "usage: gallery --assets FOLDER [--sheet FILE] [--size N] [--jobs N]\n"
+               "pictures: %s\n"
+               "usage: pictures --assets FOLDER [--sheet FILE] [--size N] [--jobs N]\n"
                "  --assets  the asset folder: models are read from Prefabs/, pictures go to Images/\n"
                "  --sheet   also write a labelled contact sheet of every picture there\n"
                "  --size    the pictures' side in pixels (64 to 1024, default 192)\n"
@@ -41,7 +41,7 @@ int usage(const std::string& why) {
 }
 
 int fail(const std::string& why) {
-  std::fprintf(stderr, "gallery: error: %s\n", why.c_str());
+  std::fprintf(stderr, "pictures: error: %s\n", why.c_str());
   return 1;
 }
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
       return;
     }
     engine::Log log;
-    gallery::ToyPainter painter(log, {.size = size});
+    pictures::ToyPainter painter(log, {.size = size});
     if (!painter.init(why)) {
       std::lock_guard lock(failure_mutex);
       if (failure.empty()) failure = why;
@@ -175,18 +175,18 @@ int main(int argc, char** argv) {
     if (auto shipped = engine::Texture::decode(png, nullptr)) j.picture.rgba = shipped->pixels();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("gallery: %zu of %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", written, work.size(), size,
+  std::printf("pictures: %zu of %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", written, work.size(), size,
               static_cast<double>(total) / 1e6, seconds, threads, threads == 1 ? "" : "s", display->kind());
 
   if (!sheet.empty()) {
     auto fonts = icongen::Fonts::open(icongen::FontFiles{}, error);
     if (!fonts) return fail(error);
-    std::vector<gallery::SheetEntry> entries;
+    std::vector<pictures::SheetEntry> entries;
     for (const Job& j : work) entries.push_back({j.category, j.model, j.done ? &j.picture : nullptr});
     const std::vector<std::string> names(std::begin(GlobalValues::categories), std::end(GlobalValues::categories));
-    const std::vector<std::uint8_t> png = icongen::encode_png(gallery::contact_sheet(entries, names, *fonts));
+    const std::vector<std::uint8_t> png = icongen::encode_png(pictures::contact_sheet(entries, names, *fonts));
     if (png.empty() || !icongen::write_file(sheet, png, error)) return fail(error.empty() ? "encoding the sheet failed" : error);
-    std::printf("gallery: contact sheet %s\n", sheet.c_str());
+    std::printf("pictures: contact sheet %s\n", sheet.c_str());
   }
   if (!failed.empty()) return fail("some toys could not be drawn:" + failed);
   return 0;
