@@ -23,6 +23,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/color_picker.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_bindings.h"
 #include "platform/ui/review_dialog_view.h"
 #include "platform/ui/text.h"
 #include "scenes/SettingsMenu.h"
@@ -160,24 +161,6 @@ Match& BuildMatch(engine::World& world, engine::Object& canvas) {
   return match;
 }
 
-// A layout binding: while its object shows, the objects it covers are switched off (the play
-// scene's decoration, the star and the circling bubbles, under the color panel).
-class Covers : public engine::Component {
- public:
-  std::vector<engine::Ref<engine::Object>> covered;
-
- protected:
-  void on_enable() override { show(false); }
-  void on_disable() override { show(true); }
-
- private:
-  void show(bool shown) {
-    for (auto& o : covered) {
-      if (engine::Object* object = o.get()) object->set_active(shown);
-    }
-  }
-};
-
 }  // namespace
 
 void BuildMain(engine::World& world) {
@@ -249,7 +232,7 @@ void BuildMain(engine::World& world) {
   const ui::RatingPrompt rating = ui::BuildRatingPrompt(world, canvas, "starPanel");
 
   const ColorPanelParts colorPanel = BuildColorPanel(world, canvas);
-  colorPanel.panel.add_component<Covers>().covered = {&star_deco, &sparkle};
+  colorPanel.panel.add_component<engine::Covers>().covered = {&star_deco, &sparkle};
 
   Match& match = BuildMatch(world, canvas);
 

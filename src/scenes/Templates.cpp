@@ -1,9 +1,5 @@
 #include "scenes/Templates.h"
 
-#include <functional>
-#include <utility>
-#include <vector>
-
 #include "economy/Coin.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -14,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_bindings.h"
 #include "platform/ui/text.h"
 #include "scenes/UiKit.h"
 #include "social/Sharing.h"
@@ -31,57 +28,6 @@ std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* 
   auto path = world.service<engine::Resources>()->resolve(std::string("Sounds/") + name, extension);
   return path ? world.service<engine::ClipCache>()->get(*path, world.log()) : nullptr;
 }
-
-// A layout binding: an operation that runs each time its object is switched on.
-class OnEnableCall : public engine::Component {
- public:
-  std::function<void()> call;
-
- protected:
-  void on_enable() override {
-    if (call) call();
-  }
-};
-
-// The shop's body closes up while an offer in it is away: what lies below the offer moves up by
-// its pitch and the body ends that much sooner, with its top edge where it was, so no empty band
-// is left where the offer stood.
-class CloseUpAround : public engine::Component {
- public:
-  engine::Ref<engine::Object> offer;
-  float pitch = 0.0f;
-
- protected:
-  void start() override {
-    for (const auto& child : object().children()) placed_.emplace_back(child.get(), child->local_position().y);
-    base_y_ = object().local_position().y;
-    if (auto* rect = object().get_component<engine::UiRect>()) base_height_ = rect->size.y;
-  }
-  void update() override {
-    const engine::Object* o = offer.get();
-    const float gap = o && !o->active_self() ? pitch : 0.0f;
-    if (gap == gap_) return;
-    gap_ = gap;
-    const float offer_y = o ? o->local_position().y : 0.0f;
-    engine::Object& body = object();
-    body.set_local_position({body.local_position().x, base_y_ + gap * 0.5f, 0.0f});
-    if (auto* rect = body.get_component<engine::UiRect>()) rect->size.y = base_height_ - gap;
-    // The body's centre moved up by half the gap: what stood above the offer keeps its place on
-    // screen, what stood below it comes up by the whole gap.
-    for (auto& [ref, y] : placed_) {
-      engine::Object* child = ref.get();
-      if (!child || child == o) continue;
-      const glm::vec3 p = child->local_position();
-      child->set_local_position({p.x, y < offer_y ? y + gap * 0.5f : y - gap * 0.5f, p.z});
-    }
-  }
-
- private:
-  std::vector<std::pair<engine::Ref<engine::Object>, float>> placed_;
-  float base_y_ = 0.0f;
-  float base_height_ = 0.0f;
-  float gap_ = -1.0f;
-};
 
 // The coin packs on offer, smallest first.
 constexpr int kCoinPacks[] = {100, 250, 500, 1000};
@@ -233,12 +179,12 @@ void BuildShop(engine::World& world, engine::Object& root, Coin& coin) {
   alert.object.set_local_scale(glm::vec3(0.0f));
   coin.alertText = &alert.text;
 
-  auto& close_up = body.add_component<CloseUpAround>();
+  auto& close_up = body.add_component<engine::CloseUpAround>();
   close_up.offer = &offer.card;
   close_up.pitch = 190.0f;
 
   // The offered game is looked at each time the shop opens.
-  panel.add_component<OnEnableCall>().call = [c = engine::Ref<Coin>(&coin)] {
+  panel.add_component<engine::OnEnableCall>().call = [c = engine::Ref<Coin>(&coin)] {
     if (Coin* coin = c.get()) coin->CheckForClaim();
   };
 }
