@@ -5,6 +5,11 @@ standard error, answers that are not JSON, and the resident memory over time.
 
     scripts/soak.py --seconds 900                       # under build-asan/poptoy (scripts/soak.sh builds it)
     scripts/soak.py --binary build/poptoy --sides 3000  # complete 3000 sides, memory every 100
+    scripts/soak.py --web --seconds 300                 # the browser build (scripts/web-build.sh builds it)
+
+--web plays the page in build-web/ through web/tests/drive-bridge.mjs, which answers the drive's
+lines from the page's poptoyDrive in headless chromium; the memory is then the tab's (its
+renderer process), and the page's uncaught errors count as problems.
 
 Random play taps what is on screen (buttons first), touches, drags and presses the toy's
 bubbles, presses back, runs frames, moves the wall clock by up to days, reads the records now
@@ -26,7 +31,8 @@ import threading
 import time
 
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: \w+Sanitizer|"
-                       r"AddressSanitizer:DEADLYSIGNAL|==\d+==ERROR")
+                       r"AddressSanitizer:DEADLYSIGNAL|==\d+==ERROR|"
+                       r"^page error: |^drive-bridge: ")  # the browser build's, through the bridge
 
 
 def rss_mb(pid):
@@ -38,6 +44,42 @@ def rss_mb(pid):
     except OSError:
         pass
     return None
+
+
+def descendants(pid):
+    """The processes below pid (the browser the bridge started and its helpers)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    out, todo = [], [pid]
+    while todo:
+        for child in children.get(todo.pop(), []):
+            out.append(child)
+            todo.append(child)
+    return out
+
+
+def tab_rss_mb(pid):
+    """The resident memory of the tab the bridge plays in: its largest renderer process."""
+    sizes = []
+    for child in descendants(pid):
+        try:
+            with open(f"/proc/{child}/cmdline", "rb") as f:
+                if b"--type=renderer" not in f.read():
+                    continue
+        except OSError:
+            continue
+        mb = rss_mb(child)
+        if mb is not None:
+            sizes.append(mb)
+    return max(sizes) if sizes else None
 
 
 class Game:
@@ -179,7 +221,8 @@ def random_command(rng, game, timeout):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    ap.add_argument("--binary", default=os.path.join(root, "build-asan", "poptoy"))
+    ap.add_argument("--binary", default=None, help="the game (default build-asan/poptoy; with --web the bridge)")
+    ap.add_argument("--web", action="store_true", help="play the browser build through web/tests/drive-bridge.mjs")
     ap.add_argument("--seconds", type=float, default=60.0, help="how long to play at random")
     ap.add_argument("--sides", type=int, default=0, help="instead: complete this many sides of one toy")
     ap.add_argument("--seed", type=int, default=1)
@@ -188,6 +231,9 @@ def main():
     ap.add_argument("--timeout", type=float, default=120.0, help="seconds an answer may take")
     ap.add_argument("--keep", action="store_true", help="keep the data folder and the game's standard error")
     opt = ap.parse_args()
+    if opt.binary is None:
+        opt.binary = os.path.join(root, "web", "tests", "drive-bridge.mjs") if opt.web else os.path.join(root, "build-asan", "poptoy")
+    memory = tab_rss_mb if opt.web else rss_mb
     if not os.access(opt.binary, os.X_OK):
         sys.exit(f"soak: no game at {opt.binary}; build it first (scripts/soak.sh builds the sanitizer one)")
 
@@ -225,7 +271,7 @@ def main():
         now = time.monotonic()
         if force or now - last_sample >= opt.sample:
             last_sample = now
-            mb = rss_mb(game.proc.pid)
+            mb = memory(game.proc.pid)
             if mb is not None:
                 samples.append((now - start_time, commands, sides_done, mb))
                 print(f"soak: {now - start_time:7.0f} s  {commands:8d} commands  {sides_done:6d} sides  "
