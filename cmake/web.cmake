@@ -19,12 +19,14 @@ endfunction()
 
 # clang 14 finds coroutines under std::experimental (the compat <coroutine> names them) and
 # says so at every co_await. Exceptions are caught in the page as on the desktop (the drive's
-# errors, JSON that does not parse): emcc leaves them out unless asked.
+# errors, JSON that does not parse): emcc leaves them out unless asked. WebAssembly's own
+# exceptions, not emcc's default (every call that may throw made through JavaScript): that made
+# the first frame's drawing twice as slow and the code 25 KB bigger.
 # clang also flags lambda captures that g++ lets by; the desktop compiler is the judge of those.
 # The page's inline JavaScript (EM_ASM) names its arguments $0, $1...
 add_compile_options(-Wno-deprecated-experimental-coroutine -Wno-unused-lambda-capture
-                    -Wno-dollar-in-identifier-extension -fexceptions)
-add_link_options(-fexceptions)
+                    -Wno-dollar-in-identifier-extension -fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # Link-time optimization over the game's and the engine's code: 30 KB less of the first download.
 add_compile_options(-flto)
 add_link_options(-flto)

@@ -76,14 +76,23 @@ void WebBackend::open_in_background(const sdl::SdlOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Resizable with the page's CSS sizing the canvas: SDL follows the page's size, in device pixels.
+  // The sizes SDL gives the canvas while it makes the window (a probe, then its own guess) are
+  // not applied (web/canvas.js): each new size of a canvas whose drawing context the page made
+  // already costs a new drawing buffer. The canvas gets its size once the window is made.
+  EM_ASM({ Module['engineKeepCanvasSize'] = true; });
   window_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, options_.width, options_.height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  EM_ASM({ Module['engineKeepCanvasSize'] = false; });
   if (!window_) {
     log.error("web: cannot make the canvas's window: " + sdl_error());
     close();
     first_frame_done();
     return;
   }
+  double css_width = 0, css_height = 0;
+  emscripten_get_element_css_size("#canvas", &css_width, &css_height);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  emscripten_set_canvas_element_size("#canvas", static_cast<int>(css_width * ratio), static_cast<int>(css_height * ratio));
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ || SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
     log.error("web: cannot make a WebGL 2 context: " + sdl_error());
