@@ -16,7 +16,7 @@
 //
 // BM_Startup: a player's second start and later (every child started once before timing, so
 // that the data folder, the kept programs, the driver's shader cache and the page cache are
-// warm). Reports the medians and game/quad (bar: at most 1.2) and game/clear.
+// warm). Reports the medians and game/quad (bar: at most 1.15) and game/clear.
 // BM_FirstLaunch: the first start on an empty driver cache: every child of every turn gets a
 // cache folder of its own (XDG_CACHE_HOME, where the driver keeps its shaders and the game its
 // programs) and the game a new data folder. Bar: game/quad at most 1.6.
@@ -134,13 +134,20 @@ bool take_turns(benchmark::State& state, std::vector<Runner>& runners, std::vect
   return true;
 }
 
+// A cache folder of the benchmark's own (the driver's shaders, the game's kept programs), warmed
+// by each child's first start: the user's own is shared with every other build of the game on
+// the machine, whose other shaders replace the kept programs, so that a start timed there
+// would often be a first one.
+Env own_cache(const std::string& name) { return {{"XDG_CACHE_HOME", scratch(name).string()}}; }
+
 void BM_Startup(benchmark::State& state) {
   const fs::path data = scratch("startup_data");
   const std::string kept = scratch("startup_quad.bin").string();
+  const Env cache = own_cache("startup_cache");
   std::vector<Runner> runners = {
-      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept}); }},
-      {"clear", [&] { return time_to_first_frame({POPTOY_BARE, "3"}); }},
-      {"game", [&] { return time_to_first_frame(game_args(data)); }},
+      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept}, cache); }},
+      {"clear", [&] { return time_to_first_frame({POPTOY_BARE, "3"}, cache); }},
+      {"game", [&] { return time_to_first_frame(game_args(data), cache); }},
   };
   for (Runner& r : runners) {
     if (r.run() < 0) {
@@ -152,6 +159,7 @@ void BM_Startup(benchmark::State& state) {
   if (!take_turns(state, runners, t)) return;
   state.counters["ratio"] = median(t[2]) / median(t[0]);
   state.counters["ratio_clear"] = median(t[2]) / median(t[1]);
+  state.SetLabel("ratio = game/quad, bar 1.15");
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -185,6 +193,7 @@ void BM_FirstLaunch(benchmark::State& state) {
   if (!ok) return;
   state.counters["ratio"] = median(t[2]) / median(t[0]);
   state.counters["ratio_clear"] = median(t[2]) / median(t[1]);
+  state.SetLabel("ratio = game/quad, bar 1.6");
 }
 BENCHMARK(BM_FirstLaunch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -195,10 +204,13 @@ void BM_StartupWindow(benchmark::State& state) {
   }
   const fs::path data = scratch("startup_window_data");
   const std::string kept = scratch("startup_quad_window.bin").string();
+  const Env cache = own_cache("startup_window_cache");
+  Env glx_first = cache;
+  glx_first.emplace_back("SDL_VIDEO_X11_FORCE_EGL", "0");
   std::vector<Runner> runners = {
-      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept, "window"}); }},
-      {"glx_first", [&] { return time_to_first_frame(game_args(data, true), {{"SDL_VIDEO_X11_FORCE_EGL", "0"}}); }},
-      {"game", [&] { return time_to_first_frame(game_args(data, true)); }},
+      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept, "window"}, cache); }},
+      {"glx_first", [&] { return time_to_first_frame(game_args(data, true), glx_first); }},
+      {"game", [&] { return time_to_first_frame(game_args(data, true), cache); }},
   };
   for (Runner& r : runners) {
     if (r.run() < 0) {

@@ -267,6 +267,9 @@ bool App::start() {
     std::fprintf(stderr, "poptoy: there is no scene \"%s\"\n", options_.scene.c_str());
     return false;
   }
+  // The first screen's pictures are decoded as its first frame draws them; the others (its
+  // panels' and dialogs') once that frame is out.
+  if (sdl_) services_->resources().hold_prefetch();
   w.load_scene_now(options_.scene);
   // The ad object's starter belongs to the scene, as the home screen's does: it makes the ad
   // object in the first frame, so that nothing runs before a drive's first command.
@@ -300,6 +303,10 @@ void App::frame(int64_t delta_ns) {
   world_->frame(delta_ns);
   trim_after_scene_change();
   if (options_.ready_fd >= 0) signal_ready();
+  if (!first_frame_done_) {
+    first_frame_done_ = true;
+    services_->resources().release_prefetch();
+  }
 #ifdef __EMSCRIPTEN__
   engine::web::note_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
 #endif

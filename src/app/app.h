@@ -82,6 +82,8 @@ class App {
   std::filesystem::path data_dir_;
   int64_t step_ns_;
   int64_t trim_at_frame_ = -1;
+  // The first frame has run: the pictures it did not show may decode (Resources::hold_prefetch).
+  bool first_frame_done_ = false;
 
   // The world is made first and goes last: the services log into it. The services empty it of
   // objects before they go.

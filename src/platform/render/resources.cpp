@@ -44,10 +44,22 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view resource) {
   if (!file) return nullptr;
   auto tex = Texture::load(*file, log_);
   if (!tex) return nullptr;
-  if (prefetch_) tex->prefetch(true);
+  if (prefetch_ && holding_) {
+    held_.push_back(tex);
+  } else if (prefetch_) {
+    tex->prefetch(true);
+  }
   auto s = Sprite::from_texture(std::move(tex), std::string(resource));
   sprites_.emplace(std::string(resource), s);
   return s;
+}
+
+void Resources::release_prefetch() {
+  holding_ = false;
+  for (const auto& held : held_) {
+    if (auto tex = held.lock()) tex->prefetch(true);
+  }
+  held_.clear();
 }
 
 Object* Resources::model(World& world, std::string_view resource, Object* parent) {

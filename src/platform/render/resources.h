@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +24,7 @@ class Log;
 class Object;
 class World;
 struct Sprite;
+class Texture;
 
 class Resources {
  public:
@@ -41,6 +43,11 @@ class Resources {
   // unless prefetching is off (nothing draws: a headless run), when they are decoded only if read.
   std::shared_ptr<Sprite> sprite(std::string_view resource);
   void set_prefetch(bool prefetch) { prefetch_ = prefetch; }
+  // Until release_prefetch(), sprites' decoding waits: a start builds its first screen with every
+  // panel it may open, and its first frame should not wait behind pictures it does not show
+  // (those it draws are decoded as the painter asks for them). Release starts the rest.
+  void hold_prefetch() { holding_ = true; }
+  void release_prefetch();
   // A new model tree from "Prefabs/..." under `parent`; nullptr when missing or malformed.
   Object* model(World& world, std::string_view resource, Object* parent);
 
@@ -48,6 +55,8 @@ class Resources {
   Log* log_;
   std::filesystem::path root_;
   bool prefetch_ = true;
+  bool holding_ = false;
+  std::vector<std::weak_ptr<const Texture>> held_;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
 };
 

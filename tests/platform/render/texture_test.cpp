@@ -7,6 +7,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/resources.h"
+#include "platform/render/sprite.h"
 #include "support/no_threads.h"
 
 namespace {
@@ -111,6 +113,31 @@ TEST_F(TextureFiles, WithoutThreadsAPrefetchIsDecodedByTheNextFrame) {
   fs::remove(png);
   EXPECT_EQ(fetched->pixels(), plain->pixels()) << "decoded in the frame, before the file went";
   EXPECT_EQ(fetched->mipmaps(), plain->mipmaps());
+}
+
+// A start holds the decoding of its screen's pictures: what its first frame draws is started by
+// the drawing, the rest once that frame is out, and pictures asked for after that at once.
+TEST_F(TextureFiles, HeldPicturesDecodeOnlyOnceReleased) {
+  NoThreads no_threads;
+  picture("shown.png");
+  picture("panel.png");
+  picture("later.png");
+  engine::Resources resources(log, dir);
+  auto& work = engine::BackgroundWork::shared();
+  resources.hold_prefetch();
+  auto shown = resources.sprite("shown");
+  auto panel = resources.sprite("panel");
+  ASSERT_TRUE(shown && panel);
+  EXPECT_EQ(work.queued_for_frames(), 0u);
+  shown->texture->prefetch(true);  // as the first frame draws it
+  EXPECT_EQ(work.queued_for_frames(), 1u);
+  resources.release_prefetch();
+  EXPECT_EQ(work.queued_for_frames(), 2u) << "the panel's picture starts; the shown one is not started twice";
+  ASSERT_TRUE(resources.sprite("later"));
+  EXPECT_EQ(work.queued_for_frames(), 3u);
+  engine::World world;
+  world.frame(engine::Time::to_nanos(1.0 / 60));
+  EXPECT_EQ(work.queued_for_frames(), 0u);
 }
 
 }  // namespace

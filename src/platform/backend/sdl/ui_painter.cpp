@@ -167,6 +167,9 @@ void UiPainter::image(const Object& object, const Image& img, const glm::mat4& m
   q.color = img.color * tint * glm::vec4(1, 1, 1, alpha);
   q.texture = tex;
   if (tex) {
+    // A picture the frame shows is decoded now if nothing has started it yet (see
+    // Resources::hold_prefetch): beside the frame where there are threads, else when it is drawn.
+    tex->prefetch(true);
     const float tw = static_cast<float>(std::max(tex->width(), 1)), th = static_cast<float>(std::max(tex->height(), 1));
     q.uv = glm::vec4(sprite->rect.x / tw, (sprite->rect.y + sprite->rect.w) / th, (sprite->rect.x + sprite->rect.z) / tw,
                      sprite->rect.y / th);
