@@ -14,12 +14,14 @@
 // whose pixels at the bubble differ from the frame before the touch. Bar: the same frame (1) or
 // the next (2).
 // BM_MainWindowCpu: the game in a real window (an X server: scripts/bench.sh starts Xvfb when
-// there is no display) at its own pace, in turns left untouched and played with a sliding
-// finger, five seconds each after a quiet spell: the CPU of the whole process (the rasterizer's
-// threads included) in cores, both ways and their ratio, and the frames each way ran per second
-// and their CPU. Bar: untouched at most a fifth of played. On a machine too loaded to keep the
-// frame rate, read ratio_per_frame_at_rate: each way's CPU per frame times the rate it ran at
-// unloaded (IdleRate's idle and busy rates).
+// there is no display) at its own pace, in turns left untouched and played (a finger sliding over
+// the toy row by row, popping), five seconds of wall time each (the untouched turn after four quiet seconds, when the
+// idle rate has set in): the CPU seconds of the whole process (the rasterizer's threads
+// included) over each turn, in cores, and untouched over played, each turn pair's ratio with
+// min / median / max over three pairs; the frames each way ran per second, their CPU, and the
+// share of them drawn whole (the rest only around the decorations that moved). Bar:
+// untouched at most a fifth of played. The rasterizer's threads are fixed (LP_NUM_THREADS, 1
+// unless set), so that its share does not depend on the machine's cores.
 // BM_HomeWindowCpu: the home screen left alone in a window. Bar: near zero (a few hundredths of
 // a core).
 #include <benchmark/benchmark.h>
@@ -39,7 +41,6 @@
 
 #include "app/app.h"
 #include "app/identity.h"
-#include "platform/backend/sdl/idle_rate.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -48,6 +49,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
 #include "state/GlobalValues.h"
+#include "state/PrefKeys.h"
 
 namespace {
 
@@ -108,6 +110,17 @@ glm::vec2 SlidePoint(int64_t frame) {
   const double t = static_cast<double>(frame % 120) / 120.0;
   const double x = 60.0 + 420.0 * (0.5 - 0.5 * std::cos(t * 2.0 * 3.14159265));
   const double y = 400.0 + 160.0 * static_cast<double>((frame / 120) % 2);
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+// A finger playing the whole toy: across it row by row, a second a row, from the top of the
+// toy to its bottom and back, so that it keeps finding bubbles still up (a side done, the toy
+// raises them again).
+glm::vec2 PlayPoint(int64_t frame) {
+  const double t = static_cast<double>(frame % 60) / 60.0;
+  const int64_t row = (frame / 60) % 20;
+  const double x = 80.0 + 380.0 * (0.5 - 0.5 * std::cos(t * 2.0 * 3.14159265));
+  const double y = 290.0 + 38.0 * static_cast<double>(row < 10 ? row : 19 - row);
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
@@ -221,33 +234,40 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs the app's window loop as App::run does, for `seconds` of real time, sliding a finger
-// across the toy when `play`; answers the cores the process used meanwhile.
+// Runs the app's window loop as App::run does, for `seconds` of real time, a finger playing the
+// toy when `play`; answers the cores the process used meanwhile.
 struct WindowUse {
   double cores = 0;
   double frames_per_second = 0;
   double cpu_ms_per_frame = 0;
+  double whole = 0;  // the share of the frames drawn that were drawn whole (not around decorations)
 };
 
 WindowUse WindowCores(Run& run, double seconds, bool play, int64_t& frame) {
   using Clock = std::chrono::steady_clock;
   const double cpu0 = ProcessCpuSeconds();
   const uint64_t drawn0 = run.app->sdl()->renderer().frames_drawn();
+  const glm::ivec2 window = run.app->sdl()->window_size();
+  const int window_pixels = window.x * window.y;
+  double whole = 0;
   const auto start = Clock::now();
   auto last = start;
-  if (play) run.input().pointer_down(0, SlidePoint(frame));
+  if (play) run.input().pointer_down(0, PlayPoint(frame));
   while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-    if (play) run.input().pointer_move(0, SlidePoint(++frame));
+    if (play) run.input().pointer_move(0, PlayPoint(++frame));
     const auto now = Clock::now();
     const int64_t elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
     last = now;
+    const uint64_t before = run.app->sdl()->renderer().frames_drawn();
     run.app->frame(std::clamp<int64_t>(elapsed, engine::Time::to_nanos(0.001), engine::Time::to_nanos(0.1)));
+    const engine::GlesRenderer& r = run.app->sdl()->renderer();
+    if (r.frames_drawn() != before) whole += r.stats().pixels >= window_pixels;
   }
-  if (play) run.input().pointer_up(0, SlidePoint(frame));
+  if (play) run.input().pointer_up(0, PlayPoint(frame));
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
   const double cpu = ProcessCpuSeconds() - cpu0;
   const auto drawn = static_cast<double>(run.app->sdl()->renderer().frames_drawn() - drawn0);
-  return {cpu / wall, drawn / wall, drawn > 0 ? 1000.0 * cpu / drawn : 0.0};
+  return {cpu / wall, drawn / wall, drawn > 0 ? 1000.0 * cpu / drawn : 0.0, drawn > 0 ? whole / drawn : 0.0};
 }
 
 bool HasDisplay(benchmark::State& state) {
@@ -263,8 +283,12 @@ void BM_MainWindowCpu(benchmark::State& state) {
     state.SkipWithError("the window did not open");
     return;
   }
+  // Played means popping: no full-screen ad after a few completed sides, no rating prompt.
+  GlobalValues::Prefs().set_int(PrefKeys::removeAds, 1);
+  GlobalValues::Prefs().set_int(PrefKeys::remindLater, 1);
   int64_t frame = 0;
-  std::vector<double> untouched, played, untouched_fps, played_fps, untouched_ms, played_ms;
+  std::vector<double> untouched, played, ratio, untouched_fps, played_fps, untouched_ms, played_ms, untouched_whole,
+      played_whole;
   for (auto _ : state) {
     // Left alone, the rate drops once only the decorations have moved for a few seconds.
     WindowCores(run, 4.0, false, frame);
@@ -272,27 +296,31 @@ void BM_MainWindowCpu(benchmark::State& state) {
     const WindowUse p = WindowCores(run, 5.0, true, frame);
     untouched.push_back(u.cores);
     played.push_back(p.cores);
+    ratio.push_back(p.cores > 0 ? u.cores / p.cores : 0);
     untouched_fps.push_back(u.frames_per_second);
     played_fps.push_back(p.frames_per_second);
     untouched_ms.push_back(u.cpu_ms_per_frame);
     played_ms.push_back(p.cpu_ms_per_frame);
+    untouched_whole.push_back(u.whole);
+    played_whole.push_back(p.whole);
   }
-  auto mean = [](const std::vector<double>& v) {
-    double sum = 0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
   };
-  state.counters["untouched_cores"] = mean(untouched);
-  state.counters["played_cores"] = mean(played);
-  state.counters["ratio"] = mean(played) > 0 ? mean(untouched) / mean(played) : 0;
-  state.counters["untouched_fps"] = mean(untouched_fps);
-  state.counters["played_fps"] = mean(played_fps);
-  state.counters["untouched_ms_per_frame"] = mean(untouched_ms);
-  state.counters["played_ms_per_frame"] = mean(played_ms);
-  state.counters["ratio_per_frame_at_rate"] =
-      mean(played_ms) > 0 ? mean(untouched_ms) * engine::sdl::IdleRate::Options{}.idle_hz /
-                                (mean(played_ms) * engine::sdl::IdleRate::Options{}.busy_hz)
-                          : 0;
+  state.counters["untouched_cores"] = median(untouched);
+  state.counters["played_cores"] = median(played);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_median"] = median(ratio);
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["ratio_bar_0.2_holds"] = median(ratio) <= 0.2 ? 1 : 0;
+  state.counters["untouched_fps"] = median(untouched_fps);
+  state.counters["played_fps"] = median(played_fps);
+  state.counters["untouched_whole_frames"] = median(untouched_whole);
+  state.counters["played_whole_frames"] = median(played_whole);
+  state.counters["untouched_ms_per_frame"] = median(untouched_ms);
+  state.counters["played_ms_per_frame"] = median(played_ms);
+  state.counters["llvmpipe_threads"] = std::atoi(std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "0");
 }
 
 void BM_HomeWindowCpu(benchmark::State& state) {
@@ -322,7 +350,15 @@ BENCHMARK(BM_MainSlideOffscreen)
     ->MinTime(1.0)
     ->Repetitions(3)
     ->ReportAggregatesOnly(false);
-BENCHMARK(BM_MainWindowCpu)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_MainWindowCpu)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_HomeWindowCpu)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_TouchToPixels)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // llvmpipe reads it when the first context is made.
+  setenv("LP_NUM_THREADS", "1", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

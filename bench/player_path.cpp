@@ -4,7 +4,8 @@
 // whole process (the rasterizer's threads included), from the kernel's scheduler counters, and
 // wall time. Each figure stands beside the steady play frame of the same trip, with min /
 // median / max over the trips:
-//   - the first play frame (bar: at most 2x a steady one);
+//   - the first play frame (bar: at most 2x a steady one), the steady play frame being one of a
+//     finger popping the toy's bubbles (an untouched toy redraws only its moving decorations);
 //   - the largest frame after the first "Home" frame, and where it falls (bar: 2x);
 //   - each screen's frames (the menu, the gallery, a category's list, each of the two lists
 //     scrolled by a finger, the prize wheel turning) against the play frame (bar: 0.5x);
@@ -144,6 +145,18 @@ void Scroll(Game &game, Trip &trip, const std::string &where) {
   game.run("step 60");
 }
 
+// A finger playing the toy, one frame per move: back and forth across its two bubbles (each
+// pass pops them, a popped side turns the toy over), so that the toy is drawn anew, not only the
+// decorations around it.
+void Play(Game &game, Trip &trip, const std::string &where, int frames) {
+  game.run("down 100 520");
+  for (int i = 0; i < frames; ++i) {
+    const int k = i % 34, x = 100 + 20 * (k < 17 ? k : 33 - k);
+    Timed(game, trip, where, "move " + std::to_string(x) + " 520");
+  }
+  game.run("up");
+}
+
 Trip OneTrip(Game &game, bool first) {
   Trip trip;
   Steps(game, trip, first ? "home (start)" : "home", 30);
@@ -180,7 +193,7 @@ Trip OneTrip(Game &game, bool first) {
   Timed(game, trip, "tap a toy", "tap " + kRows + "0/0", 2);
   // The loading overlay, then the play scene: its first frame is the first after the change.
   for (int i = 0; i < 8; ++i) Timed(game, trip, "into play", "step");
-  Steps(game, trip, "play", 60);
+  Play(game, trip, "play", 60);
   trip.rss_play = game.rss_mb();
   Timed(game, trip, "back", "key back", 1);
   Steps(game, trip, "gallery", 30);

@@ -150,34 +150,51 @@ bool FrameTarget::make(glm::ivec2 size, bool multisampled) {
   return true;
 }
 
-void FrameTarget::draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture) {
+void FrameTarget::draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture,
+                                  const std::vector<ClipRect>* only) {
   glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, frame_->size.x, frame_->size.y);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(texture_kind, texture);
   glBindVertexArray(full_frame_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (only) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const ClipRect& r : *only) {
+      glScissor(r.min.x, frame_->size.y - r.max.y, r.max.x - r.min.x, r.max.y - r.min.y);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glBindTexture(texture_kind, 0);
 }
 
-void FrameTarget::resolve() {
+void FrameTarget::resolve(const std::vector<ClipRect>* only) {
   const Frame& f = *frame_;
   if (f.msaa_texture) {
     glUseProgram(programs_.resolve().id);
     glUniform1i(programs_.resolve().frame, 0);
     glUniform1i(programs_.resolve().samples, std::max(f.msaa_texture_samples, 1));
-    draw_full_frame(f.fbo, GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture);
+    draw_full_frame(f.fbo, GL_TEXTURE_2D_MULTISAMPLE, f.msaa_texture, only);
     return;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, f.msaa_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.fbo);
-  glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (!only) {
+    glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return;
+  }
+  for (const ClipRect& r : *only) {
+    const int y0 = f.size.y - r.max.y, y1 = f.size.y - r.min.y;
+    glBlitFramebuffer(r.min.x, y0, r.max.x, y1, r.min.x, y0, r.max.x, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
 }
 
 void FrameTarget::present() {

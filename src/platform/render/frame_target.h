@@ -12,8 +12,11 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <glm/glm.hpp>
+
+#include "platform/render/draw_list.h"
 
 namespace engine {
 
@@ -37,8 +40,9 @@ class FrameTarget {
   // The framebuffer to draw a frame into: the multisampled part when there is one and it is wanted.
   unsigned draw_fbo(bool multisampled) const;
   bool has_multisampled() const;
-  // Averages the multisampled part into the final frame.
-  void resolve();
+  // Averages the multisampled part into the final frame; with `only`, only inside those
+  // rectangles (window pixels, top-left origin).
+  void resolve(const std::vector<ClipRect>* only = nullptr);
   // Copies the final frame into the default framebuffer (before the backend swaps).
   void present();
   // The final frame, top row first, alpha opaque; null (logged) before the first frame.
@@ -50,8 +54,10 @@ class FrameTarget {
 
  private:
   struct Frame;
-  // One triangle over the frame into `target` with the bound program, reading `texture`.
-  void draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture);
+  // One triangle over the frame into `target` with the bound program, reading `texture`; with
+  // `only`, scissored to each of those rectangles in turn.
+  void draw_full_frame(unsigned target, unsigned texture_kind, unsigned texture,
+                       const std::vector<ClipRect>* only = nullptr);
 
   Log& log_;
   ProgramCache& programs_;

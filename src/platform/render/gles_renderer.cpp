@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kSweepEvery = 240;
+// What a rectangle more of a frame in 3D redrawn around its decorations costs, in pixels: the
+// meshes that reach it are drawn again.
+constexpr int64_t kDecorationRectangleCost = 65536;
 // Frames of flat pictures (menus, lists) prepare the first frame in 3D, one step a frame from
 // this frame on: a software rasterizer builds a shader variant for each kind of draw at its
 // first use, tens of milliseconds each, which would otherwise all fall into the play scene's
@@ -94,14 +97,29 @@ void GlesRenderer::submit() {
   const bool had_frame = target_.exists();
   if (!target_.make(mapping.window, deep)) return;
   std::vector<ClipRect>& damage = damage_;
-  const bool partial = flat && had_frame && partial_redraw(damage);
+  const bool multisampled = deep && target_.has_multisampled();
+  // A frame in 3D where only decorations moved since the kept one: their boxes, then and now.
+  std::vector<glm::ivec4> decorations;
+  uint64_t activity = 0;
+  if (!flat) {
+    activity = fingerprint().activity;
+    const std::vector<uint8_t>& is_decoration = scene_.decoration();
+    for (size_t k = 0; k < is_decoration.size(); ++k) {
+      if (is_decoration[k]) decorations.push_back(scene_.window_box(k));
+    }
+  }
+  const bool partial = had_frame && (flat ? partial_redraw(damage)
+                                          : decorations_redraw(activity, multisampled, decorations, damage));
   const SceneView& view = scene_.view();
   kept_flat_ = flat && overlay_;
+  kept_3d_ = !flat;
+  kept_multisampled_ = multisampled;
+  kept_activity_ = activity;
+  kept_decorations_ = std::move(decorations);
   kept_window_ = mapping.window;
   kept_viewport_ = view.viewport;
   kept_clear_[0] = view.clear;
   kept_clear_[1] = view.clear_bottom;
-  const bool multisampled = deep && target_.has_multisampled();
   glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo(multisampled));
   glViewport(0, 0, mapping.window.x, mapping.window.y);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -121,7 +139,12 @@ void GlesRenderer::submit() {
     if (overlay_) overlay_pass_.draw(*overlay_, mapping.window, programs_.overlay(), flat_program, gpu_, stats_, only);
   }
   if (!overlay_) overlay_pass_.forget_drawn();
-  if (multisampled) target_.resolve();
+  if (multisampled) target_.resolve(partial ? &damage : nullptr);
+  stats_.pixels = mapping.window.x * mapping.window.y;
+  if (partial) {
+    stats_.pixels = 0;
+    for (const ClipRect& d : damage) stats_.pixels += (d.max.x - d.min.x) * (d.max.y - d.min.y);
+  }
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   overlay_ = nullptr;
@@ -157,6 +180,41 @@ bool GlesRenderer::partial_redraw(std::vector<ClipRect>& damage) const {
     ++k;
   }
   return true;
+}
+
+bool GlesRenderer::decorations_redraw(uint64_t activity, bool multisampled, const std::vector<glm::ivec4>& now,
+                                      std::vector<ClipRect>& damage) const {
+  const SceneView& view = scene_.view();
+  if (!kept_3d_ || activity != kept_activity_ || multisampled != kept_multisampled_ ||
+      kept_window_ != mapping_.window || kept_viewport_ != view.viewport || now.size() != kept_decorations_.size()) {
+    return false;
+  }
+  // The meshes' boxes, within the view (nothing in 3D is drawn outside it), which the backdrop
+  // paints over; and what changed of the overlay (only its decorations can have: the rest is in
+  // the activity), which must lie within the view too (the letterbox bars are only cleared).
+  const glm::ivec4& vp = view.viewport;
+  const glm::ivec2 lo(vp.x, mapping_.window.y - vp.y - vp.w), hi(vp.x + vp.z, mapping_.window.y - vp.y);
+  std::vector<glm::ivec4> boxes;
+  for (const auto* list : {&kept_decorations_, &now}) {
+    for (const glm::ivec4& b : *list) {
+      const glm::ivec2 b_lo = glm::clamp(glm::ivec2(b), lo, hi);
+      boxes.emplace_back(b_lo, glm::clamp(glm::ivec2(b.z, b.w), b_lo, hi));
+    }
+  }
+  if (overlay_) {
+    std::vector<ClipRect> quads;
+    if (!overlay_pass_.damage(quads)) return false;
+    for (const ClipRect& q : quads) {
+      if (q.min.x < lo.x || q.min.y < lo.y || q.max.x > hi.x || q.max.y > hi.y) return false;
+      boxes.emplace_back(q.min, q.max);
+    }
+  }
+  // Each rectangle draws the scene's meshes that reach it again: only a few, and only while
+  // they are a small part of the window.
+  damage = disjoint_cover(boxes, kDecorationRectangleCost, 2);
+  int64_t area = 0;
+  for (const ClipRect& d : damage) area += static_cast<int64_t>(d.max.x - d.min.x) * (d.max.y - d.min.y);
+  return area * 4 <= static_cast<int64_t>(mapping_.window.x) * mapping_.window.y;
 }
 
 void GlesRenderer::warm_up_step(glm::ivec2 window) {
@@ -211,8 +269,17 @@ void GlesRenderer::wait_for_last_frame() {
 }
 
 void GlesRenderer::draw_scene(const ClipRect* only) {
-  // A redraw of a part clears nothing: the backdrop paints over what it covers.
-  if (!only) scene_.clear();
+  // A redraw of a part clears only the depth of a 3D one: the backdrop paints over what it
+  // covers.
+  const bool in_3d = !scene_.batches().empty() || !particles_.empty();
+  if (!only) {
+    scene_.clear();
+  } else if (in_3d) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(only->min.x, mapping_.window.y - only->max.y, only->max.x - only->min.x, only->max.y - only->min.y);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
   const SceneView& view = scene_.view();
   // A wash drawn, not cleared in bands: a cleared band that is not the whole frame is a draw
   // with a shader of the driver's own, one more to build at a first launch.
@@ -227,7 +294,8 @@ void GlesRenderer::draw_scene(const ClipRect* only) {
   glDisable(GL_BLEND);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
-  scene_.draw(programs_.mesh(), stats_);
+  const glm::ivec4 within = only ? glm::ivec4(only->min, only->max) : glm::ivec4(0);
+  scene_.draw(programs_.mesh(), stats_, only ? &within : nullptr);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   particles_.draw(programs_.particle(), view.view, view.view_proj, stats_);

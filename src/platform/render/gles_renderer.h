@@ -59,6 +59,7 @@ struct RenderStats {
   int triangles = 0;
   int particles = 0;
   int quads = 0;
+  int pixels = 0;  // of the window that the frame was drawn in (all of them, or its damage)
 };
 
 class GlesRenderer {
@@ -119,6 +120,12 @@ class GlesRenderer {
   // One step of what a first frame in 3D would otherwise build all at once: the 3D programs,
   // the multisampled frame, and the driver's variants of each kind of 3D draw.
   void warm_up_step(glm::ivec2 window);
+  // Whether a frame in 3D may be drawn only around its decorations, and where: when nothing but
+  // decorations moved since the kept frame (`activity`, its fingerprint without them, is the
+  // kept one's) and their boxes then and `now`, with the overlay's changes, are a small part of
+  // the window.
+  bool decorations_redraw(uint64_t activity, bool multisampled, const std::vector<glm::ivec4>& now,
+                          std::vector<ClipRect>& damage) const;
   // Waits for the GPU to finish the last frame submit() handed it.
   void wait_for_last_frame();
 
@@ -149,7 +156,13 @@ class GlesRenderer {
   glm::ivec2 kept_window_{0};
   glm::ivec4 kept_viewport_{0};
   glm::vec4 kept_clear_[2]{};
-  std::vector<ClipRect> damage_;  // where submit() redraws a flat frame in part
+  std::vector<ClipRect> damage_;  // where submit() redraws a frame in part
+  // What the kept frame holds when it is a frame in 3D: whether multisampled, its fingerprint
+  // without decorations, and the boxes of its decorations' meshes.
+  bool kept_3d_ = false;
+  bool kept_multisampled_ = false;
+  uint64_t kept_activity_ = 0;
+  std::vector<glm::ivec4> kept_decorations_;
 };
 
 }  // namespace engine

@@ -80,9 +80,13 @@ MeshGpu* GpuCache::mesh(const Mesh& mesh) {
   const bool morph = mesh.has_blend_shape();
   const size_t floats = morph ? 12 : 6;
   std::vector<float> v(mesh.vertex_count() * floats, 0.0f);
+  g.lo = g.hi = mesh.positions[0];
   for (size_t i = 0; i < mesh.vertex_count(); ++i) {
     float* p = &v[i * floats];
     std::memcpy(p, &mesh.positions[i], 3 * sizeof(float));
+    const glm::vec3 pressed = morph ? mesh.positions[i] + mesh.morph_positions[i] : mesh.positions[i];
+    g.lo = glm::min(g.lo, glm::min(mesh.positions[i], pressed));
+    g.hi = glm::max(g.hi, glm::max(mesh.positions[i], pressed));
     std::memcpy(p + 3, &mesh.normals[i], 3 * sizeof(float));
     if (morph) {
       std::memcpy(p + 6, &mesh.morph_positions[i], 3 * sizeof(float));

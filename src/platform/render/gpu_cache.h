@@ -33,6 +33,8 @@ struct MeshGpu {
   uint32_t serial = 0;  // in the order meshes were first seen: batches sort by it
   bool valid = false;
   std::vector<Submesh> submeshes;
+  // The box of its positions at every blend weight from 0 to 1, in its own space.
+  glm::vec3 lo{0.0f}, hi{0.0f};
   std::weak_ptr<const Mesh> owner;
 };
 

@@ -375,6 +375,41 @@ int OverlayPass::visible_parts(glm::ivec4 area, long after, std::vector<glm::ive
   return static_cast<int>(out.size());
 }
 
+std::vector<ClipRect> disjoint_cover(const std::vector<glm::ivec4>& boxes, int64_t rect_cost, size_t most) {
+  std::vector<glm::ivec4> rects;
+  for (const glm::ivec4& box : boxes) {
+    if (box.z > box.x && box.w > box.y) join_into(rects, box);
+  }
+  while (rects.size() > 1) {
+    size_t best_a = 0, best_b = 1;
+    int64_t best = INT64_MAX;
+    for (size_t a = 0; a < rects.size(); ++a) {
+      for (size_t b = a + 1; b < rects.size(); ++b) {
+        const int64_t added = area_of(joint_box(rects[a], rects[b])) - area_of(rects[a]) - area_of(rects[b]);
+        if (added < best) {
+          best = added;
+          best_a = a;
+          best_b = b;
+        }
+      }
+    }
+    if (best >= rect_cost && rects.size() <= most) break;
+    const glm::ivec4 joint = joint_box(rects[best_a], rects[best_b]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_a));
+    join_into(rects, joint);
+  }
+  std::vector<ClipRect> out;
+  for (const glm::ivec4& r : rects) {
+    ClipRect c;
+    c.min = glm::ivec2(r);
+    c.max = glm::ivec2(r.z, r.w);
+    c.enabled = true;
+    out.push_back(c);
+  }
+  return out;
+}
+
 bool OverlayPass::damage(std::vector<ClipRect>& out) const {
   out.clear();
   if (!drawn_valid_) return false;
@@ -399,38 +434,8 @@ bool OverlayPass::damage(std::vector<ClipRect>& out) const {
     if (n_old == n_new && drawn_prints_[i] == prints_[i]) continue;
     add(boxes_[i]);
   }
-  // Into rectangles that share no pixel (a pixel drawn twice would be blended twice): first
-  // the boxes that overlap become one; then, the pair whose joint box adds the fewest pixels
-  // first, two become one while that costs less than drawing a rectangle more, or while there
-  // are too many.
-  std::vector<glm::ivec4> rects;
-  for (const glm::ivec4& box : boxes) join_into(rects, box);
-  while (rects.size() > 1) {
-    size_t best_a = 0, best_b = 1;
-    int64_t best = INT64_MAX;
-    for (size_t a = 0; a < rects.size(); ++a) {
-      for (size_t b = a + 1; b < rects.size(); ++b) {
-        const int64_t added = area_of(joint_box(rects[a], rects[b])) - area_of(rects[a]) - area_of(rects[b]);
-        if (added < best) {
-          best = added;
-          best_a = a;
-          best_b = b;
-        }
-      }
-    }
-    if (best >= kRectangleCost && rects.size() <= kMostDamage) break;
-    const glm::ivec4 joint = joint_box(rects[best_a], rects[best_b]);
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_b));
-    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best_a));
-    join_into(rects, joint);
-  }
-  for (const glm::ivec4& r : rects) {
-    ClipRect c;
-    c.min = glm::ivec2(r);
-    c.max = glm::ivec2(r.z, r.w);
-    c.enabled = true;
-    out.push_back(c);
-  }
+  // Into rectangles that share no pixel: a pixel drawn twice would be blended twice.
+  out = disjoint_cover(boxes, kRectangleCost, kMostDamage);
   return true;
 }
 

@@ -31,6 +31,12 @@ struct CopyProgram;
 struct OverlayProgram;
 struct RenderStats;
 
+// Rectangles of window pixels that share no pixel and together cover `boxes` (min x, min y,
+// max x, max y): boxes that overlap become one; then the two whose joint box adds the fewest
+// pixels become one while that adds fewer than `rect_cost` pixels, or while there are more than
+// `most`.
+std::vector<ClipRect> disjoint_cover(const std::vector<glm::ivec4>& boxes, int64_t rect_cost, size_t most);
+
 class OverlayPass {
  public:
   OverlayPass() = default;

@@ -59,6 +59,7 @@ void ScenePass::init() {
 }
 
 void ScenePass::prepare(World& world, const ScreenMapping& mapping, GpuCache& gpu) {
+  window_ = mapping.window;
   Camera* camera = Camera::main(world);
   // The view may reach past the camera's frame (a taller or wider window): it is drawn whole,
   // through a projection that keeps the frame's pixels where they are.
@@ -212,7 +213,27 @@ void ScenePass::build_batches() {
   }
 }
 
-void ScenePass::draw(const MeshProgram& program, RenderStats& stats) {
+glm::ivec4 ScenePass::window_box(size_t k) const {
+  const glm::ivec2 window = window_;
+  const DrawItem& it = items_[order_[k]];
+  const glm::vec4& vp = glm::vec4(view_.viewport);
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 p(corner & 1 ? it.mesh->hi.x : it.mesh->lo.x, corner & 2 ? it.mesh->hi.y : it.mesh->lo.y,
+                      corner & 4 ? it.mesh->hi.z : it.mesh->lo.z);
+    const glm::vec4 clip = view_.view_proj * (it.model * glm::vec4(p, 1.0f));
+    if (clip.w <= 1e-4f) return {0, 0, window.x, window.y};
+    // Normalized device coordinates to window pixels from the top-left.
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    const glm::vec2 px(vp.x + (ndc.x * 0.5f + 0.5f) * vp.z,
+                       static_cast<float>(window.y) - (vp.y + (ndc.y * 0.5f + 0.5f) * vp.w));
+    lo = glm::min(lo, px);
+    hi = glm::max(hi, px);
+  }
+  return {glm::ivec2(glm::floor(lo)) - 1, glm::ivec2(glm::ceil(hi)) + 1};
+}
+
+void ScenePass::draw(const MeshProgram& program, RenderStats& stats, const glm::ivec4* within) {
   if (batches_.empty()) return;
   const SceneView::Lights& lights = view_.lights;
   glUseProgram(program.id);
@@ -232,6 +253,14 @@ void ScenePass::draw(const MeshProgram& program, RenderStats& stats) {
   int cull = -1;
   bool blending = false;
   for (const Batch& b : batches_) {
+    if (within) {
+      bool touches = false;
+      for (uint32_t k = b.first; k < b.first + b.count && !touches; ++k) {
+        const glm::ivec4 box = window_box(k);
+        touches = box.x < within->z && box.z > within->x && box.y < within->w && box.w > within->y;
+      }
+      if (!touches) continue;
+    }
     if (b.transparent && !blending) {
       blending = true;
       glEnable(GL_BLEND);

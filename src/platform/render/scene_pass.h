@@ -80,13 +80,18 @@ class ScenePass {
   const std::vector<float>& instance_data() const { return instance_data_; }
   // Per instance, in the order of instance_data(): whether it is a decoration's.
   const std::vector<uint8_t>& decoration() const { return decoration_; }
+  // The window pixels (top-left origin: min x, min y, max x, max y) that instance `k` (in the
+  // order of instance_data()) may touch: its mesh's box seen through the view, a pixel more on
+  // each side; the whole window when it reaches behind the camera.
+  glm::ivec4 window_box(size_t k) const;
   const std::vector<const ParticleSystem*>& particle_systems() const { return particle_systems_; }
 
   // Clears the bound frame, depth included, to the letterbox bars' color (a deeper shade of the
   // view's background, which is painted over the view after).
   void clear();
   // Draws the batches with depth test and writes on; the rest of the state is the caller's.
-  void draw(const MeshProgram& program, RenderStats& stats);
+  // With `within` (window pixels, top-left origin) only the batches that may touch it.
+  void draw(const MeshProgram& program, RenderStats& stats, const glm::ivec4* within = nullptr);
   // Draws, as draw() would, two triangles of no area (a mesh with a blend shape and one
   // without), opaque and then blended: a driver that builds its shader variants at the first
   // draw of each state builds them now. The batches are left as they were.
@@ -110,6 +115,7 @@ class ScenePass {
   // warm_up()'s meshes: without a blend shape and with one.
   std::shared_ptr<Mesh> warm_plain_, warm_pressed_;
   SceneView view_;
+  glm::ivec2 window_{0};
   // Per-frame scratch, kept to avoid allocating each frame.
   std::vector<DrawItem> items_;
   std::vector<Batch> batches_;

@@ -157,6 +157,40 @@ class SdlBackendTest : public ::testing::Test {
     return canvas;
   }
 
+  // A rounded box of `color` on `canvas`, `size` reference pixels at `at`.
+  engine::Image& rounded_box(engine::Object& canvas, const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color,
+                             float radius) {
+    engine::Object& o = canvas.create_child(name);
+    o.set_local_position(glm::vec3(at, 0.0f));
+    o.add_component<engine::UiRect>(size);
+    auto& img = o.add_component<engine::Image>();
+    img.shape = engine::ImageShape::RoundedRect;
+    img.corner_radius = radius;
+    img.color = color;
+    return img;
+  }
+
+  // How many pixels of the kept frame differ from the frame that a renderer of its own draws
+  // whole from the world as it is (with everything that opaque quads hide, or without).
+  int pixels_unlike_a_whole_frame(engine::sdl::UiPainter& painter, bool leave_out_hidden) {
+    auto kept = backend.renderer().capture();
+    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(),
+                                             .presents = false,
+                                             .leave_out_hidden = leave_out_hidden});
+    EXPECT_TRUE(whole.init());
+    engine::DrawList list;
+    const auto mapping = engine::ScreenMapping::for_window(kWidth, kHeight);
+    painter.paint(world, mapping, list);
+    whole.render(world, mapping, &list);
+    auto fresh = whole.capture();
+    if (!kept || !fresh) return -1;
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) differ += kept->get_pixel(x, y) != fresh->get_pixel(x, y);
+    }
+    return differ;
+  }
+
   void frame() { world.frame(engine::Time::to_nanos(1.0 / 60.0)); }
   // Queues events as the system would and runs the frame whose input step pumps them.
   void push(std::initializer_list<SDL_Event> events) {
@@ -598,12 +632,13 @@ TEST_F(SdlBackendTest, MousePressesOnlyWhileItsButtonIsHeld) {
   EXPECT_FALSE(input.pointer_held());
 }
 
-// Circles its object about where it started: a decoration's animation.
+// Circles its object about where it started, `step` radians a frame: a decoration's animation.
 class Orbit : public engine::Component {
  public:
+  float step = 0.05f;
   void update() override {
     if (++frame_ == 1) centre_ = object().local_position();
-    const float a = 0.05f * static_cast<float>(frame_);
+    const float a = step * static_cast<float>(frame_);
     object().set_local_position(centre_ + glm::vec3(0.3f * std::cos(a), 0.3f * std::sin(a), 0.0f));
   }
 
@@ -611,6 +646,19 @@ class Orbit : public engine::Component {
   int frame_ = 0;
   glm::vec3 centre_{0.0f};
 };
+
+// A little ball above the toy, a decoration that circles `step` radians a frame.
+void OrbitingBall(engine::World& world, float step) {
+  engine::Object& sparkle = world.create_object("Sparkle");
+  sparkle.set_decoration(true);
+  sparkle.set_local_position({-1.3f, 1.8f, 0.0f});
+  sparkle.set_local_scale(glm::vec3(0.2f));
+  auto& ball = sparkle.add_component<engine::MeshRenderer>();
+  ball.mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 8, 12));
+  ball.materials = {std::make_shared<engine::Material>()};
+  ball.materials[0]->color = {0.58f, 0.84f, 1.0f, 1.0f};
+  sparkle.add_component<Orbit>().step = step;
+}
 
 // Presses the bubble in the moment a touch lands on it.
 class PressOnTouch : public engine::Component, public engine::PointerHandler {
@@ -626,15 +674,7 @@ TEST_F(SdlBackendTest, AnIdleSceneKeepsItsDecorationsMovingAndDrawsTheFirstTouch
   build_toy();
   bubble->object().add_component<engine::SphereCollider>(glm::vec3(0.0f), 1.0f);
   bubble->object().add_component<PressOnTouch>().bubble = bubble;
-  engine::Object& sparkle = world.create_object("Sparkle");
-  sparkle.set_decoration(true);
-  sparkle.set_local_position({-1.3f, 1.8f, 0.0f});
-  sparkle.set_local_scale(glm::vec3(0.2f));
-  auto& ball = sparkle.add_component<engine::MeshRenderer>();
-  ball.mesh = std::make_shared<engine::Mesh>(engine::shapes::sphere(1.0f, 8, 12));
-  ball.materials = {std::make_shared<engine::Material>()};
-  ball.materials[0]->color = {0.58f, 0.84f, 1.0f, 1.0f};
-  sparkle.add_component<Orbit>();
+  OrbitingBall(world, 0.05f);
 
   // The backend's own rule (with a shorter quiet time), on a clock of the frames' steps.
   engine::sdl::IdleRate rate({.quiet_after = std::chrono::milliseconds(500)});
@@ -670,6 +710,45 @@ TEST_F(SdlBackendTest, AnIdleSceneKeepsItsDecorationsMovingAndDrawsTheFirstTouch
   auto touched = backend.renderer().capture();
   const glm::ivec2 centre(kWidth / 2, kHeight / 2);
   EXPECT_GT(differing(*idle, *touched, centre - 20, centre + 20), 200) << "the press is not in the touch's frame";
+}
+
+// Turns its object in place a little every frame: a decoration's animation in the UI.
+class Spin : public engine::Component {
+ public:
+  void update() override { object().set_local_euler({0.0f, 0.0f, 7.0f * static_cast<float>(++frame_)}); }
+
+ private:
+  int frame_ = 0;
+};
+
+// A frame in 3D where only decorations moved (a little ball circling over the toy, a star
+// turning in the UI) is drawn only around them, the toy kept; with and without multisampling
+// it is pixel for pixel the frame a renderer of its own draws whole, a veil over the ball's way
+// included (blended once, not twice where the parts meet).
+TEST_F(SdlBackendTest, FramesWhereOnlyDecorationsMoveAreDrawnAroundThem) {
+  engine::sdl::UiPainter painter(world.log());
+  painter.text().set_faces(GameFonts());
+  for (int msaa : {0, 4}) {
+    SCOPED_TRACE(msaa);
+    world.destroy_all();
+    ASSERT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
+    build_toy();
+    OrbitingBall(world, 0.8f);  // clear of where it was, frame after frame
+    engine::Object& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::Canvas>();
+    rounded_box(canvas, "Veil", {-100, 450}, {900, 700}, {1, 1, 1, 0.4f}, 30.0f);
+    engine::Object& star = rounded_box(canvas, "Star", {380, -600}, {90, 90}, {1.0f, 0.8f, 0.3f, 1.0f}, 30.0f).object();
+    star.set_decoration(true);
+    star.add_component<Spin>();
+    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i) {
+      frame();
+      const int pixels = backend.renderer().stats().pixels;
+      EXPECT_GT(pixels, 0);
+      EXPECT_LT(pixels, kWidth * kHeight / 4) << "the frame was drawn whole";
+      EXPECT_EQ(pixels_unlike_a_whole_frame(painter, true), 0);
+    }
+  }
 }
 
 TEST_F(SdlBackendTest, FingersBecomePointersInWindowPixels) {
@@ -805,14 +884,7 @@ TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
 TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   engine::Object& canvas = picture_stage({0.98f, 0.91f, 0.93f, 1.0f});
   auto element = [&](const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color) -> engine::Image& {
-    engine::Object& o = canvas.create_child(name);
-    o.set_local_position(glm::vec3(at, 0.0f));
-    o.add_component<engine::UiRect>(size);
-    auto& img = o.add_component<engine::Image>();
-    img.shape = engine::ImageShape::RoundedRect;
-    img.corner_radius = 44.0f;
-    img.color = color;
-    return img;
+    return rounded_box(canvas, name, at, size, color, 44.0f);
   };
   element("Wash", {0, 0}, {1000, 1400}, {1, 1, 1, 0.45f});
   engine::Image& card = element("Card", {-200, 300}, {400, 420}, {1, 1, 1, 1});
@@ -868,22 +940,7 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
     SCOPED_TRACE(c.what);
     c.apply();
     frame();
-    auto kept = backend.renderer().capture();
-    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(),
-                                             .presents = false,
-                                             .leave_out_hidden = false});
-    ASSERT_TRUE(whole.init());
-    engine::DrawList list;
-    const auto mapping = engine::ScreenMapping::for_window(kWidth, kHeight);
-    painter.paint(world, mapping, list);
-    whole.render(world, mapping, &list);
-    auto fresh = whole.capture();
-    ASSERT_TRUE(kept && fresh);
-    int differ = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) differ += kept->get_pixel(x, y) != fresh->get_pixel(x, y);
-    }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(pixels_unlike_a_whole_frame(painter, false), 0);
   }
 }
 
