@@ -8,21 +8,6 @@ namespace modelgen {
 
 namespace {
 
-V2 refine_crossing(const Sdf& f, V2 a, double fa, V2 b) {
-  // Bisection keeps the point on the segment and converges for any shape of the field.
-  V2 lo = a, hi = b;
-  bool lo_inside = fa < 0;
-  for (int i = 0; i < 40; ++i) {
-    V2 mid = (lo + hi) * 0.5;
-    if ((f(mid) < 0) == lo_inside) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return (lo + hi) * 0.5;
-}
-
 void simplify_range(const Loop& pts, size_t first, size_t last, double tol, std::vector<bool>& keep) {
   if (last <= first + 1) return;
   V2 a = pts[first], b = pts[last % pts.size()];
@@ -53,6 +38,21 @@ bool segments_cross(V2 a, V2 b, V2 c, V2 d) {
 
 }  // namespace
 
+V2 zero_on_segment(const Sdf& field, V2 a, V2 b, int steps) {
+  // Bisection keeps the point on the segment and converges for any shape of the field.
+  V2 lo = a, hi = b;
+  bool lo_inside = field(a) < 0;
+  for (int i = 0; i < steps; ++i) {
+    V2 mid = (lo + hi) * 0.5;
+    if ((field(mid) < 0) == lo_inside) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return (lo + hi) * 0.5;
+}
+
 std::vector<Loop> trace_loops(const Sdf& f, V2 lo, V2 hi, double cell) {
   int nx = static_cast<int>(std::ceil((hi.x - lo.x) / cell)) + 1;
   int ny = static_cast<int>(std::ceil((hi.y - lo.y) / cell)) + 1;
@@ -68,7 +68,7 @@ std::vector<Loop> trace_loops(const Sdf& f, V2 lo, V2 hi, double cell) {
   std::unordered_map<int64_t, V2> points;
   std::unordered_map<int64_t, int64_t> next;
   auto crossing = [&](int64_t id, int i0, int j0, int i1, int j1) {
-    if (!points.count(id)) points[id] = refine_crossing(f, at(i0, j0), val(i0, j0), at(i1, j1));
+    if (!points.count(id)) points[id] = zero_on_segment(f, at(i0, j0), at(i1, j1), 40);
   };
 
   for (int j = 0; j + 1 < ny; ++j) {

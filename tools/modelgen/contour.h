@@ -15,6 +15,10 @@ using Loop = std::vector<V2>;
 // outside the shape all around its border.
 std::vector<Loop> trace_loops(const Sdf& f, V2 lo, V2 hi, double cell);
 
+// The point where `field` changes sign on the segment a-b (which must straddle it), after
+// `steps` halvings of the segment.
+V2 zero_on_segment(const Sdf& field, V2 a, V2 b, int steps);
+
 // Douglas-Peucker on a closed loop: keeps the points that hold it within `tolerance`.
 Loop simplify_loop(const Loop& loop, double tolerance);
 

@@ -342,20 +342,6 @@ double mesh_area(const PlanarMesh& mesh) {
   return a;
 }
 
-V2 zero_on_segment(const Sdf& field, V2 a, V2 b) {
-  V2 lo = a, hi = b;
-  bool lo_neg = field(a) < 0;
-  for (int i = 0; i < 48; ++i) {
-    V2 mid = (lo + hi) * 0.5;
-    if ((field(mid) < 0) == lo_neg) {
-      lo = mid;
-    } else {
-      hi = mid;
-    }
-  }
-  return (lo + hi) * 0.5;
-}
-
 void refine_near(PlanarMesh& mesh, const Sdf& field, double max_edge) {
   auto& pts = mesh.points;
   auto& tris = mesh.triangles;
@@ -448,7 +434,7 @@ void cut_along(PlanarMesh& mesh, const Sdf& field) {
     // Always search from the lower index so both triangles of an edge get the same point.
     int lo = std::min(a, b), hi = std::max(a, b);
     int id = static_cast<int>(pts.size());
-    pts.push_back(zero_on_segment(field, pts[lo], pts[hi]));
+    pts.push_back(zero_on_segment(field, pts[lo], pts[hi], 48));
     value.push_back(0);
     made[key] = id;
     return id;

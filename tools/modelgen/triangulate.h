@@ -29,7 +29,4 @@ void cut_along(PlanarMesh& mesh, const Sdf& field);
 
 double mesh_area(const PlanarMesh& mesh);
 
-// The point where `field` changes sign on the segment a-b (which must straddle it).
-V2 zero_on_segment(const Sdf& field, V2 a, V2 b);
-
 }  // namespace modelgen
