@@ -90,6 +90,15 @@ class InputLines {
   bool ended_ = false;
 };
 
+// A full-screen canvas drawn in `sort_order` among the others, kept across scene loads.
+engine::Object& KeptCanvas(engine::World& w, const char* name, int sort_order) {
+  engine::Object& canvas = w.create_object(name);
+  canvas.add_component<engine::Canvas>().sort_order = sort_order;
+  canvas.add_component<engine::UiRect>(engine::kCanvasReference);
+  w.dont_destroy_on_load(&canvas);
+  return canvas;
+}
+
 }  // namespace
 
 void App::prepare_stop() {
@@ -130,21 +139,13 @@ App::~App() {
 void App::make_share_sheet_view() {
   // The system's sheet: its own canvas above every other, the ads' included, kept across
   // scene loads.
-  engine::World& w = *world_;
-  engine::Object& canvas = w.create_object("ShareSheet");
-  canvas.add_component<engine::Canvas>().sort_order = 2000;
-  canvas.add_component<engine::UiRect>(engine::kCanvasReference);
-  w.dont_destroy_on_load(&canvas);
+  engine::Object& canvas = KeptCanvas(*world_, "ShareSheet", 2000);
   share_view_ = &canvas.add_component<engine::ShareSheetView>();
 }
 
 void App::make_ad_view() {
   // The ads' canvas is above every screen's; only the share sheet stands over it.
-  engine::World& w = *world_;
-  engine::Object& canvas = w.create_object("AdCanvas");
-  canvas.add_component<engine::Canvas>().sort_order = 1000;
-  canvas.add_component<engine::UiRect>(engine::kCanvasReference);
-  w.dont_destroy_on_load(&canvas);
+  engine::Object& canvas = KeptCanvas(*world_, "AdCanvas", 1000);
   auto& view = canvas.add_component<engine::AdView>();
   view.attach(&services_->ads());
   ad_view_ = &view;

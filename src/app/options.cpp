@@ -73,6 +73,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     return &args[++i];
   };
+  // A value naming a file or folder (`what`), which may not be empty.
+  auto need_path = [&](size_t& i, const char* flag, const char* what) -> const std::string* {
+    const std::string* v = need_value(i, flag);
+    if (v && v->empty()) {
+      error = std::string(flag) + " needs " + what;
+      return nullptr;
+    }
+    return v;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -86,12 +95,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--drive") {
       o.drive = true;
     } else if (a == "--data-dir") {
-      auto* v = need_value(i, "--data-dir");
+      auto* v = need_path(i, "--data-dir", "a folder");
       if (!v) return std::nullopt;
-      if (v->empty()) {
-        error = "--data-dir needs a folder";
-        return std::nullopt;
-      }
       o.data_dir = *v;
     } else if (a == "--scene") {
       auto* v = need_value(i, "--scene");
@@ -111,12 +116,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
       (a == "--category" ? o.category : o.model) = n;
     } else if (a == "--model-file") {
-      auto* v = need_value(i, "--model-file");
+      auto* v = need_path(i, "--model-file", "a file");
       if (!v) return std::nullopt;
-      if (v->empty()) {
-        error = "--model-file needs a file";
-        return std::nullopt;
-      }
       o.model_file = *v;
     } else if (a == "--width" || a == "--height") {
       auto* v = need_value(i, a.c_str());
