@@ -65,20 +65,25 @@ class AdClient : public ::testing::Test {
     }
     return out;
   }
-  // Fills the newest ad of the type and delivers the event.
+  // Fills (or fails) the newest ad of the type and delivers the event.
   template <class T>
-  std::shared_ptr<T> Fill() {
+  std::shared_ptr<T> Answer(bool filled) {
     auto ad = net.latest<T>();
-    net.fill(*ad);
+    if (filled) {
+      net.fill(*ad);
+    } else {
+      net.fail(*ad);
+    }
     step();
     return ad;
   }
   template <class T>
+  std::shared_ptr<T> Fill() {
+    return Answer<T>(true);
+  }
+  template <class T>
   std::shared_ptr<T> Fail() {
-    auto ad = net.latest<T>();
-    net.fail(*ad);
-    step();
-    return ad;
+    return Answer<T>(false);
   }
 
   engine::World world;

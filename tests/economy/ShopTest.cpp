@@ -28,13 +28,7 @@ class Shop : public PlayWorld {
   bool shown(const engine::Ref<engine::Object>& o) const { return o.get() && o->active_self(); }
   engine::Object& offer() const { return *coin().downloadBtn->parent(); }
   int balance() const { return prefs->get_int(PrefKeys::coinsValue, 200); }
-  std::vector<std::string> designs() {
-    std::vector<std::string> ids;
-    for (const auto& e : analytics.take()) {
-      if (e.kind == "design") ids.push_back(e.id);
-    }
-    return ids;
-  }
+  std::vector<std::string> designs() { return analytics.take_design_ids(); }
   void OpenShop() {
     coin().ShowShopPanel();
     wait(0.4);

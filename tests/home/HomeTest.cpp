@@ -57,13 +57,7 @@ class HomeScreen : public PlayWorld {
   static bool mark_shown(const engine::Ref<engine::Button>& b) { return b->object().child(0)->active_self(); }
 
   int coins() const { return prefs->get_int(PrefKeys::coinsValue, 200); }
-  std::vector<std::string> design_events() {
-    std::vector<std::string> ids;
-    for (const auto& e : analytics.take()) {
-      if (e.kind == "design") ids.push_back(e.id);
-    }
-    return ids;
-  }
+  std::vector<std::string> design_events() { return analytics.take_design_ids(); }
 };
 
 TEST_F(HomeScreen, AFreshInstallHasBothRewardsDueAndMarksTheNewModels) {

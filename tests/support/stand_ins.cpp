@@ -6,6 +6,14 @@ namespace engine {
 
 void RecordingAnalytics::design_event(std::string_view id) { events.push_back({"design", std::string(id), {}, {}, {}}); }
 
+std::vector<std::string> RecordingAnalytics::take_design_ids() {
+  std::vector<std::string> ids;
+  for (const auto& e : take()) {
+    if (e.kind == "design") ids.push_back(e.id);
+  }
+  return ids;
+}
+
 void RecordingAnalytics::ad_event(std::string_view action, std::string_view type, std::string_view network,
                                   std::string_view placement) {
   events.push_back({"ad", std::string(action), std::string(type), std::string(network), std::string(placement)});

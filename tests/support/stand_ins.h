@@ -31,6 +31,8 @@ class RecordingAnalytics final : public Analytics {
   void ad_event(std::string_view action, std::string_view type, std::string_view network,
                 std::string_view placement) override;
   std::vector<AnalyticsEvent> take() override { return std::exchange(events, {}); }
+  // The ids of the design events among those taken; the others go too.
+  std::vector<std::string> take_design_ids();
 
   std::vector<AnalyticsEvent> events;
 

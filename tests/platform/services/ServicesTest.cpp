@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "platform/services/review.h"
 #include "platform/services/web.h"
 #include "support/fake_web_client.h"
+#include "support/local_http_server.h"
 
 namespace {
 
@@ -198,14 +197,7 @@ TEST(ReviewFlow, OutcomesOfRequestAndLaunch) {
 class OneShotServer {
  public:
   explicit OneShotServer(std::string reply) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = BindLoopback(port_);
     listen(fd_, 1);
     thread_ = std::thread([this, reply] {
       int c = accept(fd_, nullptr, nullptr);

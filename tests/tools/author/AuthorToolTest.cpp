@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "support/artist_toy.h"
 #include "support/build_paths.h"
 #include "support/game_process.h"
+#include "support/text_file.h"
 
 namespace {
 
@@ -31,20 +31,6 @@ struct Result {
   int code = -1;
   std::string out, err;
 };
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -71,7 +57,7 @@ class AuthorTool : public ::testing::Test {
   Result Shell(const std::string& command) const {
     const fs::path out = dir / "out.txt", err = dir / "err.txt";
     const int status = std::system((command + " >" + Quote(out.string()) + " 2>" + Quote(err.string())).c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(out), Read(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(out), ReadFileText(err)};
   }
 
   std::string F(const char* name) const { return Quote((dir / name).string()); }
@@ -85,7 +71,7 @@ class AuthorTool : public ::testing::Test {
     for (const auto& f : files) cmd += " " + Quote(f.string());
     const Result r = Shell(cmd);
     EXPECT_TRUE(r.err.empty()) << r.err << "\n(scripts/setup.sh installs the validator)";
-    for (const std::string& line : Lines(r.out)) reports.push_back(Json::parse(line, nullptr, false));
+    for (const std::string& line : SplitLines(r.out)) reports.push_back(Json::parse(line, nullptr, false));
     EXPECT_EQ(reports.size(), files.size()) << r.out << r.err;
     return reports;
   }
@@ -139,7 +125,7 @@ TEST_F(AuthorTool, AnExportedToyBecomesAPlayableToyThatTheValidatorPasses) {
   // The game plays it as a flat toy of category 2: every bubble pressed completes the side.
   GameProcess game({"--offscreen", "--scene", "Main", "--model-file", (dir / "toy.glb").string(), "--category", "2"},
                    dir);
-  ASSERT_EQ(game.run("scene")["scene"], "Main") << Read(dir / "stderr.txt");
+  ASSERT_EQ(game.run("scene")["scene"], "Main") << ReadFileText(dir / "stderr.txt");
   game.run("step");
   const fs::path shots = BinaryDir() / "screenshots";
   fs::create_directories(shots);
@@ -178,7 +164,7 @@ TEST_F(AuthorTool, EveryCatalogModelPassesCheckAndTheValidator) {
   for (const auto& f : files) args += " " + Quote(f.string());
   const Result r = Run("check" + args);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(Lines(r.out).size(), files.size()) << r.out;
+  EXPECT_EQ(SplitLines(r.out).size(), files.size()) << r.out;
   if (!HasNode()) GTEST_SKIP() << "the glTF validator: node is not installed";
   for (const Json& report : Validate(files)) {
     EXPECT_EQ(report["errors"], 0) << report.dump();
@@ -191,7 +177,7 @@ TEST_F(AuthorTool, CheckNamesEveryFaultOfABrokenModel) {
   const Result r = Run("check " + F("artist.glb"));
   EXPECT_EQ(r.code, 1);
   const std::string file = (dir / "artist.glb").string();
-  const std::vector<std::string> lines = Lines(r.out);
+  const std::vector<std::string> lines = SplitLines(r.out);
   auto has = [&](const std::string& fragment) {
     for (const auto& l : lines) {
       if (l.starts_with(file + ": ") && l.find(fragment) != std::string::npos) return true;
@@ -251,7 +237,7 @@ TEST_F(AuthorTool, BadInputsGetOneLineAndExitOneAndWriteNothing) {
   for (const Case& c : cases) {
     const Result r = Run(c.args);
     EXPECT_EQ(r.code, 1) << c.args;
-    const auto lines = Lines(r.err);
+    const auto lines = SplitLines(r.err);
     ASSERT_EQ(lines.size(), 1u) << c.args << "\n" << r.err;
     EXPECT_TRUE(lines[0].starts_with("poptoy-author: ")) << lines[0];
     EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];

@@ -3,31 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "icongen/games.h"
 #include "icongen/pictures.h"
 #include "support/build_paths.h"
+#include "support/text_file.h"
 
 namespace {
 
-std::string shipped_text() {
-  std::ifstream file(SourceDir() / "assets/games.tsv", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::string shipped_text() { return ReadFileText(SourceDir() / "assets/games.tsv"); }
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -56,7 +43,7 @@ TEST(GamesTable, ShippedTableFollowsTheCrossPromotionList) {
 }
 
 TEST(GamesTable, BadRowsAreRefusedWithTheirLine) {
-  const std::vector<std::string> good = lines_of(shipped_text());
+  const std::vector<std::string> good = SplitLines(shipped_text());
   ASSERT_GE(good.size(), 26u);
   struct Case {
     const char* what;

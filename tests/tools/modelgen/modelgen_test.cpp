@@ -22,15 +22,13 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model_loader.h"
 #include "support/build_paths.h"
+#include "support/text_file.h"
 
 namespace {
 
 const std::string kTable = (SourceDir() / "assets/models.tsv").string();
 
-std::string table_text() {
-  std::ifstream in(kTable);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string table_text() { return ReadFileText(kTable); }
 
 const modelgen::Catalog& real_catalog() {
   static const modelgen::Catalog catalog = [] {
