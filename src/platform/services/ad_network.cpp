@@ -138,8 +138,8 @@ void AdNetwork::post_loaded(AdObject& ad, uint64_t serial, int64_t due, int crea
         static_cast<BannerView&>(a).loaded.raise();
         banner_changed();
         break;
-      case AdFormat::Interstitial: static_cast<InterstitialAd&>(a).loaded.raise(); break;
-      case AdFormat::Rewarded: static_cast<RewardedAd&>(a).loaded.raise(); break;
+      case AdFormat::Interstitial:
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).loaded.raise(); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         auto self = std::static_pointer_cast<RewardedInterstitialAd>(ri.shared_from_this());
@@ -157,8 +157,8 @@ void AdNetwork::post_load_failed(AdObject& ad, uint64_t serial, int64_t due, AdE
     a.state_ = AdState::Failed;
     switch (a.format()) {
       case AdFormat::Banner: static_cast<BannerView&>(a).failed_to_load.raise(&error); break;
-      case AdFormat::Interstitial: static_cast<InterstitialAd&>(a).failed_to_load.raise(&error); break;
-      case AdFormat::Rewarded: static_cast<RewardedAd&>(a).failed_to_load.raise(&error); break;
+      case AdFormat::Interstitial:
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).failed_to_load.raise(&error); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         // Held until now; the error goes to the loader, which never sees the object.
@@ -177,10 +177,10 @@ void AdNetwork::show(AdObject& ad) {
   if (std::optional<AdError> error = start_show(ad)) {
     ad.state_ = AdState::Failed;
     post(ad, now(), [error = *error](AdObject& a) {
-      if (a.format() == AdFormat::Interstitial) static_cast<InterstitialAd&>(a).failed_to_show.raise(&error);
-      if (a.format() == AdFormat::Rewarded) static_cast<RewardedAd&>(a).failed_to_show.raise(&error);
       if (a.format() == AdFormat::RewardedInterstitial) {
         static_cast<RewardedInterstitialAd&>(a).failed_to_present.raise(&error);
+      } else {
+        static_cast<FullScreenAd&>(a).failed_to_show.raise(&error);
       }
     });
     return;
@@ -192,8 +192,8 @@ void AdNetwork::show(AdObject& ad) {
   post(ad, now(), [value = impression_value_](AdObject& a) {
     switch (a.format()) {
       case AdFormat::Banner: break;
-      case AdFormat::Interstitial: static_cast<InterstitialAd&>(a).opening.raise(); break;
-      case AdFormat::Rewarded: static_cast<RewardedAd&>(a).opening.raise(); break;
+      case AdFormat::Interstitial:
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).opening.raise(); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         ri.did_present.raise();
@@ -242,8 +242,8 @@ void AdNetwork::end_showing() {
   post(*ad, now(), [](AdObject& a) {
     switch (a.format()) {
       case AdFormat::Banner: break;
-      case AdFormat::Interstitial: static_cast<InterstitialAd&>(a).closed.raise(); break;
-      case AdFormat::Rewarded: static_cast<RewardedAd&>(a).closed.raise(); break;
+      case AdFormat::Interstitial:
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).closed.raise(); break;
       case AdFormat::RewardedInterstitial: static_cast<RewardedInterstitialAd&>(a).did_dismiss.raise(); break;
     }
   });

@@ -151,10 +151,10 @@ class BannerView : public AdObject {
   bool hidden_ = false;
 };
 
-class InterstitialAd : public AdObject {
+// What the interstitial and the rewarded ad have in common: shown full screen on request, with
+// an event for each step.
+class FullScreenAd : public AdObject {
  public:
-  InterstitialAd(AdNetwork& network, std::string unit) : AdObject(network, AdFormat::Interstitial, std::move(unit)) {}
-
   Event<> loaded;
   Event<const AdError*> failed_to_load;
   Event<> opening;
@@ -162,20 +162,22 @@ class InterstitialAd : public AdObject {
   Event<> closed;
 
   void show() { show_full_screen(); }
+
+ protected:
+  using AdObject::AdObject;
 };
 
-class RewardedAd : public AdObject {
+class InterstitialAd : public FullScreenAd {
  public:
-  RewardedAd(AdNetwork& network, std::string unit) : AdObject(network, AdFormat::Rewarded, std::move(unit)) {}
+  InterstitialAd(AdNetwork& network, std::string unit)
+      : FullScreenAd(network, AdFormat::Interstitial, std::move(unit)) {}
+};
 
-  Event<> loaded;
-  Event<const AdError*> failed_to_load;
-  Event<> opening;
-  Event<const AdError*> failed_to_show;
+class RewardedAd : public FullScreenAd {
+ public:
+  RewardedAd(AdNetwork& network, std::string unit) : FullScreenAd(network, AdFormat::Rewarded, std::move(unit)) {}
+
   Event<const AdReward&> earned_reward;
-  Event<> closed;
-
-  void show() { show_full_screen(); }
 };
 
 class RewardedInterstitialAd : public AdObject {
