@@ -48,6 +48,14 @@ class ColorPanel : public PlayWorld {
     for (const auto& l : world.log().take()) out.push_back(l.text);
     return out;
   }
+  // The panel is closed over the toy shown again, whose part and swatch have `color`.
+  void ExpectClosedWith(int slot, glm::vec4 color) {
+    EXPECT_FALSE(GlobalValues::IsColorPanel);
+    EXPECT_FALSE(panel().active_self());
+    EXPECT_TRUE(model()->active_self());
+    EXPECT_EQ(part_color(slot), color);
+    EXPECT_EQ(swatch_color(slot), color);
+  }
 };
 
 TEST_F(ColorPanel, ThreeColorsFillTheFirstThreeSwatchesOnly) {
@@ -87,11 +95,7 @@ TEST_F(ColorPanel, ConfirmAfterSeveralChangesKeepsTheLastAndSaysSo) {
   played_clips();
   debug_lines();
   tap(*world.find_path("Canvas/ColorPanel/DoneColorPanel"));
-  EXPECT_FALSE(GlobalValues::IsColorPanel);
-  EXPECT_FALSE(panel().active_self());
-  EXPECT_TRUE(model()->active_self());
-  EXPECT_EQ(part_color(0), last);
-  EXPECT_EQ(swatch_color(0), last);
+  ExpectClosedWith(0, last);
   EXPECT_EQ(played_clips(), std::vector<std::string>{"click"});
   EXPECT_EQ(debug_lines(), std::vector<std::string>{"You chose the color " + RgbaHex(last)});
   EXPECT_EQ(RgbaHex({1.0f, 0.5f, 0.0f, 1.0f}), "FF8000FF");
@@ -108,12 +112,11 @@ TEST_F(ColorPanel, CancelRestoresTheDefaultEvenOverAnEarlierChoice) {
   pick(30);
   played_clips();
   cc().CloseColorPanel();
-  EXPECT_EQ(part_color(2), kDefaults[2]) << "the default, not the color before the panel opened";
-  EXPECT_EQ(swatch_color(2), kDefaults[2]);
+  {
+    SCOPED_TRACE("the default, not the color before the panel opened");
+    ExpectClosedWith(2, kDefaults[2]);
+  }
   EXPECT_EQ(picker().color(), kDefaults[2]);
-  EXPECT_FALSE(GlobalValues::IsColorPanel);
-  EXPECT_TRUE(model()->active_self());
-  EXPECT_FALSE(panel().active_self());
   EXPECT_EQ(played_clips(), std::vector<std::string>{"click"});
 }
 
@@ -141,11 +144,7 @@ TEST_F(ColorPanel, ThePlainCloseKeepsThePickedColorAndIsSilent) {
   played_clips();
   debug_lines();
   tap(*world.find_path("Canvas/ColorPanel/offColorPanel"));
-  EXPECT_FALSE(GlobalValues::IsColorPanel);
-  EXPECT_FALSE(panel().active_self());
-  EXPECT_TRUE(model()->active_self());
-  EXPECT_EQ(part_color(1), picked);
-  EXPECT_EQ(swatch_color(1), picked);
+  ExpectClosedWith(1, picked);
   EXPECT_TRUE(played_clips().empty());
   EXPECT_TRUE(debug_lines().empty()) << "the picker is not confirmed";
 }
