@@ -17,12 +17,12 @@ when no video is on screen. The figures go to standard output; the exit status i
 import argparse
 import json
 import os
-import random
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
+
+import game_drive
 
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: \w+Sanitizer")
 
@@ -61,12 +61,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default="build-asan/poptoy")
     parser.add_argument("--actions", type=int, default=5000)
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-    if not os.access(args.binary, os.X_OK):
-        sys.exit(f"adtest: no game at {args.binary} (build it first)")
-    rng = random.Random(args.seed)
-    root = tempfile.mkdtemp(prefix="poptoy-adtest-")
+    args, rng, root = game_drive.start_campaign(parser, "adtest")
     data = os.path.join(root, "data")
     os.makedirs(data)
     stderr_path = os.path.join(root, "stderr.txt")

@@ -23,15 +23,15 @@ there after the restart. The figures go to standard output; the exit status is 1
 import argparse
 import json
 import os
-import random
 import shutil
 import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+import game_drive
 
 CLOCK = "2027-01-01T12:00:00"
 LIST = "Canvas/backgroundPanel/simpleDemo/scroller"
@@ -67,11 +67,7 @@ class Game:
         return {e["key"]: e["value"] for e in answer["prefs"]}
 
     def end(self):
-        try:
-            self.proc.stdin.write(b"quit\n")
-            self.proc.stdin.close()
-        except (BrokenPipeError, OSError):
-            pass
+        game_drive.ask_to_quit(self.proc)
         self.proc.stdout.close()
         return self.proc.wait(timeout=60)
 
@@ -221,12 +217,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default="build/poptoy")
     parser.add_argument("--kills", type=int, default=1000, help="kills in all (at least one round of every commit)")
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-    if not os.access(args.binary, os.X_OK):
-        sys.exit(f"killtest: no game at {args.binary} (build it first)")
-    rng = random.Random(args.seed)
-    root = tempfile.mkdtemp(prefix="poptoy-killtest-")
+    args, rng, root = game_drive.start_campaign(parser, "killtest")
     campaign = Campaign(args.binary, root)
     try:
         refs = {}

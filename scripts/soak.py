@@ -30,6 +30,8 @@ import tempfile
 import threading
 import time
 
+import game_drive
+
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: \w+Sanitizer|"
                        r"AddressSanitizer:DEADLYSIGNAL|==\d+==ERROR|"
                        r"^page error: |^drive-bridge: ")  # the browser build's, through the bridge
@@ -132,11 +134,7 @@ class Game:
         return answer if isinstance(answer, dict) else {"ok": False, "not_json": raw[:200]}
 
     def close(self):
-        try:
-            self.proc.stdin.write(b"quit\n")
-            self.proc.stdin.close()
-        except (BrokenPipeError, OSError):
-            pass
+        game_drive.ask_to_quit(self.proc)
         try:
             self.proc.wait(timeout=120)
         except subprocess.TimeoutExpired:
