@@ -302,6 +302,13 @@ class Calendar : public HomeScreen {
     home().closeCalendarPanel();
     wait(0.4);
   }
+  // days() once the calendar is closed and opened again, `seconds` of the wall clock later.
+  std::string days_reopened(int64_t seconds = 0) {
+    close();
+    clock().add_seconds(seconds);
+    open();
+    return days();
+  }
   // Which days show as claimed, and which one can be pressed.
   std::string days() {
     std::string s;
@@ -326,23 +333,15 @@ TEST_F(Calendar, OneDayIsClaimedPerCalendarDayAndAMissedDayStartsAgain) {
   EXPECT_EQ(design_events(), std::vector<std::string>{"Poptoy:2.7:DailyRewardClaimed: 10"});
   EXPECT_EQ(days(), "x......");
   EXPECT_EQ(prefs->get_text(PrefKeys::NextRewardDay), "2026-03-14T00:00:00");
-  close();
-  open();
-  EXPECT_EQ(days(), "x......") << "nothing more today";
+  EXPECT_EQ(days_reopened(), "x......") << "nothing more today";
 
   // Two minutes later it is the next calendar day.
-  close();
-  clock().add_seconds(120);
-  open();
-  EXPECT_EQ(days(), "xo.....");
+  EXPECT_EQ(days_reopened(120), "xo.....");
   tap(day(1));
   EXPECT_EQ(coins(), 225);
 
   // A whole day missed: the run starts again.
-  close();
-  clock().add_seconds(2 * 86400);
-  open();
-  EXPECT_EQ(days(), "o......");
+  EXPECT_EQ(days_reopened(2 * 86400), "o......");
   EXPECT_EQ(DailyReward::NoOfDays(), 0);
 }
 
@@ -379,13 +378,8 @@ TEST_F(Calendar, TheSeventhClaimStartsTheRunOver) {
   tap(day(6));
   EXPECT_EQ(coins(), 300);
   EXPECT_EQ(prefs->get_int(PrefKeys::RewardDay), 0) << "never stored as 7";
-  close();
-  open();
-  EXPECT_EQ(days(), ".......") << "nothing claimed, nothing to claim today";
-  close();
-  clock().add_seconds(86400);
-  open();
-  EXPECT_EQ(days(), "o......");
+  EXPECT_EQ(days_reopened(), ".......") << "nothing claimed, nothing to claim today";
+  EXPECT_EQ(days_reopened(86400), "o......");
 }
 
 class Wheel : public HomeScreen {

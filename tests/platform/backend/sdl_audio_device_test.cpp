@@ -295,12 +295,21 @@ TEST_F(SdlAudio, OnlyOneDeviceAtATime) {
 // The game opens its device only after its first frame is out. A device waits for its turn
 // with its voices reading as playing, opens when it comes, and closes at once when it never
 // does (a hang here is the fault).
-TEST(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+// A device on SDL's dummy driver that opens in the background once its turn comes.
+class SdlAudioDeferred : public testing::Test {
+ protected:
+  SdlAudioDeferred() { log.set_echo(false); }
+  std::unique_ptr<SdlAudioDevice> open(std::promise<void>& turn) {
+    return SdlAudioDevice::open_in_background(log, turn.get_future().share());
+  }
+
+  ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};
   engine::Log log;
-  log.set_echo(false);
+};
+
+TEST_F(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
   std::promise<void> never;
-  auto waiting = SdlAudioDevice::open_in_background(log, never.get_future().share());
+  auto waiting = open(never);
   ASSERT_TRUE(waiting);
   engine::Voice v = waiting->open_voice();
   waiting->play(v, {.clip = AudioClip::from_samples("click", 48000, 1, tone(0.02))});
@@ -310,7 +319,7 @@ TEST(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
   waiting.reset();
 
   std::promise<void> turn;
-  auto device = SdlAudioDevice::open_in_background(log, turn.get_future().share());
+  auto device = open(turn);
   ASSERT_TRUE(device);
   v = device->open_voice();
   device->play(v, {.clip = AudioClip::from_samples("click", 48000, 1, tone(0.02))});
@@ -321,13 +330,10 @@ TEST(SdlAudioDeferred, OpensWhenItsTurnComesAndClosesWithoutIt) {
 
 // With no threads the frame loop's pumps open the mixer once the first frame is out, then
 // convert the long clips, one a pump; a voice waiting for either starts when it is done.
-TEST(SdlAudioDeferred, WithoutThreadsThePumpsOpenTheMixerAndConvertTheMusic) {
+TEST_F(SdlAudioDeferred, WithoutThreadsThePumpsOpenTheMixerAndConvertTheMusic) {
   NoThreads no_threads;
-  ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
-  engine::Log log;
-  log.set_echo(false);
   std::promise<void> first_frame;
-  auto device = SdlAudioDevice::open_in_background(log, first_frame.get_future().share());
+  auto device = open(first_frame);
   ASSERT_TRUE(device);
   engine::Voice v = device->open_voice();
   device->play(v, {.clip = AudioClip::from_samples("music", 24000, 1, tone(30.0, 24000)), .loop = true});
