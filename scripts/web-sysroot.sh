@@ -72,7 +72,8 @@ EOF
 chmod +x "$work/bin/node-emu"
 # emcc's JS optimizer needs Debian's acorn, which a Node.js from elsewhere does not look for.
 export NODE_PATH=/usr/share/nodejs
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CROSSCOMPILING_EMULATOR="$work/bin/node-emu"
+# Every library for size (-Os), as the game's own code is: the page downloads it.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CROSSCOMPILING_EMULATOR="$work/bin/node-emu"
             -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix"
             -DBUILD_SHARED_LIBS=OFF)
 cm() { # cm NAME SRCDIR cmake-args... : configures, builds and installs one CMake project
@@ -86,7 +87,7 @@ cm() { # cm NAME SRCDIR cmake-args... : configures, builds and installs one CMak
 cp -a "$(srcdir zlib)" "$bld/zlib"
 (
   cd "$bld/zlib"
-  step zlib-configure emconfigure ./configure --static --prefix="$prefix"
+  step zlib-configure env CFLAGS=-Os emconfigure ./configure --static --prefix="$prefix"
   step zlib-build emmake make -j"$jobs" libz.a
   step zlib-install emmake make install
 )
@@ -104,22 +105,36 @@ cm mixer "$(srcdir libsdl2-mixer)" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
   -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON
 
-# FreeType, HarfBuzz and SDL2_ttf shaping with HarfBuzz.
+# FreeType, HarfBuzz and SDL2_ttf shaping with HarfBuzz. The game's fonts are TrueType, drawn
+# anti-aliased and hinted by FreeType's own auto-hinter: FreeType's list of modules is cut to
+# those (the drivers of the other font formats, their hinters and the monochrome rasterizer stay
+# out of the page's code).
+cat >"$(srcdir freetype)/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+EOF
 cm freetype "$(srcdir freetype)" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_ROOT="$prefix"
 cm harfbuzz "$(srcdir harfbuzz)" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_TESTS=OFF
 cm ttf "$(srcdir libsdl2-ttf)" -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=ON
 
-# SQLite: the amalgamation made natively from Debian's tree (tclsh), compiled with emcc; no
-# threads and no extension loading (there is no dlopen).
+# SQLite: the amalgamation made natively from Debian's tree (tclsh), compiled with emcc for size;
+# no threads and no extension loading (there is no dlopen), and without what the store never
+# asks of it (JSON functions, shared cache, progress callbacks, declared column types, the
+# deprecated calls).
 mkdir -p "$bld/sqlite"
 (
   cd "$bld/sqlite"
   step sqlite-configure "$(srcdir sqlite3)/configure" --disable-tcl
   step sqlite-amalgamation make sqlite3.c
-  step sqlite-build emcc -O2 -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+  step sqlite-build emcc -Os -c sqlite3.c -o sqlite3.o -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE \
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED -DSQLITE_MAX_EXPR_DEPTH=0 \
+    -DSQLITE_USE_ALLOCA
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h sqlite3ext.h "$prefix/include/"
 )
