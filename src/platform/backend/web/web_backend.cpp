@@ -294,6 +294,9 @@ void run_frames(std::function<bool(int64_t elapsed_ns)> frame) {
   kept = std::move(frame);
   g_frame = &kept;
   g_last_ms = emscripten_get_now();
+  // The first frame is drawn now rather than at the next animation frame: the page has waited
+  // for the game long enough, and the browser shows the canvas at its next frame either way.
+  animation_frame();
   // 0 frames a second: the browser's animation frames; no simulated infinite loop, so the
   // caller returns (and main() with it) while the runtime stays.
   emscripten_set_main_loop(animation_frame, 0, EM_FALSE);

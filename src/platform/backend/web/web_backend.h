@@ -129,10 +129,10 @@ class WebBackend final : public FrameHooks {
   bool first_frame_pending_ = false;
 };
 
-// Hands the frame loop to the browser: `frame` runs once per animation frame with the time
-// since the last frame it ran, never more than a tenth of a second (a tab in the background),
-// and answers whether it ran one; run_frames returns at once. The page has no loop of its own
-// to sleep in.
+// Hands the frame loop to the browser: `frame` runs once at once, then once per animation frame
+// with the time since the last frame it ran, never more than a tenth of a second (a tab in the
+// background), and answers whether it ran one; run_frames returns after that first frame. The
+// page has no loop of its own to sleep in.
 void run_frames(std::function<bool(int64_t elapsed_ns)> frame);
 
 }  // namespace engine::web
