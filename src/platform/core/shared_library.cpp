@@ -4,14 +4,14 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define POPTOY_LEAK_CHECK 1
+#define ENGINE_LEAK_CHECK 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) && !defined(POPTOY_LEAK_CHECK)
-#define POPTOY_LEAK_CHECK 1
+#if defined(__SANITIZE_ADDRESS__) && !defined(ENGINE_LEAK_CHECK)
+#define ENGINE_LEAK_CHECK 1
 #endif
 
-#ifdef POPTOY_LEAK_CHECK
+#ifdef ENGINE_LEAK_CHECK
 #include <link.h>
 
 // The sanitizer runtime's defaults for the programs that load a GL driver (ASAN_OPTIONS adds to
@@ -45,7 +45,7 @@ void* SharedLibrary::symbol(const char* name) {
 }
 
 void keep_libraries_for_leak_check() {
-#ifdef POPTOY_LEAK_CHECK
+#ifdef ENGINE_LEAK_CHECK
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         // Opening a loaded library again with NODELETE pins it; NOLOAD loads nothing new.
