@@ -37,10 +37,25 @@ bool star_glyph(float x, float y) {
     const float a = 1.5707963f + kStep * static_cast<float>(i);
     return glm::vec2(r * std::cos(a), r * std::sin(a));
   };
+  // The glyph asks for every sample of its picture: the corners are worked out once.
+  struct Corners {
+    glm::vec2 tip[5], left[5], right[5];
+  };
+  static const Corners c = [&] {
+    Corners made;
+    for (int i = 0; i < 10; i += 2) {
+      made.tip[i / 2] = corner(i, kOuter);
+      made.left[i / 2] = corner(i + 1, kInner);
+      made.right[i / 2] = corner(i + 9, kInner);
+    }
+    return made;
+  }();
   const glm::vec2 p{x, y};
-  for (int i = 0; i < 10; i += 2) {
-    const glm::vec2 tip = corner(i, kOuter), left = corner(i + 1, kInner), right = corner(i + 9, kInner);
-    if (view::in_triangle(p, tip, left, right) || view::in_triangle(p, {0, 0}, left, right)) return true;
+  if (glm::dot(p, p) > 1.01f * kOuter * kOuter) return false;  // outside the circle of its tips
+  for (int k = 0; k < 5; ++k) {
+    if (view::in_triangle(p, c.tip[k], c.left[k], c.right[k]) || view::in_triangle(p, {0, 0}, c.left[k], c.right[k])) {
+      return true;
+    }
   }
   return false;
 }
