@@ -54,9 +54,8 @@ void LocalAdNetwork::start_load(AdObject& ad, uint64_t serial, const AdRequest&)
     next_creative_ = (next_creative_ + 1) % static_cast<int>(creatives().size());
     icon = creatives()[static_cast<size_t>(creative)].icon_file;
   }
-  Job job{ad.unit(), fill(), std::move(icon)};
-  outstanding_.push_back({ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative,
-                          run_in_background<Result>([job = std::move(job)] { return work_on(job); })});
+  outstanding_.push_back(
+      {ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative, Job{ad.unit(), fill(), std::move(icon)}, nullptr});
 }
 
 std::optional<AdError> LocalAdNetwork::start_show(AdObject&) {
@@ -82,6 +81,9 @@ LocalAdNetwork::Result LocalAdNetwork::work_on(const Job& job) {
 }
 
 void LocalAdNetwork::collect() {
+  for (Outstanding& o : outstanding_) {
+    if (!o.work) o.work = run_in_background<Result>([job = std::move(o.job)] { return work_on(job); });
+  }
   const int64_t t = now();
   std::stable_sort(outstanding_.begin(), outstanding_.end(),
                    [](const Outstanding& a, const Outstanding& b) { return a.due < b.due; });

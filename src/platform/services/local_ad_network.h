@@ -61,6 +61,9 @@ class LocalAdNetwork final : public AdNetwork {
     uint64_t serial;
     int64_t due;
     int creative;
+    // Started at the next collect(), not in the frame that asked (often a screen's first, which
+    // has better use for the workers); until then the job waits here.
+    Job job;
     std::shared_ptr<BackgroundJob<Result>> work;
   };
 

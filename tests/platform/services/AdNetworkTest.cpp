@@ -188,7 +188,8 @@ TEST_F(LocalAds, AFilledAdCarriesItsGameAndTheIconDecodedOffTheMainThread) {
 }
 
 // With no threads a load is worked on by the frame loop's slice, and still lands on the frame its
-// latency ends, its icon ready.
+// latency ends, its icon ready. Its work starts at the next frame's pump, not in the frame that
+// asked for it (a screen's first, whose drawing comes first).
 TEST_F(LocalAds, WithoutThreadsALoadIsWorkedOnByTheFramesAndLandsOnTime) {
   NoThreads no_threads;
   const auto dir = std::filesystem::temp_directory_path() / ("poptoy-ads-frames-" + std::to_string(::getpid()));
@@ -198,10 +199,13 @@ TEST_F(LocalAds, WithoutThreadsALoadIsWorkedOnByTheFramesAndLandsOnTime) {
   settings.set("ads.delay", "0.5");
   auto ad = Rewarded();
   ad->load({});
-  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 1u);
+  auto& work = engine::BackgroundWork::shared();
+  EXPECT_EQ(work.queued_for_frames(), 0u) << "nothing started in the frame that asked";
   world.frame(kStep);
-  EXPECT_EQ(engine::BackgroundWork::shared().queued_for_frames(), 0u) << "worked on in the first frame";
-  wait(0.5 - 2.0 / 60);
+  EXPECT_EQ(work.queued_for_frames(), 1u) << "started by the next frame's pump";
+  world.frame(kStep);
+  EXPECT_EQ(work.queued_for_frames(), 0u) << "worked on in the frame after";
+  wait(0.5 - 3.0 / 60);
   EXPECT_TRUE(listener.heard.empty());
   world.frame(kStep);
   EXPECT_THAT(listener.heard, ElementsAre("loaded"));
