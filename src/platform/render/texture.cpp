@@ -155,7 +155,9 @@ void Texture::ensure_pixels() const {
 }
 
 void Texture::prefetch(bool mipmaps) const {
-  if (decoded_ || decoding_ || path_.empty()) return;
+  // Pixels that went to the GPU and were dropped are decoded again only when read: the painter
+  // asks each frame for the pictures it draws, and a second copy would stay for nothing.
+  if (decoded_ || decoding_ || released_ || path_.empty()) return;
   decoding_ = std::make_shared<Decoding>();
   decoding_->job = run_in_background<Decoding::Decoded>([path = path_, w = width_, h = height_, mipmaps] {
     Decoding::Decoded d;
@@ -210,6 +212,7 @@ void Texture::release_pixels() const {
   std::vector<uint8_t>().swap(pixels_);
   std::vector<std::vector<uint8_t>>().swap(mipmaps_);
   decoded_ = mipmapped_ = false;
+  released_ = true;
 }
 
 std::vector<uint8_t> Texture::encode_png() const {

@@ -58,7 +58,8 @@ class Texture : public std::enable_shared_from_this<Texture> {
   const std::vector<uint8_t>& pixels() const;
   // Starts decoding the file beside the frame loop (a worker thread, or the frame loop's slices
   // where there are none), with the mipmaps when `mipmaps`, so that the first draw finds the
-  // pixels ready. Nothing for textures made in memory or already decoded.
+  // pixels ready. Nothing for textures made in memory, already decoded, or whose pixels are on
+  // the GPU already (released).
   void prefetch(bool mipmaps) const;
   // The levels below the pixels, halving down to 1x1, each pixel the rounded average of the 2x2
   // above it (an odd last row or column counted twice), as glGenerateMipmap makes them.
@@ -96,6 +97,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<uint8_t> pixels_;
   mutable bool decoded_ = false;
+  mutable bool released_ = false;  // its pixels went to the GPU and were dropped
   mutable std::shared_ptr<Decoding> decoding_;  // a prefetch under way
   mutable std::vector<std::vector<uint8_t>> mipmaps_;
   mutable bool mipmapped_ = false;

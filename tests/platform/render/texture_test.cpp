@@ -140,4 +140,23 @@ TEST_F(TextureFiles, HeldPicturesDecodeOnlyOnceReleased) {
   EXPECT_EQ(work.queued_for_frames(), 0u);
 }
 
+// The painter asks every frame for the pictures it draws: one whose pixels went to the GPU and
+// were dropped is not decoded again (a copy nobody reads), though a read still gets its pixels.
+TEST_F(TextureFiles, APictureOnTheGpuIsNotDecodedAgainByAPrefetch) {
+  NoThreads no_threads;
+  const fs::path png = picture("e.png");
+  auto tex = engine::Texture::load(png, &log);
+  ASSERT_TRUE(tex);
+  auto& work = engine::BackgroundWork::shared();
+  tex->prefetch(true);
+  const std::vector<uint8_t> pixels = tex->pixels();
+  engine::World world;
+  world.frame(engine::Time::to_nanos(1.0 / 60));
+  ASSERT_EQ(work.queued_for_frames(), 0u);
+  tex->release_pixels();
+  tex->prefetch(true);
+  EXPECT_EQ(work.queued_for_frames(), 0u);
+  EXPECT_EQ(tex->pixels(), pixels);
+}
+
 }  // namespace
