@@ -87,8 +87,13 @@ void GlesRenderer::submit() {
   wait_for_last_frame();
   // The first flat frame from the 30th on links the program of flat colors and the copy of the
   // wash (its own step: a frame in 3D never uses them), the ones after prepare the first frame
-  // in 3D.
+  // in 3D. Not in a browser: WebGL links behind the page's back and the first draw waits for it
+  // (1.2-2.1 s in headless chromium's software GL), and a phone's GPU samples white for nothing.
+#ifdef __EMSCRIPTEN__
+  const bool link_flat = false;
+#else
   const bool link_flat = flat && !flat_tried_ && frame_count_ >= kWarmAfter;
+#endif
   if (!flat) {
     warm_step_ = kWarmSteps;  // a frame in 3D builds all it needs itself
   } else if (!link_flat && warm_step_ < kWarmSteps && frame_count_ >= kWarmAfter) {
