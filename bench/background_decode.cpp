@@ -53,7 +53,9 @@ void BM_CategoryPictures(benchmark::State& state) {
   // Whatever the frames would have sliced is done: nothing is left for the next mode.
   engine::BackgroundWork::shared().run_slice(std::chrono::seconds(10));
   engine::set_threads_enabled(threads_before);
-  state.SetLabel(mode == kWorkers ? "prefetch, workers" : mode == kNoThreads ? "prefetch, no threads" : "reference: plain decode");
+  state.SetLabel(mode == kWorkers     ? "prefetch, workers"
+                 : mode == kNoThreads ? "prefetch, no threads"
+                                      : "reference: plain decode");
   state.counters["pictures"] = static_cast<double>(files.size());
 }
 // Wall time and the frame loop's own CPU time, min / median / max over the repetitions; the

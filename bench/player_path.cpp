@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 // The game under --drive, spoken to through two pipes.
 class Game {
  public:
-  explicit Game(const std::vector<std::string> &args) {
+  explicit Game(const std::vector<std::string>& args) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -47,8 +47,8 @@ class Game {
       dup2(null, 2);
       close(in[1]);
       close(out[0]);
-      std::vector<char *> argv;
-      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
       _exit(127);
@@ -69,7 +69,7 @@ class Game {
   bool ok() const { return pid_ > 0 && to_ && from_; }
 
   // The answer line of one command.
-  std::string run(const std::string &command) {
+  std::string run(const std::string& command) {
     std::fputs((command + "\n").c_str(), to_);
     std::fflush(to_);
     std::string line;
@@ -81,7 +81,7 @@ class Game {
   std::pair<double, double> cpu() const {
     double main = 0, all = 0;
     std::error_code ec;
-    for (const auto &task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
       std::ifstream in(task.path() / "schedstat");
       double ns = 0;
       if (!(in >> ns)) continue;
@@ -100,8 +100,8 @@ class Game {
 
  private:
   pid_t pid_ = -1;
-  FILE *to_ = nullptr;
-  FILE *from_ = nullptr;
+  FILE* to_ = nullptr;
+  FILE* from_ = nullptr;
 };
 
 struct Frame {
@@ -118,7 +118,7 @@ const std::string kRows = "Canvas/backgroundPanel/simpleDemo/scroller/Content/";
 
 // Runs `command` (which runs `frames` frames) and records it as that many
 // frames of equal share.
-void Timed(Game &game, Trip &trip, const std::string &where, const std::string &command, int frames = 1) {
+void Timed(Game& game, Trip& trip, const std::string& where, const std::string& command, int frames = 1) {
   const auto [m0, a0] = game.cpu();
   const auto t0 = std::chrono::steady_clock::now();
   game.run(command);
@@ -129,12 +129,12 @@ void Timed(Game &game, Trip &trip, const std::string &where, const std::string &
   }
 }
 
-void Steps(Game &game, Trip &trip, const std::string &where, int n) {
+void Steps(Game& game, Trip& trip, const std::string& where, int n) {
   for (int i = 0; i < n; ++i) Timed(game, trip, where, "step");
 }
 
 // A finger dragging a list up and back down, one frame per move.
-void Scroll(Game &game, Trip &trip, const std::string &where) {
+void Scroll(Game& game, Trip& trip, const std::string& where) {
   game.run("down 270 800");
   for (int y = 780; y > 300; y -= 20) Timed(game, trip, where, "move 270 " + std::to_string(y));
   game.run("up");
@@ -148,7 +148,7 @@ void Scroll(Game &game, Trip &trip, const std::string &where) {
 // A finger playing the toy, one frame per move: back and forth across its two bubbles (each
 // pass pops them, a popped side turns the toy over), so that the toy is drawn anew, not only the
 // decorations around it.
-void Play(Game &game, Trip &trip, const std::string &where, int frames) {
+void Play(Game& game, Trip& trip, const std::string& where, int frames) {
   game.run("down 100 520");
   for (int i = 0; i < frames; ++i) {
     const int k = i % 34, x = 100 + 20 * (k < 17 ? k : 33 - k);
@@ -157,7 +157,7 @@ void Play(Game &game, Trip &trip, const std::string &where, int frames) {
   game.run("up");
 }
 
-Trip OneTrip(Game &game, bool first) {
+Trip OneTrip(Game& game, bool first) {
   Trip trip;
   Steps(game, trip, first ? "home (start)" : "home", 30);
   if (first) {
@@ -174,8 +174,8 @@ Trip OneTrip(Game &game, bool first) {
   Steps(game, trip, "gallery", 30);
   // Every category once: the six of the first three rows, then the last one
   // below.
-  const char *cells[] = {"0/0", "0/1", "1/2", "1/3", "2/4", "2/5", "3/6"};
-  for (const char *cell : cells) {
+  const char* cells[] = {"0/0", "0/1", "1/2", "1/3", "2/4", "2/5", "3/6"};
+  for (const char* cell : cells) {
     if (std::string(cell) == "3/6") {
       Timed(game, trip, "gallery scroll", "slide 270 800 270 300 0.3", 18);
       Steps(game, trip, "gallery", 40);
@@ -211,8 +211,8 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void Report(const std::string &name, std::vector<double> v, const char *unit, double bar = 0,
-            const char *bar_text = "") {
+void Report(const std::string& name, std::vector<double> v, const char* unit, double bar = 0,
+            const char* bar_text = "") {
   std::sort(v.begin(), v.end());
   std::printf("  %-44s min %7.2f  median %7.2f  max %7.2f %s", name.c_str(), v.front(), Median(v), v.back(), unit);
   if (bar > 0) std::printf("   (bar %s: %s)", bar_text, Median(v) <= bar ? "holds" : "MISSED");
@@ -221,7 +221,7 @@ void Report(const std::string &name, std::vector<double> v, const char *unit, do
 
 // `frames`: whether the frame figures mean anything (a headless run draws
 // nothing).
-void Run(const std::string &label, const std::vector<std::string> &args, double memory_bar, bool frames) {
+void Run(const std::string& label, const std::vector<std::string>& args, double memory_bar, bool frames) {
   std::printf("== %s\n", label.c_str());
   Game game(args);
   if (!game.ok()) {
@@ -236,9 +236,9 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
   std::vector<double> play_main, play_all, first_main, first_all, worst, rss_cat, rss_play;
   std::map<std::string, std::vector<double>> screens;
   std::string worst_where;
-  for (const Trip &trip : trips) {
+  for (const Trip& trip : trips) {
     std::vector<double> pm, pa;
-    for (const Frame &f : trip.frames) {
+    for (const Frame& f : trip.frames) {
       if (f.where == "play") {
         pm.push_back(f.main_ms);
         pa.push_back(f.all_ms);
@@ -249,7 +249,7 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
     play_all.push_back(a);
     // The play scene's first frame: the costliest of the frames into play.
     double fm = 0, fa = 0;
-    for (const Frame &f : trip.frames) {
+    for (const Frame& f : trip.frames) {
       if (f.where == "into play" && f.all_ms > fa) {
         fa = f.all_ms;
         fm = f.main_ms;
@@ -258,7 +258,7 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
     first_main.push_back(fm / m);
     first_all.push_back(fa / a);
     double w = 0;
-    for (const Frame &f : trip.frames) {
+    for (const Frame& f : trip.frames) {
       if (f.where == "home (start)" && &f == &trip.frames.front()) continue;
       if (f.all_ms / a > w) {
         w = f.all_ms / a;
@@ -266,10 +266,10 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
       }
     }
     worst.push_back(w);
-    for (const char *screen : {"home", "gallery", "category list", "gallery scrolling", "category list scrolling",
-                               "wheel turning"}) {
+    for (const char* screen :
+         {"home", "gallery", "category list", "gallery scrolling", "category list scrolling", "wheel turning"}) {
       std::vector<double> s;
-      for (const Frame &f : trip.frames) {
+      for (const Frame& f : trip.frames) {
         if (f.where == screen) s.push_back(f.all_ms);
       }
       if (!s.empty()) screens[screen].push_back(Median(s) / a);
@@ -283,15 +283,16 @@ void Run(const std::string &label, const std::vector<std::string> &args, double 
     Report("first play frame / steady, main thread", first_main, "x");
     Report("first play frame / steady, whole process", first_all, "x", 2.0, "2x");
     Report("largest frame after the first Home frame / steady", worst, "x", 2.0, "2x");
-      std::printf("  (the largest fell on: %s; the last trip's three largest:", worst_where.c_str());
+    std::printf("  (the largest fell on: %s; the last trip's three largest:", worst_where.c_str());
     std::vector<size_t> order(trips.back().frames.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     const auto& last = trips.back().frames;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return last[a].all_ms > last[b].all_ms; });
     for (size_t i = 0; i < 3 && i < order.size(); ++i) {
-      std::printf(" frame %zu %s %.1f ms%s", order[i], last[order[i]].where.c_str(), last[order[i]].all_ms, i < 2 ? "," : ")\n");
+      std::printf(" frame %zu %s %.1f ms%s", order[i], last[order[i]].where.c_str(), last[order[i]].all_ms,
+                  i < 2 ? "," : ")\n");
     }
-    for (const auto &[screen, v] : screens) Report(screen + " frame / play frame, whole process", v, "x", 0.5, "0.5x");
+    for (const auto& [screen, v] : screens) Report(screen + " frame / play frame, whole process", v, "x", 0.5, "0.5x");
   }
   Report("memory after every category, trips 1-3", rss_cat, "MB", memory_bar,
          std::to_string(static_cast<int>(memory_bar)).c_str());
@@ -305,7 +306,7 @@ int main() {
   signal(SIGPIPE, SIG_IGN);
   const std::string game = POPTOY_GAME;
   Run("headless (memory only: nothing is drawn)", {game, "--headless", "--drive"}, 40, false);
-  for (const char *msaa : {"0", "4"}) {
+  for (const char* msaa : {"0", "4"}) {
     Run(std::string("offscreen, msaa ") + msaa, {game, "--offscreen", "--drive", "--msaa", msaa}, 200, true);
   }
   return 0;

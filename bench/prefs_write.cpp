@@ -61,8 +61,8 @@ void BM_SetTextCommitted(benchmark::State& state) {
   int second = 0;
   for (auto _ : state) {
     second = (second + 1) % 60;
-    store.prefs().set_text("lastSpinTime", "2026-12-23T04:07:" + std::string(second < 10 ? "0" : "") +
-                                               std::to_string(second));
+    store.prefs().set_text("lastSpinTime",
+                           "2026-12-23T04:07:" + std::string(second < 10 ? "0" : "") + std::to_string(second));
   }
 }
 BENCHMARK(BM_SetTextCommitted)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true);

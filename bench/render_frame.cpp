@@ -103,9 +103,9 @@ struct Scene {
     base.materials = {base_material};
 
     std::vector<std::shared_ptr<engine::Material>> parts;
-    for (glm::vec4 c : {glm::vec4(0.95f, 0.45f, 0.62f, 1), glm::vec4(0.55f, 0.86f, 0.74f, 1),
-                        glm::vec4(1.0f, 0.82f, 0.35f, 1), glm::vec4(0.62f, 0.6f, 0.98f, 1),
-                        glm::vec4(0.5f, 0.8f, 1.0f, 1)}) {
+    for (glm::vec4 c :
+         {glm::vec4(0.95f, 0.45f, 0.62f, 1), glm::vec4(0.55f, 0.86f, 0.74f, 1), glm::vec4(1.0f, 0.82f, 0.35f, 1),
+          glm::vec4(0.62f, 0.6f, 0.98f, 1), glm::vec4(0.5f, 0.8f, 1.0f, 1)}) {
       parts.push_back(std::make_shared<engine::Material>());
       parts.back()->color = c;
     }
@@ -222,7 +222,13 @@ void BM_EngineFrame(benchmark::State& state) {
   state.counters["triangles"] = stats.triangles;
   state.counters["instances"] = stats.instances;
 }
-BENCHMARK(BM_EngineFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300)->ArgName("msaa")->Arg(4)->Arg(0);
+BENCHMARK(BM_EngineFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300)
+    ->ArgName("msaa")
+    ->Arg(4)
+    ->Arg(0);
 
 void BM_BackendFrame(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
@@ -238,10 +244,16 @@ void BM_BackendFrame(benchmark::State& state) {
     scene.backend.renderer().finish();
   }
   // 1 when no frame came out as the one before (which the backend would not draw again).
-  state.counters["drawn_per_frame"] = static_cast<double>(scene.backend.renderer().frames_drawn() - drawn) /
-                                      static_cast<double>(state.iterations());
+  state.counters["drawn_per_frame"] =
+      static_cast<double>(scene.backend.renderer().frames_drawn() - drawn) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_BackendFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(100)->ArgName("msaa")->Arg(4)->Arg(0);
+BENCHMARK(BM_BackendFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(100)
+    ->ArgName("msaa")
+    ->Arg(4)
+    ->Arg(0);
 
 }  // namespace
 

@@ -55,7 +55,8 @@ double time_to_first_frame(std::vector<std::string> args, const Env& env = {}) {
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
     const std::string var = *e;
-    const bool replaced = std::any_of(env.begin(), env.end(), [&](const auto& kv) { return var.rfind(kv.first + "=", 0) == 0; });
+    const bool replaced =
+        std::any_of(env.begin(), env.end(), [&](const auto& kv) { return var.rfind(kv.first + "=", 0) == 0; });
     if (!replaced) vars.push_back(var);
   }
   for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
@@ -100,9 +101,7 @@ double median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-fs::path scratch(const std::string& name) {
-  return fs::path(POPTOY_BARE).parent_path() / name;
-}
+fs::path scratch(const std::string& name) { return fs::path(POPTOY_BARE).parent_path() / name; }
 
 std::vector<std::string> game_args(const fs::path& data, bool window = false) {
   std::vector<std::string> a = {POPTOY_GAME, "--ready-fd", "3", "--data-dir", data.string()};
@@ -145,8 +144,14 @@ void BM_Startup(benchmark::State& state) {
   const std::string kept = scratch("startup_quad.bin").string();
   const Env cache = own_cache("startup_cache");
   std::vector<Runner> runners = {
-      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept}, cache); }},
-      {"clear", [&] { return time_to_first_frame({POPTOY_BARE, "3"}, cache); }},
+      {"quad",
+       [&] {
+         return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept}, cache);
+       }},
+      {"clear",
+       [&] {
+         return time_to_first_frame({POPTOY_BARE, "3"}, cache);
+       }},
       {"game", [&] { return time_to_first_frame(game_args(data), cache); }},
   };
   for (Runner& r : runners) {
@@ -180,7 +185,10 @@ void BM_FirstLaunch(benchmark::State& state) {
          return time_to_first_frame({POPTOY_BARE_QUAD, "3", (cache / "quad.bin").string()},
                                     {{"XDG_CACHE_HOME", cache.string()}});
        }},
-      {"clear", [&] { return time_to_first_frame({POPTOY_BARE, "3"}, {{"XDG_CACHE_HOME", fresh("clear").string()}}); }},
+      {"clear",
+       [&] {
+         return time_to_first_frame({POPTOY_BARE, "3"}, {{"XDG_CACHE_HOME", fresh("clear").string()}});
+       }},
       {"game",
        [&] {
          const fs::path dir = fresh("game");
@@ -208,7 +216,10 @@ void BM_StartupWindow(benchmark::State& state) {
   Env glx_first = cache;
   glx_first.emplace_back("SDL_VIDEO_X11_FORCE_EGL", "0");
   std::vector<Runner> runners = {
-      {"quad", [&] { return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept, "window"}, cache); }},
+      {"quad",
+       [&] {
+         return time_to_first_frame({POPTOY_BARE_QUAD, "3", kept, "window"}, cache);
+       }},
       {"glx_first", [&] { return time_to_first_frame(game_args(data, true), glx_first); }},
       {"game", [&] { return time_to_first_frame(game_args(data, true), cache); }},
   };

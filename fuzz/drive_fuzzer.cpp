@@ -27,7 +27,8 @@ void build_scene(engine::World& w) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::World world;
   world.log().set_echo(false);
-  world.set_clock(std::make_unique<engine::GameClock>(world.time(), *engine::DateTime::parse_iso("2026-03-01T10:00:00")));
+  world.set_clock(
+      std::make_unique<engine::GameClock>(world.time(), *engine::DateTime::parse_iso("2026-03-01T10:00:00")));
   world.register_scene("Home", build_scene);
   world.load_scene_now("Home");
   // The fuzzer writes no files: the store is in memory and the stand-ins record.

@@ -1,9 +1,9 @@
 #include "ads/Ads_Script.h"
 
 #include "ads/GoogleMobileAdsDemoScript.h"
+#include "platform/prefs/pref_store.h"
 #include "state/GlobalValues.h"
 #include "state/PrefKeys.h"
-#include "platform/prefs/pref_store.h"
 
 bool Ads_Script::RemoveAds() { return GlobalValues::Prefs().get_int(PrefKeys::RemoveAds, 0) != 0; }
 

@@ -283,7 +283,8 @@ bool App::use_model_file() {
   // Read once now so that a file the game cannot play is refused at the start; the scene load
   // below clears this first copy away.
   if (!engine::load_model(w, options_.model_file, nullptr)) {
-    std::fprintf(stderr, "poptoy: cannot play the model file \"%s\" (see the log above)\n", options_.model_file.c_str());
+    std::fprintf(stderr, "poptoy: cannot play the model file \"%s\" (see the log above)\n",
+                 options_.model_file.c_str());
     return false;
   }
   services_->models().build = [file = options_.model_file](engine::World& world, int, int) {
@@ -349,7 +350,8 @@ void App::wire_drive(engine::Drive& drive) {
     return engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y));
   });
   Services& s = *services_;
-  engine::add_service_commands(drive, {&s.analytics(), &s.haptics(), &s.links(), &s.device(), &s.review(), &s.settings()});
+  engine::add_service_commands(drive,
+                               {&s.analytics(), &s.haptics(), &s.links(), &s.device(), &s.review(), &s.settings()});
   engine::add_share_commands(drive, s.local_share());
   engine::add_ad_commands(drive, s.local_ads(), &s.settings());
   drive.add_command("sounds", [this](const auto& args, std::string_view) {
@@ -370,8 +372,8 @@ int App::run() {
     host.step_frame = [this] { frame(step_ns_); };
     host.screen_position = [this](const engine::Object& o) {
       const glm::vec2 size = services_->input().window_size();
-      return ScreenPosition(*world_, engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)),
-                            o);
+      return ScreenPosition(*world_,
+                            engine::ScreenMapping::for_window(static_cast<int>(size.x), static_cast<int>(size.y)), o);
     };
     auto window = [this] {
       const glm::vec2 size = services_->input().window_size();

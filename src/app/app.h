@@ -29,7 +29,7 @@ class SdlBackend;
 namespace web {
 class BrowserServices;
 class WebBackend;
-}
+}  // namespace web
 }  // namespace engine
 
 // What shows the game: a desktop window (or offscreen surface), or the page's canvas.

@@ -52,10 +52,11 @@ void AddInspectors(engine::Drive& drive, std::function<engine::ScreenMapping()> 
     nlohmann::ordered_json sources = nlohmann::ordered_json::array();
     for (const auto& c : o.components()) {
       if (const auto* s = dynamic_cast<const engine::AudioSource*>(c.get())) {
-        sources.push_back({{"clip", s->clip() ? nlohmann::ordered_json(s->clip()->name()) : nlohmann::ordered_json(nullptr)},
-                           {"volume", s->volume()},
-                           {"muted", s->mute()},
-                           {"playing", s->is_playing()}});
+        sources.push_back(
+            {{"clip", s->clip() ? nlohmann::ordered_json(s->clip()->name()) : nlohmann::ordered_json(nullptr)},
+             {"volume", s->volume()},
+             {"muted", s->mute()},
+             {"playing", s->is_playing()}});
       }
     }
     if (!sources.empty()) j["audio"] = std::move(sources);

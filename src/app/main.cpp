@@ -10,8 +10,8 @@
 #include "app/app.h"
 #include "app/data_dir.h"
 #include "app/options.h"
-#include "platform/core/background.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/core/background.h"
 #include "state/GlobalValues.h"
 
 namespace {
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::filesystem::path data_dir =
-      !opt.data_dir.empty() ? std::filesystem::path(opt.data_dir) : opt.drive ? FreshTemporaryDataDir() : DefaultDataDir();
+  std::filesystem::path data_dir = !opt.data_dir.empty() ? std::filesystem::path(opt.data_dir)
+                                   : opt.drive           ? FreshTemporaryDataDir()
+                                                         : DefaultDataDir();
   if (std::string err = PrepareDataDir(data_dir); !err.empty()) {
     std::fprintf(stderr, "poptoy: %s\n", err.c_str());
     return 2;

@@ -39,8 +39,7 @@ std::string UsageText() {
          SceneNameList() +
          "\n"
          "  --category C          with --scene Main: the category to play, 0-" +
-         std::to_string(Catalog::kCategoryCount - 1) +
-         ":\n" + categories +
+         std::to_string(Catalog::kCategoryCount - 1) + ":\n" + categories +
          "  --model M             with --scene Main: the model of the category to play, from the\n"
          "                        category's range above\n"
          "  --model-file FILE     with --scene Main and --category C: play the glTF model in FILE\n"

@@ -40,7 +40,8 @@ void ChangeColor::Initalize(engine::Renderer* renderer) {
   // whatever the number of parts.
   if (engine::Object* first = bar->child(0); first && shown > 0) {
     const float middle = (first->local_position().x + bar->child(shown)->local_position().x) * 0.5f;
-    for (const auto& child : bar->children()) child->set_local_position(child->local_position() - glm::vec3(middle, 0, 0));
+    for (const auto& child : bar->children())
+      child->set_local_position(child->local_position() - glm::vec3(middle, 0, 0));
   }
 }
 

@@ -12,8 +12,8 @@ void EditorScript::AssignColorList() {
   if (!model) return;
   // A new list every time: the pass may run again on the same model.
   if (ColorList* old = model->get_component<ColorList>()) old->colors.clear();
-  ColorList& list = model->get_component<ColorList>() ? *model->get_component<ColorList>()
-                                                      : model->add_component<ColorList>();
+  ColorList& list =
+      model->get_component<ColorList>() ? *model->get_component<ColorList>() : model->add_component<ColorList>();
   if (auto* base = model->get_component<engine::Renderer>()) {
     for (const auto& m : base->materials) list.colors.push_back(m ? m->color : glm::vec4(1.0f));
   }

@@ -9,15 +9,16 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 
-void ReadColorList(const engine::Object& model, std::string_view name, engine::Log& log, std::vector<glm::vec4>& colors) {
+void ReadColorList(const engine::Object& model, std::string_view name, engine::Log& log,
+                   std::vector<glm::vec4>& colors) {
   std::string fault;
   const auto* base = model.get_component<engine::Renderer>();
   const size_t parts = base ? base->material_count() : 0;
   if (!ColorsFromExtras(model, colors, &fault)) {
     log.error("model: " + std::string(name) + ": " + fault + "; its parts without a color are white");
   } else if (colors.size() < parts) {
-    log.error("model: " + std::string(name) + ": the color list has " + std::to_string(colors.size()) +
-              " colors for " + std::to_string(parts) + " parts; its parts without a color are white");
+    log.error("model: " + std::string(name) + ": the color list has " + std::to_string(colors.size()) + " colors for " +
+              std::to_string(parts) + " parts; its parts without a color are white");
   }
 }
 

@@ -25,7 +25,8 @@ class World;
 // not a color stands there as white). A model without a list, with an entry that is not a color
 // or with fewer colors than parts gets one log line naming `name`; its parts without a color
 // are painted white.
-void ReadColorList(const engine::Object& model, std::string_view name, engine::Log& log, std::vector<glm::vec4>& colors);
+void ReadColorList(const engine::Object& model, std::string_view name, engine::Log& log,
+                   std::vector<glm::vec4>& colors);
 
 // Paints the color parts: part i is the base's slot i, the bubbles of group i and their rings,
 // all sharing one material, a copy of `look` (a default material when null) in colors[i], or

@@ -85,7 +85,9 @@ engine::Routine Coin::AddCoinsAnimation(bool closePanel) {
           coinImage ? engine::ui_world_position_at(copy, engine::ui_position(*coinImage)) : copy.position();
       tw.move(copy, target, {.duration = 0.6f, .ease = engine::Ease::Linear, .delay = 0.2f});
       tw.scale(copy, glm::vec3(1.0f),
-               {.duration = 0.6f, .ease = engine::Ease::Linear, .delay = 0.2f,
+               {.duration = 0.6f,
+                .ease = engine::Ease::Linear,
+                .delay = 0.2f,
                 .on_complete = engine::TweenCall::to<&Coin::AfterCoinAnim>(this, &copy)});
     }
     co_await engine::wait_seconds(0.2);
@@ -169,8 +171,7 @@ void Coin::HideShopPanel() {
   if (!panel) return;
   // The toy comes back as soon as the shop starts to shrink.
   if (engine::Object* model = PlayedModel(world())) model->set_active(true);
-  engine::pop_out(world(), *panel,
-                  {.to = 0.5f, .on_complete = engine::TweenCall::to<&Coin::deactivePanel>(this)});
+  engine::pop_out(world(), *panel, {.to = 0.5f, .on_complete = engine::TweenCall::to<&Coin::deactivePanel>(this)});
 }
 
 void Coin::deactivePanel() {
@@ -195,15 +196,19 @@ void Coin::RewardEarned(bool isdone) {
 }
 
 void Coin::Invite() {
-  ShareForReward([self = engine::Ref<Coin>(this)] {
-    if (Coin* c = self.get()) c->InviteReward();
-  }, false);
+  ShareForReward(
+      [self = engine::Ref<Coin>(this)] {
+        if (Coin* c = self.get()) c->InviteReward();
+      },
+      false);
 }
 
 void Coin::facebookInvite() {
-  ShareForReward([self = engine::Ref<Coin>(this)] {
-    if (Coin* c = self.get()) c->facebookInviteReward();
-  }, true);
+  ShareForReward(
+      [self = engine::Ref<Coin>(this)] {
+        if (Coin* c = self.get()) c->facebookInviteReward();
+      },
+      true);
 }
 
 void Coin::ShareForReward(std::function<void()> reward, bool isFB) {
@@ -293,7 +298,8 @@ void Coin::claimReward() {
   engine::PrefStore::Transaction one_save(GlobalValues::Prefs());
   AddCoins(50, false);
   const int index = downloadOfferIdentifier();
-  world().service<engine::Analytics>()->ad_event("Show", "OfferWall", "Number of Apps Downloaded", std::to_string(index));
+  world().service<engine::Analytics>()->ad_event("Show", "OfferWall", "Number of Apps Downloaded",
+                                                 std::to_string(index));
   setDownloadOfferIdentifier(index + 1);
   engine::set_date(GlobalValues::Prefs(), PrefKeys::downloadTime, world().now());
   offerClaimed_ = true;

@@ -104,7 +104,8 @@ void ListManager::FitListToScreen() {
   if (!scroller) return;
   const float extra = std::max(0.0f, fit.x - engine::kCanvasReference.y) - banner;
   for (engine::Object* o : {panel, holder, scroller}) {
-    if (auto* rect = o->get_component<engine::UiRect>()) rect->size.y = kListHeight + extra + (o == panel ? 40.0f : 0.0f);
+    if (auto* rect = o->get_component<engine::UiRect>())
+      rect->size.y = kListHeight + extra + (o == panel ? 40.0f : 0.0f);
   }
   // The list keeps its top edge under the title.
   const glm::vec3 at = panel->local_position();
@@ -117,7 +118,8 @@ void ListManager::FitListToScreen() {
 }
 
 void ListManager::start() {
-  SetTitle(GlobalValues::isCategoryScene() ? kCategoriesTitle : GlobalValues::categories[GlobalValues::currentCategory]);
+  SetTitle(GlobalValues::isCategoryScene() ? kCategoriesTitle
+                                           : GlobalValues::categories[GlobalValues::currentCategory]);
   // The coin shop is the wallet's: a scene may tag a holder of it, else the wallet's own panel.
   if (engine::Object* shop = world().find_with_tag(kShopPanelTag)) {
     shopPanel = shop->child(0);
@@ -237,7 +239,8 @@ void ListManager::loadingAllSprites(int currentIndex) {
   // from there when it arrives.
   for (int i = currentIndex; i < GlobalValues::totalModels[c]; ++i) {
     if (GlobalValues::Prefs().get_float(PrefKeys::Painting(c, i), 0.0f) != 0.0f) {
-      start_routine(loadingSprite(world().service<engine::WebClient>()->start_download("file://" + PaintingFile(c, i)), i));
+      start_routine(
+          loadingSprite(world().service<engine::WebClient>()->start_download("file://" + PaintingFile(c, i)), i));
       return;
     }
     AppendResourcePicture(c, i);
@@ -248,7 +251,8 @@ void ListManager::loadingAllSprites(int currentIndex) {
 }
 
 void ListManager::AppendResourcePicture(int c, int k) {
-  Picture picture = world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
+  Picture picture =
+      world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
   GlobalValues::listofList[static_cast<size_t>(c)].push_back(std::move(picture));
 }
 
@@ -270,8 +274,8 @@ engine::Routine ListManager::loadingSprite(std::shared_ptr<engine::Download> dow
   }
   if (texture) {
     const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
-    GlobalValues::listofList[static_cast<size_t>(c)].push_back(
-        engine::Sprite::make(texture, whole, {1.0f, 1.0f}, "List/" + std::to_string(c) + "/" + std::to_string(currentIndex)));
+    GlobalValues::listofList[static_cast<size_t>(c)].push_back(engine::Sprite::make(
+        texture, whole, {1.0f, 1.0f}, "List/" + std::to_string(c) + "/" + std::to_string(currentIndex)));
   } else {
     // Missing or unreadable: the model's own picture.
     if (!d->error().empty()) world().log().debug("gallery: no saved painting picture: " + d->error());
@@ -325,7 +329,8 @@ void ListManager::no() {
   std::filesystem::remove(PaintingFile(c, k), ec);
   GlobalValues::Prefs().delete_key(PrefKeys::Painting(c, k));
   // The cells carry no progress label; the list shows the model's own picture again.
-  Picture picture = world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
+  Picture picture =
+      world().service<engine::Resources>()->sprite("Images/" + std::to_string(c) + "/" + std::to_string(k));
   if (static_cast<size_t>(c) < GlobalValues::listofList.size()) {
     auto& pictures = GlobalValues::listofList[static_cast<size_t>(c)];
     if (static_cast<size_t>(k) < pictures.size()) pictures[static_cast<size_t>(k)] = picture;
@@ -407,13 +412,9 @@ std::string ListManager::PageLink(const char* path) const {
   return "https://" + host + path;
 }
 
-void ListManager::PrivacyPolicy() {
-  world().service<engine::Links>()->open(PageLink("/privacy-policy/"));
-}
+void ListManager::PrivacyPolicy() { world().service<engine::Links>()->open(PageLink("/privacy-policy/")); }
 
-void ListManager::TermsOfuse() {
-  world().service<engine::Links>()->open(PageLink("/terms-of-services/"));
-}
+void ListManager::TermsOfuse() { world().service<engine::Links>()->open(PageLink("/terms-of-services/")); }
 
 void ListManager::removeAds() {
   if (Ads_Script* ads = Ads_Script::current.get()) ads->HideBanner();

@@ -58,7 +58,8 @@ engine::Object* SimpleDemo::GetCellView(engine::ScrollList& list, int dataIndex,
     view = &world().instantiate(*prefab, &list.content());
   }
   view->set_name(std::to_string(dataIndex));
-  if (auto* cells = view->get_component<CellView>(); cells && dataIndex >= 0 && dataIndex < static_cast<int>(_data.size())) {
+  if (auto* cells = view->get_component<CellView>();
+      cells && dataIndex >= 0 && dataIndex < static_cast<int>(_data.size())) {
     cells->SetData(_data[static_cast<size_t>(dataIndex)]);
   }
   return view;

@@ -21,7 +21,8 @@ void Appreciation::Appreciate() {
   holder->set_local_scale(glm::vec3(0.0f));
   holder->set_active(true);
   world().tweens().scale(*holder, glm::vec3(1.0f),
-                         {.duration = 0.5f, .ease = engine::Ease::Spring,
+                         {.duration = 0.5f,
+                          .ease = engine::Ease::Spring,
                           .on_complete = engine::TweenCall::to<&Appreciation::ScaleDown>(this)});
 }
 
@@ -30,7 +31,9 @@ void Appreciation::ScaleDown() {
   if (!holder) return;
   // The praise rests for a moment before it shrinks away.
   world().tweens().scale(*holder, glm::vec3(0.25f),
-                         {.duration = 0.2f, .ease = engine::Ease::Linear, .delay = 0.15f,
+                         {.duration = 0.2f,
+                          .ease = engine::Ease::Linear,
+                          .delay = 0.15f,
                           .on_complete = engine::TweenCall::to<&Appreciation::Deactive>(this)});
 }
 

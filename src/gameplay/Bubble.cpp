@@ -74,7 +74,8 @@ void Bubble::Raise() {
   side = gc->side;
   const float from = renderer ? renderer->get_blend_shape_weight(0) : 0.0f;
   world().tweens().value(object(), from, RaisedWeight(side),
-                         {.duration = 0.25f, .ease = engine::Ease::OutExpo,
+                         {.duration = 0.25f,
+                          .ease = engine::Ease::OutExpo,
                           .on_update = engine::TweenUpdate::to<&Bubble::SetWeight>(this)});
 }
 

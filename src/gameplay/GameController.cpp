@@ -58,8 +58,8 @@ void GameController::awake() {
 
 void GameController::AssignColors(engine::Object& model) {
   const auto* list = model.get_component<ColorList>();
-  materials = PaintParts(model, list ? std::span<const glm::vec4>(list->colors) : std::span<const glm::vec4>(),
-                         material.get());
+  materials =
+      PaintParts(model, list ? std::span<const glm::vec4>(list->colors) : std::span<const glm::vec4>(), material.get());
 }
 
 void GameController::start() {
@@ -145,7 +145,8 @@ void GameController::FlipModel() {
   if (TurnsOver() && model) {
     angle.y += static_cast<float>(side) * 180.0f;
     world().tweens().rotate(*model, angle,
-                            {.duration = 1.0f, .ease = engine::Ease::Linear,
+                            {.duration = 1.0f,
+                             .ease = engine::Ease::Linear,
                              .on_complete = engine::TweenCall::to<&GameController::OnFlipCompletion>(this)});
   }
 }
@@ -209,7 +210,9 @@ void GameController::yesRating() {
 
 engine::Routine GameController::nativeRating() {
   engine::ReviewFlow* review = world().service<engine::ReviewFlow>();
-  auto open_store_page = [this] { world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getRateUsLink()); };
+  auto open_store_page = [this] {
+    world().service<engine::Links>()->open(MostUsedMethod::Instance(world()).getRateUsLink());
+  };
   // The operations stay owned by this frame and the waits only look at them: GCC 12 releases
   // a shared_ptr captured by value in a co_await operand once too often, freeing it early.
   const std::shared_ptr<engine::ReviewOperation> request = review->request();

@@ -26,10 +26,14 @@ bool Active(const engine::Ref<engine::Object>& o) { return o && o->active_in_hie
 
 const char* MatchModeName(MatchMode mode) {
   switch (mode) {
-    case MatchMode::Alone: return "alone";
-    case MatchMode::Friend: return "friend";
-    case MatchMode::Easy: return "easy";
-    case MatchMode::Hard: return "hard";
+    case MatchMode::Alone:
+      return "alone";
+    case MatchMode::Friend:
+      return "friend";
+    case MatchMode::Easy:
+      return "easy";
+    case MatchMode::Hard:
+      return "hard";
   }
   return "alone";
 }
@@ -56,7 +60,8 @@ std::string Match::WinnerText() const {
 }
 
 int Match::HardWins() const {
-  return GlobalValues::Prefs().get_int(PrefKeys::HardWins(GlobalValues::currentCategory, GlobalValues::currentModel), 0);
+  return GlobalValues::Prefs().get_int(PrefKeys::HardWins(GlobalValues::currentCategory, GlobalValues::currentModel),
+                                       0);
 }
 
 void Match::Choose(MatchMode mode) {

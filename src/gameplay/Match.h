@@ -38,12 +38,12 @@ class Match : public engine::Component {
 
   // Set by the scene.
   engine::Ref<GameController> controller;
-  engine::Ref<engine::Object> modePanel;   // the mode chooser (a modal whose first child pops in)
-  engine::Ref<engine::Object> banner;      // whose turn, in that player's color
+  engine::Ref<engine::Object> modePanel;  // the mode chooser (a modal whose first child pops in)
+  engine::Ref<engine::Object> banner;     // whose turn, in that player's color
   engine::Ref<engine::Text> bannerText;
   engine::Ref<engine::Image> bannerBack;
   engine::Ref<engine::Object> doneButton;
-  engine::Ref<engine::Object> endPanel;    // the winner, "Rematch" and "Pop alone"
+  engine::Ref<engine::Object> endPanel;  // the winner, "Rematch" and "Pop alone"
   engine::Ref<engine::Text> endTitle;
   engine::Ref<engine::Text> endNote;
 

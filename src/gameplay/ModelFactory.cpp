@@ -11,10 +11,10 @@
 
 engine::Object* InstantiateModel(engine::World& world, int category, int model) {
   const ModelSource& source = *world.service<ModelSource>();
-  engine::Object* root =
-      source.build ? source.build(world, category, model)
-                   : world.service<engine::Resources>()->model(
-                         world, "Prefabs/" + std::to_string(category) + "/" + std::to_string(model), nullptr);
+  engine::Object* root = source.build
+                             ? source.build(world, category, model)
+                             : world.service<engine::Resources>()->model(
+                                   world, "Prefabs/" + std::to_string(category) + "/" + std::to_string(model), nullptr);
   if (!root) return nullptr;
   root->set_name("Model");
   // Screens that cover the toy (the coin shop) find it by this tag, not through the controller.

@@ -290,7 +290,8 @@ void Home::OnWheelStop() {
     if (Coin* coin = Coin::Instance.get()) coin->AddCoins(prize, false);
     // The message says what was won.
     engine::Object* amount = spinPanelText ? spinPanelText->find_child("Amount") : nullptr;
-    if (engine::Text* t = amount ? amount->get_component<engine::Text>() : nullptr) t->text = "+" + std::to_string(prize);
+    if (engine::Text* t = amount ? amount->get_component<engine::Text>() : nullptr)
+      t->text = "+" + std::to_string(prize);
   }
   const engine::DateTime now = world().now();
   engine::set_date(GlobalValues::Prefs(), prefLasSpinDate, now);
@@ -333,7 +334,8 @@ void Home::openepanel(engine::Object* panel) {
 
 void Home::closepanel(engine::Object* panel) {
   if (!panel) return;
-  engine::pop_out(world(), *panel, {.to = 0.5f, .on_complete = engine::TweenCall::to<&Home::deactivePanel>(this, panel)});
+  engine::pop_out(world(), *panel,
+                  {.to = 0.5f, .on_complete = engine::TweenCall::to<&Home::deactivePanel>(this, panel)});
 }
 
 void Home::deactivePanel(engine::Object* panel) {

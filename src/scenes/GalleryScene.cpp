@@ -92,8 +92,8 @@ void BuildGallery(engine::World& world) {
 
   // The top bar, held to the top edge of the screen whatever its shape: the back button in its
   // corner (the coin bar stands in the other), the title art and the screen's title below.
-  engine::Object& back =
-      ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
+  engine::Object& back = ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132),
+                                      engine::kAnchorTopLeft);
   ui::OnClick<&ListManager::back>(back, lm);
 
   // The title art, written in word by word; its last child, the icon, springs in at the end.

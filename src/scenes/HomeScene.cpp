@@ -101,7 +101,8 @@ void BuildDailyReward(engine::World& world, engine::Object& canvas, Home& home) 
 
 // One day of the calendar: the button's background is its card; its first child holds the
 // title ribbon (first), the coin and the amount; its second child is the claimed mark.
-void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar, int day, glm::vec2 pos, glm::vec2 size) {
+void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar, int day, glm::vec2 pos,
+               glm::vec2 size) {
   const ui::PanelParts card = ui::Panel(
       days, "Day" + std::to_string(day + 1), pos, size,
       {.color = kWhite, .radius = 36.0f, .shadow = ui::shadow::kCard, .outline = {{1.0f, 1.0f, 1.0f, 0.9f}, 5.0f}});
@@ -119,7 +120,8 @@ void DayButton(engine::World& world, engine::Object& days, DailyReward& calendar
   ribbon.image.preserve_aspect = false;
   ui::Label(ribbon, "Title", title, {0, 0}, {size.x, 70}, {.size = 48, .color = kWhite});
   const bool wide = size.x > size.y * 1.5f;
-  ui::Picture(open, "Coin", ui::Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0), glm::vec2(wide ? 110 : 96));
+  ui::Picture(open, "Coin", ui::Icon(world, "UI/coin"), wide ? glm::vec2(-90, -24) : glm::vec2(0, 0),
+              glm::vec2(wide ? 110 : 96));
   ui::Label(open, "Amount", "+" + std::to_string(coins),
             wide ? glm::vec2(60, -24) : glm::vec2(0, -size.y * 0.5f + 40.0f), {size.x, 70},
             {.size = wide ? 64.0f : 50.0f});
@@ -256,9 +258,9 @@ void BuildHome(engine::World& world) {
     float size;
     glm::vec4 color;
   };
-  const Blob blobs[] = {{{-430, 640}, 300, {1, 1, 1, 0.35f}},   {{470, 330}, 240, {1, 0.8f, 0.9f, 0.5f}},
+  const Blob blobs[] = {{{-430, 640}, 300, {1, 1, 1, 0.35f}},         {{470, 330}, 240, {1, 0.8f, 0.9f, 0.5f}},
                         {{-470, -300}, 360, {0.9f, 0.88f, 1, 0.55f}}, {{430, -760}, 320, {1, 1, 1, 0.3f}},
-                        {{-80, -930}, 260, {1, 0.85f, 0.92f, 0.5f}}, {{120, 860}, 160, {1, 1, 1, 0.3f}}};
+                        {{-80, -930}, 260, {1, 0.85f, 0.92f, 0.5f}},  {{120, 860}, 160, {1, 1, 1, 0.3f}}};
   engine::Object& backdrop = ui::Element(canvas, "Background", {0, 0}, engine::kCanvasReference);
   for (const Blob& b : blobs) {
     ui::Disc(backdrop, "Bubble", b.at, b.size, b.color);

@@ -47,8 +47,11 @@ engine::ParticleSystem& Confetti(engine::Object& o, bool burst_up) {
   ps.size_min = 0.06f;
   ps.size_max = 0.13f;
   ps.end_size = 0.2f;
-  ps.start_colors = {{1.0f, 0.55f, 0.68f, 1}, {0.55f, 0.86f, 0.74f, 1}, {1.0f, 0.82f, 0.35f, 1},
-                     {0.62f, 0.6f, 0.98f, 1},  {0.5f, 0.8f, 1.0f, 1}};
+  ps.start_colors = {{1.0f, 0.55f, 0.68f, 1},
+                     {0.55f, 0.86f, 0.74f, 1},
+                     {1.0f, 0.82f, 0.35f, 1},
+                     {0.62f, 0.6f, 0.98f, 1},
+                     {0.5f, 0.8f, 1.0f, 1}};
   return ps;
 }
 
@@ -205,8 +208,8 @@ void BuildMain(engine::World& world) {
   engine::Object& canvas = ui::Canvas(world, "Canvas");
   // The back button and the coin bar keep to the top corners; the swatches and the places
   // they move between (above the banner, or in its place) to the bottom edge.
-  engine::Object& back =
-      ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132), engine::kAnchorTopLeft);
+  engine::Object& back = ui::Anchored(ui::IconButton(canvas, "Back", ui::Icon(world, "UI/back"), {120, -130}, 132),
+                                      engine::kAnchorTopLeft);
   BuildSettingsMenu(world, canvas, {270, -130}, engine::kAnchorTopLeft);
 
   // The swatch bar: a little palette badge first (no swatch), then a round swatch per color part,

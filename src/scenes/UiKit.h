@@ -32,13 +32,13 @@ struct Sprite;
 namespace ui {
 
 // The game's palette.
-inline constexpr glm::vec4 kInk{0.24f, 0.17f, 0.34f, 1.0f};        // text on light panels and buttons
-inline constexpr glm::vec4 kCream{1.0f, 0.98f, 0.95f, 1.0f};       // panel bodies
-inline constexpr glm::vec4 kPink{0.98f, 0.55f, 0.68f, 1.0f};       // primary buttons
-inline constexpr glm::vec4 kLilac{0.70f, 0.62f, 0.95f, 1.0f};      // secondary buttons
+inline constexpr glm::vec4 kInk{0.24f, 0.17f, 0.34f, 1.0f};    // text on light panels and buttons
+inline constexpr glm::vec4 kCream{1.0f, 0.98f, 0.95f, 1.0f};   // panel bodies
+inline constexpr glm::vec4 kPink{0.98f, 0.55f, 0.68f, 1.0f};   // primary buttons
+inline constexpr glm::vec4 kLilac{0.70f, 0.62f, 0.95f, 1.0f};  // secondary buttons
 inline constexpr glm::vec4 kMint{0.55f, 0.86f, 0.74f, 1.0f};
 inline constexpr glm::vec4 kGold{1.0f, 0.80f, 0.30f, 1.0f};
-inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};     // backdrops behind panels
+inline constexpr glm::vec4 kShade{0.16f, 0.10f, 0.24f, 0.55f};  // backdrops behind panels
 
 // The game's shadows, named for what casts them, from the highest above its ground to the lowest:
 // a panel floats well above the screen, a button sits on it, a badge or a knob just off it.

@@ -22,9 +22,7 @@ void MostUsedMethod::start() {
   isAdsOn = GlobalValues::isAdsOn;
 }
 
-std::string MostUsedMethod::identifier() const {
-  return world().service<engine::AppInfo>()->identifier;
-}
+std::string MostUsedMethod::identifier() const { return world().service<engine::AppInfo>()->identifier; }
 
 std::string MostUsedMethod::getRateUsLink() {
   std::string base;
@@ -51,9 +49,7 @@ std::string MostUsedMethod::getMoreAppLink() {
   return (store ? playMoreAppLink : playMoreAppLinkHttp) + playStoreDeveloperName;
 }
 
-std::string MostUsedMethod::getlikeUsLink() {
-  return checkPackageAppIsPresent("com.facebook.katana") ? fb : facebook;
-}
+std::string MostUsedMethod::getlikeUsLink() { return checkPackageAppIsPresent("com.facebook.katana") ? fb : facebook; }
 
 std::string MostUsedMethod::getshareUsLink() {
   return (isAmazon ? amazonRateUsLinkHttp : playRateUsLinkHttp) + identifier();

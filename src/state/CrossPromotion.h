@@ -10,14 +10,14 @@
 namespace CrossPromotion {
 
 inline constexpr std::array<std::string_view, 25> kStudioApps = {
-    "com.wendlemoor.pebblestack",   "com.wendlemoor.pebblestack",  "com.wendlemoor.cloudnap",
-    "com.wendlemoor.teacuptumble",  "com.wendlemoor.snailpost",    "com.wendlemoor.lanternloft",
-    "com.wendlemoor.hexhoney",      "com.wendlemoor.yarnwhirl",    "com.wendlemoor.kitewhistle",
-    "com.wendlemoor.donutdoodle",   "com.wendlemoor.jellybob",     "com.wendlemoor.sockmatch",
-    "com.wendlemoor.petalpuff",     "com.wendlemoor.pinewick",     "com.wendlemoor.cometcurl",
-    "com.wendlemoor.moonmilk",      "com.wendlemoor.nestwarm",     "com.wendlemoor.twirltop",
+    "com.wendlemoor.pebblestack",   "com.wendlemoor.pebblestack",   "com.wendlemoor.cloudnap",
+    "com.wendlemoor.teacuptumble",  "com.wendlemoor.snailpost",     "com.wendlemoor.lanternloft",
+    "com.wendlemoor.hexhoney",      "com.wendlemoor.yarnwhirl",     "com.wendlemoor.kitewhistle",
+    "com.wendlemoor.donutdoodle",   "com.wendlemoor.jellybob",      "com.wendlemoor.sockmatch",
+    "com.wendlemoor.petalpuff",     "com.wendlemoor.pinewick",      "com.wendlemoor.cometcurl",
+    "com.wendlemoor.moonmilk",      "com.wendlemoor.nestwarm",      "com.wendlemoor.twirltop",
     "com.wendlemoor.sugarkeep",     "com.wendlemoor.fishbowlflick", "com.wendlemoor.mushmellow",
-    "com.wendlemoor.buttonbramble", "com.wendlemoor.ribbonreel",   "com.wendlemoor.acornamble",
+    "com.wendlemoor.buttonbramble", "com.wendlemoor.ribbonreel",    "com.wendlemoor.acornamble",
     "com.wendlemoor.puddlehop",
 };
 

@@ -79,9 +79,7 @@ class GlobalValues {
   static engine::PrefStore& Prefs();
 
   // Whether (c, m) names a model of the catalog.
-  static bool IsInCatalog(int c, int m) {
-    return c >= 0 && c < kCategoryCount && m >= 0 && m < totalModels[c];
-  }
+  static bool IsInCatalog(int c, int m) { return c >= 0 && c < kCategoryCount && m >= 0 && m < totalModels[c]; }
 
   // Back to the values a fresh process starts with (tests run many "processes" in one).
   static void ResetForTests();

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ads/Ads_Script.h"
 #include "ads/AdsCalling.h"
+#include "ads/Ads_Script.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "platform/core/world.h"
 #include "platform/prefs/pref_store.h"
@@ -290,7 +290,8 @@ TEST_F(AdClient, AnInterstitialThatFailsToShowIsLoggedAndReplacedAndTheNextOneSh
   facade().ShowInterstitialAd();
   step();
   net.show_error.reset();
-  EXPECT_THAT(log_lines(), ElementsAre("HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
+  EXPECT_THAT(log_lines(),
+              ElementsAre("HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
   EXPECT_TRUE(failed->destroyed());
   EXPECT_EQ(net.calls.back(), "load interstitial " + GlobalValues::interstitialID);
   EXPECT_EQ(net.state(engine::AdFormat::Interstitial), engine::AdState::Loading);
@@ -377,12 +378,12 @@ TEST_F(AdClient, TheRewardedInterstitialIsHeldOnceLoadedAndReportsBothResults) {
   EXPECT_THAT(results, ElementsAre(true, false));
   EXPECT_TRUE(Ads_Script::Reward_Interstitial_Shown);
   EXPECT_TRUE(client().IsRewardedInterstitialIsReady());
-  EXPECT_THAT(log_lines(),
-              ElementsAre("Reward based Interstitial ad is not ready yet.",
-                          "Rewarded Interstitial is not loaded due to :: No fill",
-                          "Rewarded interstitial ad has presented.",
-                          "Rewarded interstitial ad has received a paid event.", "Rewarded By InterstitialRewarded",
-                          "Rewarded interstitial ad has dismissed presentation."));
+  EXPECT_THAT(
+      log_lines(),
+      ElementsAre("Reward based Interstitial ad is not ready yet.",
+                  "Rewarded Interstitial is not loaded due to :: No fill", "Rewarded interstitial ad has presented.",
+                  "Rewarded interstitial ad has received a paid event.", "Rewarded By InterstitialRewarded",
+                  "Rewarded interstitial ad has dismissed presentation."));
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST_F(AdsRun, TheBannerLoadsAtTheBottomAndAfterSixSidesAnInterstitialShowsAndIs
   EXPECT_EQ(status["rewarded"]["state"], "loading");
   EXPECT_EQ(status["rewardedInterstitial"]["state"], "none");
   ASSERT_EQ(status["requests"].size(), 3u);
-  EXPECT_EQ(status["requests"][0],
-            (Json{{"format", "banner"}, {"unit", "wm-unit/poptoy/banner-1"},
-                  {"extras", {{"is_designed_for_families", "true"}}}}));
+  EXPECT_EQ(status["requests"][0], (Json{{"format", "banner"},
+                                         {"unit", "wm-unit/poptoy/banner-1"},
+                                         {"extras", {{"is_designed_for_families", "true"}}}}));
 
   game->run("wait 1.7");
   status = game->run("ads status");
@@ -160,7 +160,8 @@ TEST_F(AdsRun, AShowTheNetworkRefusesIsLoggedAndReplacedAndTheShopSaysSo) {
   // The interstitial over the way back fails: it is written down and a new one is asked for.
   game->run("key back");
   game->run("step 2");
-  EXPECT_TRUE(has(log_lines(), "HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
+  EXPECT_TRUE(
+      has(log_lines(), "HandleInterstitialFailedToShow event received with message: The ad could not be shown"));
   EXPECT_EQ(game->run("ads status")["interstitial"]["state"], "loading");
   EXPECT_EQ(requested().back(), "interstitial");
 

@@ -27,8 +27,8 @@ TEST(CommandLine, HelpTakesTheCategoriesRangesFromTheCatalog) {
   ASSERT_NE(help.find("usage: poptoy"), std::string::npos) << help;
   EXPECT_NE(help.find("0-" + std::to_string(Catalog::kCategoryCount - 1) + ":"), std::string::npos) << help;
   for (int c = 0; c < Catalog::kCategoryCount; ++c) {
-    const std::string line = std::to_string(c) + "  " + Catalog::Name(c) + ", models 0-" +
-                             std::to_string(Catalog::Models(c) - 1) + "\n";
+    const std::string line =
+        std::to_string(c) + "  " + Catalog::Name(c) + ", models 0-" + std::to_string(Catalog::Models(c) - 1) + "\n";
     EXPECT_NE(help.find(line), std::string::npos) << "no line \"" << line << "\" in\n" << help;
   }
 }

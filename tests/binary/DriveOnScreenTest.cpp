@@ -51,7 +51,8 @@ TEST(DriveOnScreen, ARowBeyondTheListIsNotTappedUntilItIsRevealed) {
     // view but its foot still under the view's edge: as far as a finger can bring it.
     const Json& box = revealed["object"]["rect"];
     EXPECT_GT(box[1].get<double>(), view["rect"][1].get<double>());
-    EXPECT_LT(box[1].get<double>() + box[3].get<double>() / 2, view["rect"][1].get<double>() + view["rect"][3].get<double>());
+    EXPECT_LT(box[1].get<double>() + box[3].get<double>() / 2,
+              view["rect"][1].get<double>() + view["rect"][3].get<double>());
     EXPECT_GT(game.run("find " + list)["object"]["scroll"].get<double>(), 0.0) << "the list itself scrolled";
     EXPECT_TRUE(game.run("tap " + row)["ok"]);
     game.run("wait 0.5");

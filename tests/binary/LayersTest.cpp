@@ -86,8 +86,8 @@ class LayerRun : public ::testing::Test {
   // Starts the game on `shape` and waits for the banner to show.
   void start(const WindowShape& shape, std::vector<std::string> args = {}) {
     game.reset();
-    args.insert(args.begin(), {"--offscreen", "--width", std::to_string(shape.width), "--height",
-                               std::to_string(shape.height)});
+    args.insert(args.begin(),
+                {"--offscreen", "--width", std::to_string(shape.width), "--height", std::to_string(shape.height)});
     game = std::make_unique<GameProcess>(args, folders->data);
     ASSERT_TRUE(game->run("scene")["ok"]) << "the game did not start; see " << (folders->data / "stderr.txt");
     for (int i = 0; i < 40 && !game->run("ads status")["banner"]["shown"].get<bool>(); ++i) game->run("wait 0.1");
@@ -151,8 +151,8 @@ class LayerRun : public ::testing::Test {
       bool covered = false;
       for (size_t j = i + 1; j < drawn.size() && !covered; ++j) {
         const Drawn& over = drawn[j];
-        covered = over.opaque && cx > over.box.x && cx < over.box.x + over.box.w && cy > over.box.y &&
-                  cy < over.box.bottom();
+        covered =
+            over.opaque && cx > over.box.x && cx < over.box.x + over.box.w && cy > over.box.y && cy < over.box.bottom();
       }
       if (!covered) measured += check_label(shot, d, name);
     }
@@ -176,7 +176,8 @@ class LayerRun : public ::testing::Test {
       const Json& r = node["rect"];
       const bool image = node.contains("fill");
       const bool opaque = image && (node["sprite"].is_string() || node["color"][3].get<double>() >= 0.5);
-      out.push_back({&node, {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()}, live, opaque});
+      out.push_back(
+          {&node, {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()}, live, opaque});
     }
     for (const Json& child : node["children"]) flatten(child, live, out);
   }
@@ -190,7 +191,8 @@ class LayerRun : public ::testing::Test {
     const Rgb ink = rgb(node["textColor"]);
     // The ground: the commonest color of the box that is not the lettering's.
     auto bucket = [](const Rgb& c) {
-      return (static_cast<int>(c.r * 15.99) << 8) | (static_cast<int>(c.g * 15.99) << 4) | static_cast<int>(c.b * 15.99);
+      return (static_cast<int>(c.r * 15.99) << 8) | (static_cast<int>(c.g * 15.99) << 4) |
+             static_cast<int>(c.b * 15.99);
     };
     std::map<int, int> grounds;
     for (int y = y0; y < y1; ++y) {
@@ -200,7 +202,8 @@ class LayerRun : public ::testing::Test {
       }
     }
     if (grounds.empty()) return 0;
-    const int q = std::max_element(grounds.begin(), grounds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    const int q =
+        std::max_element(grounds.begin(), grounds.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
     Rgb ground;
     int n = 0;
     for (int y = y0; y < y1; ++y) {
@@ -215,9 +218,9 @@ class LayerRun : public ::testing::Test {
     const Rgb behind = outlined ? rgb(node["outlineColor"]) : ground;
     const double ratio = Contrast(ink, behind);
     const double needed = node["fontSize"].get<double>() >= 48.0 ? 3.0 : 4.5;
-    EXPECT_GE(ratio, needed) << name << ": \"" << node["text"].get<std::string>() << "\" (" << node["path"].get<std::string>()
-                             << ", " << node["fontSize"] << " px) on (" << behind.r << ", " << behind.g << ", " << behind.b
-                             << ")" << (outlined ? " outline" : "");
+    EXPECT_GE(ratio, needed) << name << ": \"" << node["text"].get<std::string>() << "\" ("
+                             << node["path"].get<std::string>() << ", " << node["fontSize"] << " px) on (" << behind.r
+                             << ", " << behind.g << ", " << behind.b << ")" << (outlined ? " outline" : "");
     return 1;
   }
 
@@ -421,7 +424,8 @@ TEST_P(Layers, EveryScreenWithTheBannerUpIsKeptAndItsLabelsRead) {
   std::string first;
   const Json rows = game->run("tree Canvas/backgroundPanel/simpleDemo/scroller/Content 2")["tree"][0]["children"];
   for (const Json& row : rows) {
-    if (row["active"].get<bool>() && row.value("row", Json()) == 0) first = row["children"][0]["path"].get<std::string>();
+    if (row["active"].get<bool>() && row.value("row", Json()) == 0)
+      first = row["children"][0]["path"].get<std::string>();
   }
   ASSERT_FALSE(first.empty()) << "no first row";
   tap(first);
@@ -437,7 +441,9 @@ TEST_P(Layers, EveryScreenWithTheBannerUpIsKeptAndItsLabelsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Layers, ::testing::ValuesIn(kShapes),
-                         [](const ::testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WindowShape>& info) {
+                           return std::string(info.param.name);
+                         });
 
 constexpr WindowShape kPhone = kShapes[0];
 

@@ -55,8 +55,8 @@ class Match : public ::testing::Test {
       std::vector<Json> row;
       for (const Json& b : group["children"]) {
         const auto& c = b["components"];
-        const bool bubble = std::find(c.begin(), c.end(), "Pop") != c.end() ||
-                            std::find(c.begin(), c.end(), "PopRotate") != c.end();
+        const bool bubble =
+            std::find(c.begin(), c.end(), "Pop") != c.end() || std::find(c.begin(), c.end(), "PopRotate") != c.end();
         if (bubble && !b["screen"].is_null()) row.push_back(b);
       }
       if (!row.empty()) out.push_back(row);
@@ -87,7 +87,9 @@ class Match : public ::testing::Test {
     return -1;
   }
 
-  void shot(const std::string& name) { EXPECT_TRUE(game->run("screenshot " + (shots / (name + ".png")).string())["ok"]); }
+  void shot(const std::string& name) {
+    EXPECT_TRUE(game->run("screenshot " + (shots / (name + ".png")).string())["ok"]);
+  }
 
   // Plays the player's (or both players') turns on the first row with bubbles left, one bubble
   // a turn or the whole row, until the match has a winner; Poptoy plays its own turns. Answers

@@ -60,13 +60,19 @@ void run_all(GameProcess& game, const std::vector<std::string>& lines) {
 const std::vector<Action>& actions() {
   static const std::vector<Action> list = {
       {"the wheel's prize and its time",
-       [](GameProcess& g) { run_all(g, {"tap spinWheelPanelBtn", "wait 0.5", "tap spinWheelBtn", "wait 4"}); },
+       [](GameProcess& g) {
+         run_all(g, {"tap spinWheelPanelBtn", "wait 0.5", "tap spinWheelBtn", "wait 4"});
+       },
        {"wait 6"}},
       {"the daily gift's time and its coins",
-       [](GameProcess& g) { run_all(g, {"tap dailyRewardBtn", "wait 0.5"}); },
+       [](GameProcess& g) {
+         run_all(g, {"tap dailyRewardBtn", "wait 0.5"});
+       },
        {"tap ClaimDailyReward"}},
       {"the calendar's day, date and coins",
-       [](GameProcess& g) { run_all(g, {"tap ShowCalendarPanel", "wait 0.5"}); },
+       [](GameProcess& g) {
+         run_all(g, {"tap ShowCalendarPanel", "wait 0.5"});
+       },
        {"tap Day1"}},
       {"an unlock's price and its key",
        [](GameProcess& g) {
@@ -83,7 +89,9 @@ const std::vector<Action>& actions() {
        },
        {"share reply shared com.whatsapp"}},
       {"an install offer's coins, next offer and time",
-       [](GameProcess& g) { run_all(g, {"apps set com.wendlemoor.pebblestack", "tap CoinAddBtn", "wait 0.4"}); },
+       [](GameProcess& g) {
+         run_all(g, {"apps set com.wendlemoor.pebblestack", "tap CoinAddBtn", "wait 0.4"});
+       },
        {"tap claimBtn"}},
   };
   return list;

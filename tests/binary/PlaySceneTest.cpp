@@ -78,10 +78,10 @@ class PlayScene : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   void start(int category, int model) {
-    game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen", "--scene", "Main", "--category",
-                                                                  std::to_string(category), "--model",
-                                                                  std::to_string(model)},
-                                         dir);
+    game = std::make_unique<GameProcess>(
+        std::vector<std::string>{"--offscreen", "--scene", "Main", "--category", std::to_string(category), "--model",
+                                 std::to_string(model)},
+        dir);
     ASSERT_EQ(game->run("scene")["scene"], "Main") << "the game did not start; see " << (dir / "stderr.txt");
     // The banner loads in a second and the swatches move clear of it in half a second more:
     // the toy is looked at as the player sees it once the screen has settled.
@@ -96,8 +96,8 @@ class PlayScene : public ::testing::Test {
     for (const Json& group : tree["tree"][0]["children"]) {
       for (const Json& b : group["children"]) {
         const auto& c = b["components"];
-        bool bubble = std::find(c.begin(), c.end(), "Pop") != c.end() ||
-                      std::find(c.begin(), c.end(), "PopRotate") != c.end();
+        bool bubble =
+            std::find(c.begin(), c.end(), "Pop") != c.end() || std::find(c.begin(), c.end(), "PopRotate") != c.end();
         if (bubble && !b["screen"].is_null()) out.push_back(b);
       }
     }
@@ -206,8 +206,8 @@ TEST_F(PlayScene, ATurningToyTurnsOverAndItsPressedBubblesPushBack) {
 TEST_F(PlayScene, BadCommandsInPlayAnswerAnErrorAndThePlayGoesOn) {
   game = std::make_unique<GameProcess>(
       std::vector<std::string>{"--headless", "--scene", "Main", "--category", "1", "--model", "3"}, dir);
-  for (const char* line : {"tap Nope", "down abc 3", "move 1e308 5", "down 5", "slide 0 0 100 100 -1",
-                           "slide 0 0 1 1", "up now", "screenshot /tmp/x.png", "sounds x", "key front"}) {
+  for (const char* line : {"tap Nope", "down abc 3", "move 1e308 5", "down 5", "slide 0 0 100 100 -1", "slide 0 0 1 1",
+                           "up now", "screenshot /tmp/x.png", "sounds x", "key front"}) {
     const Json a = game->run(line);
     EXPECT_FALSE(a["ok"]) << line;
     EXPECT_TRUE(a["error"].is_string()) << line;
@@ -250,9 +250,9 @@ TEST_P(PlaySceneShape, EdgeElementsKeepToTheEdgesAndTheViewFillsTheWindow) {
     const char* path;
     double x, y;  // window pixels
   };
-  for (const Expected& e : {Expected{"Canvas/Back", 120 * scale, 130 * scale},
-                            Expected{"Coin/CoinBar", w - 240 * scale, 110 * scale},
-                            Expected{"Canvas/colorsBtns", w / 2, h - 140 * scale}}) {
+  for (const Expected& e :
+       {Expected{"Canvas/Back", 120 * scale, 130 * scale}, Expected{"Coin/CoinBar", w - 240 * scale, 110 * scale},
+        Expected{"Canvas/colorsBtns", w / 2, h - 140 * scale}}) {
     const auto [x, y] = screen(e.path);
     EXPECT_NEAR(x, e.x, 0.5) << e.path;
     EXPECT_NEAR(y, e.y, 0.5) << e.path;
@@ -263,8 +263,8 @@ TEST_P(PlaySceneShape, EdgeElementsKeepToTheEdgesAndTheViewFillsTheWindow) {
   EXPECT_NEAR(my, h / 2, 0.05 * h);
 
   // No bar: the corners show the pale background, not the bars' deeper shade.
-  for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {shape.width - 1, 0}, {0, shape.height - 1},
-                             {shape.width - 1, shape.height - 1}}) {
+  for (const auto& [x, y] :
+       {std::pair<int, int>{0, 0}, {shape.width - 1, 0}, {0, shape.height - 1}, {shape.width - 1, shape.height - 1}}) {
     const unsigned char* px = &picture.rgb[(static_cast<size_t>(y) * shape.width + x) * 3];
     for (int c = 0; c < 3; ++c) EXPECT_GT(px[c], 210) << "corner " << x << "," << y << " channel " << c;
   }
@@ -310,12 +310,12 @@ TEST_F(PlayScene, PlayOpensABoxAndAToyOfItAndBackReturnsToTheBoxsList) {
 }
 
 TEST_F(PlayScene, ABadCommandLineIsRefusedWithAMessage) {
-  for (const char* args : {"--msaa 3", "--width 0", "--bogus", "--scene Nowhere", "--step 0", "--data-dir",
-                           "--scene Main --category 2", "--category x", "--scene Main --category 7 --model 0",
-                           "--scene Main --category 2 --model 9", "--scene Main --category -1 --model 0",
-                           "--ready-fd x", "--ready-fd 77", "--model-file toy.glb",
-                           "--scene Main --model-file toy.glb", "--scene Main --category 2 --model 0 --model-file toy.glb",
-                           "--scene Main --category 2 --model-file"}) {
+  for (const char* args :
+       {"--msaa 3", "--width 0", "--bogus", "--scene Nowhere", "--step 0", "--data-dir", "--scene Main --category 2",
+        "--category x", "--scene Main --category 7 --model 0", "--scene Main --category 2 --model 9",
+        "--scene Main --category -1 --model 0", "--ready-fd x", "--ready-fd 77", "--model-file toy.glb",
+        "--scene Main --model-file toy.glb", "--scene Main --category 2 --model 0 --model-file toy.glb",
+        "--scene Main --category 2 --model-file"}) {
     const auto [code, out] = RunRefused(args);
     EXPECT_EQ(code, 2) << args << ": " << out;
     EXPECT_EQ(out.rfind("poptoy: ", 0), 0u) << args << ": " << out;

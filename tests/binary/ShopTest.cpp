@@ -82,8 +82,8 @@ TEST_F(ShopApp, AnInviteConfirmedThroughTheSheetPaysThirtyAndWaitsForTheNextDay)
   EXPECT_EQ(shares[0]["file"], (dir / "screenshot.png").string());
   EXPECT_TRUE(fs::exists(dir / "screenshot.png"));
   EXPECT_EQ(shares[0]["subject"], "Poptoy");
-  EXPECT_EQ(shares[0]["targets"], Json::array({"com.whatsapp", "com.facebook.katana", "com.google.android.gm",
-                                               "copy-link", "save-picture"}));
+  EXPECT_EQ(shares[0]["targets"],
+            Json::array({"com.whatsapp", "com.facebook.katana", "com.google.android.gm", "copy-link", "save-picture"}));
   const std::string text = shares[0]["text"];
   // The store app is installed, so the store link is its deep link.
   const std::string link = "\nmarket://details?id=com.wendlemoor.poptoy\n";

@@ -68,8 +68,8 @@ TEST_F(Authoring, ColorsComeFromTheSlotsAndBubblesGoToTheGroupOfTheirColor) {
 // Where ArrangeShape ends for color lists it cannot or can only partly use.
 struct ArrangeCase {
   const char* name;
-  std::vector<glm::vec4> colors;   // the slot colors the toy's list takes
-  int odd_bubble;                  // a bubble recolored to a color of no slot, or -1
+  std::vector<glm::vec4> colors;  // the slot colors the toy's list takes
+  int odd_bubble;                 // a bubble recolored to a color of no slot, or -1
   bool completes;
   std::vector<size_t> group_sizes;
   size_t left_in_container;
@@ -102,15 +102,14 @@ TEST_P(ArrangeShapeCases, StopsOrFillsAsTheColorsAllow) {
 
 const glm::vec4 kPink = artist_toy::kBands[0], kMint = artist_toy::kBands[1], kBlue = artist_toy::kBands[2];
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, ArrangeShapeCases,
-    ::testing::Values(
-        // Slots 1 and 2 share a color: its bubbles all go to group 1, group 2 stays empty.
-        ArrangeCase{"TwoSlotsOfOneColor", {kPink, kMint, kMint, kBlue}, -1, true, {4, 4, 0, 4}, 0},
-        ArrangeCase{"EmptyList", {}, -1, false, {}, artist_toy::kBubbles},
-        // Bubble 5 matches nothing: the five before it stay in their groups, it and the rest wait.
-        ArrangeCase{"UnmatchedBubble", {kPink, kMint, kBlue}, 5, false, {2, 2, 1}, 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, ArrangeShapeCases,
+                         ::testing::Values(
+                             // Slots 1 and 2 share a color: its bubbles all go to group 1, group 2 stays empty.
+                             ArrangeCase{"TwoSlotsOfOneColor", {kPink, kMint, kMint, kBlue}, -1, true, {4, 4, 0, 4}, 0},
+                             ArrangeCase{"EmptyList", {}, -1, false, {}, artist_toy::kBubbles},
+                             // Bubble 5 matches nothing: the five before it stay in their groups, it and the rest wait.
+                             ArrangeCase{"UnmatchedBubble", {kPink, kMint, kBlue}, 5, false, {2, 2, 1}, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Authoring, ReplacedBubblesLieAtDepthZeroInTheirPlaces) {
   engine::Object& groups = grouped();

@@ -1,9 +1,9 @@
 // The coin wallet: the stored balance is written before any animation, five coins fly on every
 // gain, a spend counts down one coin a frame, overlapping animations end on the stored balance,
 // and a scene load halfway through either leaves the bar right.
-#include "gameplay/PlayWorld.h"
 #include <climits>
 #include <set>
+#include "gameplay/PlayWorld.h"
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -103,9 +103,8 @@ TEST_F(Wallet, GainsAndSpendsSaturateInsteadOfWrapping) {
     int gain, spend;
     int after;
   };
-  const Case cases[] = {{INT_MAX, 5, 0, INT_MAX},          {INT_MAX - 2, 5, 0, INT_MAX},
-                        {INT_MIN + 3, 0, 10, INT_MIN},     {-50, 5, 0, -45},
-                        {INT_MAX, 0, -10, INT_MAX},        {INT_MIN, -5, 0, INT_MIN},
+  const Case cases[] = {{INT_MAX, 5, 0, INT_MAX}, {INT_MAX - 2, 5, 0, INT_MAX}, {INT_MIN + 3, 0, 10, INT_MIN},
+                        {-50, 5, 0, -45},         {INT_MAX, 0, -10, INT_MAX},   {INT_MIN, -5, 0, INT_MIN},
                         {-50, 0, 30, -80}};
   StartRun();
   for (const Case& c : cases) {

@@ -39,7 +39,8 @@ class Shop : public PlayWorld {
     wait(0.1);
   }
   void SetNow(int day, int hour, int minute = 0) {
-    static_cast<engine::GameClock&>(world.mutable_clock()).set(engine::DateTime::from_civil({2026, 3, day, hour, minute, 0}));
+    static_cast<engine::GameClock&>(world.mutable_clock())
+        .set(engine::DateTime::from_civil({2026, 3, day, hour, minute, 0}));
   }
 };
 
@@ -166,8 +167,9 @@ TEST_F(Shop, AShareWritesThePictureAndTheTextEndsWithTheStoreLink) {
   EXPECT_EQ(r.files, std::vector<fs::path>{scratch / "data" / "screenshot.png"});
   EXPECT_TRUE(fs::exists(r.files[0]));
   EXPECT_EQ(r.subject, "Poptoy");
-  EXPECT_EQ(r.text, "Explore and release your Inner artist as did I\n"
-                    "https://play.google.com/store/apps/details?id=com.wendlemoor.poptoy\n");
+  EXPECT_EQ(r.text,
+            "Explore and release your Inner artist as did I\n"
+            "https://play.google.com/store/apps/details?id=com.wendlemoor.poptoy\n");
 }
 
 TEST_F(Shop, WithoutAPictureTheScreenIsCapturedAndAwaited) {
@@ -215,14 +217,13 @@ TEST_P(DownloadOffer, ShowsGetOrClaimForTheOfferedGame) {
   EXPECT_EQ(shown(coin().claimBtn), c.claim);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shop, DownloadOffer,
-    ::testing::Values(DownloadCase{"NotInstalled", kAbsent, false, true, true, false},
-                      DownloadCase{"Installed", kAbsent, true, true, false, true},
-                      DownloadCase{"LastGame", 2, true, true, false, true},
-                      DownloadCase{"EveryGameClaimed", 3, true, false, true, false},
-                      DownloadCase{"NotOneOfOurs", -4, true, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shop, DownloadOffer,
+                         ::testing::Values(DownloadCase{"NotInstalled", kAbsent, false, true, true, false},
+                                           DownloadCase{"Installed", kAbsent, true, true, false, true},
+                                           DownloadCase{"LastGame", 2, true, true, false, true},
+                                           DownloadCase{"EveryGameClaimed", 3, true, false, true, false},
+                                           DownloadCase{"NotOneOfOurs", -4, true, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Shop, GetOpensTheStorePageAndAClaimPaysOnceAndMovesOn) {
   GlobalValues::appUrls = std::vector<std::string>{"com.wendlemoor.a", "com.wendlemoor.a", "com.wendlemoor.b"};
@@ -295,9 +296,7 @@ TEST_F(Shop, AnAlertShowsForOneSecond) {
 // The video offer asks the ad client over a recording network.
 class ShopVideo : public Shop {
  protected:
-  ShopVideo() {
-    GoogleMobileAdsDemoScript::VideoDone.clear();
-  }
+  ShopVideo() { GoogleMobileAdsDemoScript::VideoDone.clear(); }
   ~ShopVideo() override {
     // The ads go before the network they were made by.
     world.destroy_all();

@@ -40,7 +40,8 @@ struct ListCase {
 // numbered from 1 unless ads are removed ("RemoveAds" drops the tile cells, "removeAds" only
 // stops cells from being tiles).
 TEST_F(GalleryList, EveryListOfTheCatalogFillsItsRows) {
-  const ListCase cases[] = {{-1, 7, 4}, {0, 23, 14}, {1, 17, 10}, {2, 9, 5}, {3, 10, 6}, {4, 13, 8}, {5, 15, 9}, {6, 10, 6}};
+  const ListCase cases[] = {{-1, 7, 4}, {0, 23, 14}, {1, 17, 10}, {2, 9, 5},
+                            {3, 10, 6}, {4, 13, 8},  {5, 15, 9},  {6, 10, 6}};
   const char* const removals[] = {"none", "RemoveAds", "removeAds"};
   for (const char* removal : removals) {
     for (const ListCase& lc : cases) {

@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "ads/GoogleMobileAdsDemoScript.h"
-#include "scenes/AdsObjects.h"
 #include "gallery/AdsManager.h"
 #include "gallery/CellView.h"
 #include "gallery/ListManager.h"
@@ -30,6 +29,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/text.h"
+#include "scenes/AdsObjects.h"
 #include "scenes/GalleryScene.h"
 #include "scenes/UiKit.h"
 #include "state/CrossPromotion.h"
@@ -86,8 +86,9 @@ class GalleryWorld : public play_test::PlayWorld {
   std::string title() const { return world.find("title")->get_component<engine::Text>()->text; }
   std::string toast() const {
     engine::Object* t = world.find("Toast");
-    return t->get_component<engine::CanvasGroup>()->alpha > 0.0f ? t->find_path("Body/Text")->get_component<engine::Text>()->text
-                                                                 : std::string();
+    return t->get_component<engine::CanvasGroup>()->alpha > 0.0f
+               ? t->find_path("Body/Text")->get_component<engine::Text>()->text
+               : std::string();
   }
 
   // The shown cell standing for index `name` with that tag, among the rows in sight.

@@ -23,8 +23,8 @@ TEST_F(Probe, StatusesFrom200To298CountAsConnected) {
     std::string url;
     bool connected;
   } cases[] = {
-      {server.url("/status/200"), true},          {server.url("/status/298"), true},
-      {server.url("/status/299"), false},         {server.url("/status/404"), false},
+      {server.url("/status/200"), true},           {server.url("/status/298"), true},
+      {server.url("/status/299"), false},          {server.url("/status/404"), false},
       {LocalHttpServer::closed_port_url(), false}, {"not a web address", false},
   };
   for (const auto& c : cases) EXPECT_EQ(!Probed(c.url).empty(), c.connected) << c.url;
@@ -161,10 +161,10 @@ TEST_F(Pages, ThePagesOpenOverHttpsOnTheConfiguredHost) {
   // Anything but a host name would change where the link goes: the default host is used.
   settings.set(ListManager::kWebHostSetting, "evil.test/x?y=");
   lm().TermsOfuse();
-  EXPECT_EQ(links.take(), (std::vector<std::string>{"https://www.wendlemoor.com/privacy-policy/",
-                                                    "https://www.wendlemoor.com/terms-of-services/",
-                                                    "https://pages.wendlemoor.test/privacy-policy/",
-                                                    "https://www.wendlemoor.com/terms-of-services/"}));
+  EXPECT_EQ(links.take(),
+            (std::vector<std::string>{
+                "https://www.wendlemoor.com/privacy-policy/", "https://www.wendlemoor.com/terms-of-services/",
+                "https://pages.wendlemoor.test/privacy-policy/", "https://www.wendlemoor.com/terms-of-services/"}));
 }
 
 TEST_F(Pages, TheRatingPromptsStarsComeInOneByOne) {

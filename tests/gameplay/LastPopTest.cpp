@@ -60,12 +60,12 @@ TEST(LastPop, KnownPositions) {
     bool to_move_loses;
   };
   const Case cases[] = {
-      {{1}, true},          // the last bubble is yours
-      {{2}, false},         // leave one
-      {{1, 1}, false},      // press one, the other is theirs
-      {{1, 1, 1}, true},    // single bubbles: an odd count loses
-      {{2, 2}, true},       // nim-sum zero with a row over one
-      {{3, 4, 5}, false},   // the classic opening
+      {{1}, true},         // the last bubble is yours
+      {{2}, false},        // leave one
+      {{1, 1}, false},     // press one, the other is theirs
+      {{1, 1, 1}, true},   // single bubbles: an odd count loses
+      {{2, 2}, true},      // nim-sum zero with a row over one
+      {{3, 4, 5}, false},  // the classic opening
       {{1, 2, 3}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(ToMoveLoses(c.p), c.to_move_loses) << ::testing::PrintToString(c.p);
@@ -133,9 +133,9 @@ TEST(LastPop, RowsByHeightGroupCentresWithinHalfABubble) {
     std::vector<int> rows;
   };
   const Case cases[] = {
-      {{0.0f, 0.1f, 0.2f}, 1.0f, {0, 0, 0}},           // one band
+      {{0.0f, 0.1f, 0.2f}, 1.0f, {0, 0, 0}},             // one band
       {{1.0f, 0.0f, 1.05f, 0.02f}, 0.5f, {1, 0, 1, 0}},  // two bands, in any order
-      {{0.0f, 0.3f, 0.6f}, 0.5f, {0, 1, 2}},           // a slope is cut at half a bubble
+      {{0.0f, 0.3f, 0.6f}, 0.5f, {0, 1, 2}},             // a slope is cut at half a bubble
       {{}, 1.0f, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(RowsByHeight(c.heights, c.size), c.rows) << ::testing::PrintToString(c.heights);

@@ -141,7 +141,8 @@ class PlayWorld : public ::testing::Test {
   // The world before its services: quiet, with its clock and seed, and fresh game state.
   static engine::World& Prepared(engine::World& world) {
     world.log().set_echo(false);
-    world.set_clock(std::make_unique<engine::GameClock>(world.time(), engine::DateTime::from_civil({2026, 3, 14, 9, 0, 0})));
+    world.set_clock(
+        std::make_unique<engine::GameClock>(world.time(), engine::DateTime::from_civil({2026, 3, 14, 9, 0, 0})));
     world.random().seed(7);
     GlobalValues::ResetForTests();
     return world;

@@ -38,7 +38,8 @@ TEST_F(SideCycle, AFlatToyCompletesAfterThePressSpringsBackAndChangesSideAFifthO
       {"all in", [&] { return AllWeights(100.0f); }},
       {"sprung back", [&] { return !analytics.events.empty() && AllWeights(0.0f); }},
       {"other side", [&] { return gc().side == -1; }},
-      {"shrunk back", [&] {
+      {"shrunk back",
+       [&] {
          peak_scale = std::max(peak_scale, model()->local_scale().x);
          return gc().side == -1 && model()->local_scale() == gc().Modelscale;
        }},

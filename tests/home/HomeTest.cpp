@@ -129,8 +129,8 @@ TEST(HomeCountdown, ShowsTheSpanInItsStandardFormCutToEightCharacters) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "00:00:00"},         {59, "00:00:59"},        {21599, "05:59:59"},      {21600, "06:00:00"},
-      {86399, "23:59:59"},     {86400, "1.00:00:"},     {93784, "1.02:03:"},      {10 * 86400 + 7384, "10.02:03"},
+      {0, "00:00:00"},     {59, "00:00:59"},    {21599, "05:59:59"}, {21600, "06:00:00"},
+      {86399, "23:59:59"}, {86400, "1.00:00:"}, {93784, "1.02:03:"}, {10 * 86400 + 7384, "10.02:03"},
       {-1, "-00:00:0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Home::CountdownText(c.seconds), c.text) << c.seconds;
@@ -142,14 +142,14 @@ TEST(HomeWheel, ThePrizeIsTheSegmentTheWholeRotationBringsUnderThePointer) {
     int prizeAngle, prizes, index;
   };
   const Case cases[] = {
-      {0, 45, 8, 0},             // as built: the first segment is at the top
-      {8 * 45, 45, 8, 0},        // a whole turn brings it back
-      {3 * 45, 45, 8, 3},        // three steps counterclockwise: the fourth segment
-      {50 * 45, 45, 8, 2},       // one long spin
+      {0, 45, 8, 0},                  // as built: the first segment is at the top
+      {8 * 45, 45, 8, 0},             // a whole turn brings it back
+      {3 * 45, 45, 8, 3},             // three steps counterclockwise: the fourth segment
+      {50 * 45, 45, 8, 2},            // one long spin
       {50 * 45 + 99 * 45, 45, 8, 5},  // a second spin adds to the first
-      {2250 + 20, 45, 8, 2},     // between two segments: the nearer one
+      {2250 + 20, 45, 8, 2},          // between two segments: the nearer one
       {2250 + 25, 45, 8, 3},
-      {-45, 45, 8, 7},           // turned back one step
+      {-45, 45, 8, 7},  // turned back one step
       {2250, 90, 8, 1},
   };
   for (const Case& c : cases) {
@@ -164,8 +164,8 @@ TEST_F(HomeScreen, TheBackKeyClosesTheTopmostPanelFirstAndThenOpensTheExitPanel)
   engine::Object& shop = *h.shopPanel;
 
   // Everything open at once, the shop over all of it.
-  for (engine::Object* p : {h.calendarPanel.get(), h.claimRewardPanel.get(), h.spinWheelPanel.get(),
-                            h.settingPanel.get()}) {
+  for (engine::Object* p :
+       {h.calendarPanel.get(), h.claimRewardPanel.get(), h.spinWheelPanel.get(), h.settingPanel.get()}) {
     p->set_active(true);
   }
   coin().ShowShopPanel();
@@ -178,7 +178,8 @@ TEST_F(HomeScreen, TheBackKeyClosesTheTopmostPanelFirstAndThenOpensTheExitPanel)
     wait(0.35);
     EXPECT_FALSE(p->active_self());
     // Only this one went: the ones below it are still open.
-    for (auto it = std::find(order.begin(), order.end(), p) + 1; it != order.end(); ++it) EXPECT_TRUE((*it)->active_self());
+    for (auto it = std::find(order.begin(), order.end(), p) + 1; it != order.end(); ++it)
+      EXPECT_TRUE((*it)->active_self());
   }
   EXPECT_FALSE(h.exitPanel->active_self());
   back();
@@ -390,7 +391,8 @@ class Wheel : public HomeScreen {
   }
   int prize() const {
     const Home& h = home();
-    return h.wheelRewardList[static_cast<size_t>(Home::PrizeIndex(h.wheelAngle, h.prizeAngle, int(h.wheelRewardList.size())))];
+    return h.wheelRewardList[static_cast<size_t>(
+        Home::PrizeIndex(h.wheelAngle, h.prizeAngle, int(h.wheelRewardList.size())))];
   }
   // The prize under the pointer: the segment whose label sits at the top of the screen.
   int shown_prize() const {
@@ -490,7 +492,8 @@ TEST_F(Wheel, EverySpinOfAVisitPaysTheSegmentUnderThePointer) {
     tap("Canvas/spinWheelPanel/Body/spinWheelBtn");
     wait(11.5);
     EXPECT_EQ(coins() - start, shown_prize());
-    EXPECT_EQ(h.spinPanelText->find_child("Amount")->get_component<engine::Text>()->text, "+" + std::to_string(shown_prize()));
+    EXPECT_EQ(h.spinPanelText->find_child("Amount")->get_component<engine::Text>()->text,
+              "+" + std::to_string(shown_prize()));
     clock().add_seconds(6 * 3600);
     step();
   }

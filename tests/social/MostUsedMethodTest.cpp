@@ -31,20 +31,33 @@ TEST_P(StoreLinks, DeepLinkWhenTheStoreAppIsThereElseTheWebPage) {
                                          : "https://play.google.com/store/apps/details?id=" + kId);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, StoreLinks,
-    ::testing::Values(
-        LinkCase{"PlayStoreApp", false, {"com.android.vending"}, "market://details?id=" + kId,
-                 "market://search?q=pub:Wendlemoor"},
-        LinkCase{"OldMarketOnly", false, {"com.example.other", "com.google.market"}, "market://details?id=" + kId,
-                 "market://search?q=pub:Wendlemoor"},
-        LinkCase{"NoStoreApp", false, {}, "https://play.google.com/store/apps/details?id=" + kId,
-                 "http://play.google.com/store/search?q=pub:Wendlemoor"},
-        LinkCase{"AmazonApp", true, {"com.amazon.venezia"}, "amzn://apps/android?p=" + kId,
-                 "amzn://apps/android?p=" + kId + "&showAll=1"},
-        LinkCase{"AmazonWithoutApp", true, {"com.android.vending"}, "http://www.amazon.com/gp/mas/dl/android?p=" + kId,
-                 "http://www.amazon.com/gp/mas/dl/android?p=" + kId + "&showAll=1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, StoreLinks,
+                         ::testing::Values(LinkCase{"PlayStoreApp",
+                                                    false,
+                                                    {"com.android.vending"},
+                                                    "market://details?id=" + kId,
+                                                    "market://search?q=pub:Wendlemoor"},
+                                           LinkCase{"OldMarketOnly",
+                                                    false,
+                                                    {"com.example.other", "com.google.market"},
+                                                    "market://details?id=" + kId,
+                                                    "market://search?q=pub:Wendlemoor"},
+                                           LinkCase{"NoStoreApp",
+                                                    false,
+                                                    {},
+                                                    "https://play.google.com/store/apps/details?id=" + kId,
+                                                    "http://play.google.com/store/search?q=pub:Wendlemoor"},
+                                           LinkCase{"AmazonApp",
+                                                    true,
+                                                    {"com.amazon.venezia"},
+                                                    "amzn://apps/android?p=" + kId,
+                                                    "amzn://apps/android?p=" + kId + "&showAll=1"},
+                                           LinkCase{"AmazonWithoutApp",
+                                                    true,
+                                                    {"com.android.vending"},
+                                                    "http://www.amazon.com/gp/mas/dl/android?p=" + kId,
+                                                    "http://www.amazon.com/gp/mas/dl/android?p=" + kId + "&showAll=1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Toolbox : public PlayWorld {};
 

@@ -27,8 +27,8 @@ struct RowsCase {
 
 TEST_F(GlobalValuesTest, RequiredDataBlocksMatchesTheCatalogTable) {
   const RowsCase cases[] = {
-      {true, 0, 1, 8, 4},    {false, 0, 4, 27, 14}, {false, 1, 3, 20, 10}, {false, 2, 1, 10, 5},
-      {false, 3, 1, 11, 6},  {false, 4, 2, 15, 8},  {false, 5, 2, 17, 9},  {false, 6, 1, 11, 6},
+      {true, 0, 1, 8, 4},   {false, 0, 4, 27, 14}, {false, 1, 3, 20, 10}, {false, 2, 1, 10, 5},
+      {false, 3, 1, 11, 6}, {false, 4, 2, 15, 8},  {false, 5, 2, 17, 9},  {false, 6, 1, 11, 6},
   };
   for (const auto& c : cases) {
     GlobalValues::iscategoryScene = c.categories;

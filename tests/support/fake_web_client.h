@@ -35,7 +35,9 @@ class FakeWebClient final : public WebClient {
     asked.push_back(options.url);
     waiting_.emplace_back(id, options.url);
   }
-  void abandon(uint64_t id) override { std::erase_if(waiting_, [id](const auto& w) { return w.first == id; }); }
+  void abandon(uint64_t id) override {
+    std::erase_if(waiting_, [id](const auto& w) { return w.first == id; });
+  }
   void poll() override {
     if (held_) return;
     while (!waiting_.empty()) {

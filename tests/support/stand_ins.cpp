@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void RecordingAnalytics::design_event(std::string_view id) { events.push_back({"design", std::string(id), {}, {}, {}}); }
+void RecordingAnalytics::design_event(std::string_view id) {
+  events.push_back({"design", std::string(id), {}, {}, {}});
+}
 
 std::vector<std::string> RecordingAnalytics::take_design_ids() {
   std::vector<std::string> ids;
@@ -26,7 +28,8 @@ bool RecordingShareSheet::target_exists(std::string_view package) const {
 void RecordingShareSheet::share(ShareRequest request, ShareCallback callback) {
   ShareRecord record;
   for (const std::string& p : installed) {
-    if (request.targets.empty() || std::find(request.targets.begin(), request.targets.end(), p) != request.targets.end()) {
+    if (request.targets.empty() ||
+        std::find(request.targets.begin(), request.targets.end(), p) != request.targets.end()) {
       record.targets.push_back({p, p});
     }
   }

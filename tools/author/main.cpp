@@ -111,7 +111,8 @@ int Colors(const std::vector<std::string>& a) {
   }
   const auto* base = root->get_component<engine::Renderer>();
   if (!base || !base->mesh) return Fail(a[0] + ": the root \"" + root->name() + "\" has no base mesh");
-  if (base->material_count() == 0 || !HasOwnMaterials(*base)) return Fail(a[0] + ": the base has no materials, so there are no colors");
+  if (base->material_count() == 0 || !HasOwnMaterials(*base))
+    return Fail(a[0] + ": the base has no materials, so there are no colors");
   engine::Object* container = root->child(0);
   if (!container || container->child_count() == 0) {
     return Fail(a[0] + ": the root's first child holds no bubbles (there is no bubble container)");
@@ -151,8 +152,9 @@ int Rework(Pass pass, const std::vector<std::string>& a, const char* name, const
   engine::Object* piece = s.load(a[1], error);
   if (!piece) return Fail(error);
   const auto* r = piece->get_component<engine::Renderer>();
-  if (!r || !r->mesh) return Fail(a[1] + ": the " + std::string(pass == Pass::AddRings ? "ring" : "bubble") +
-                                  " template's root \"" + piece->name() + "\" has no mesh");
+  if (!r || !r->mesh)
+    return Fail(a[1] + ": the " + std::string(pass == Pass::AddRings ? "ring" : "bubble") + " template's root \"" +
+                piece->name() + "\" has no mesh");
   std::vector<glm::vec4> colors;
   if (!ColorsFromExtras(*root, colors)) return Fail(a[0] + ": the model has no color list (run colors first)");
   engine::Object* groups = Groups(*root);

@@ -60,7 +60,9 @@ class Pen {
   explicit Pen(Canvas& canvas, const Transform& frame = {}) : canvas_(&canvas), frame_(frame) {}
 
   // A pen whose local origin is `center` of this one and whose unit is `scale` of this one's.
-  Pen frame(Vec2 center, float scale, float angle = 0.f) const { return Pen(*canvas_, frame_.child(center, scale, angle)); }
+  Pen frame(Vec2 center, float scale, float angle = 0.f) const {
+    return Pen(*canvas_, frame_.child(center, scale, angle));
+  }
 
   void fill(const Shape& shape, const Paint& paint, float opacity = 1.f) const {
     canvas_->fill(shape, paint, frame_, opacity);

@@ -25,7 +25,8 @@ void animals(const Pen& pen, Fonts&) {
   Shape head = Shape::ellipse({0, 0.08f}, {0.86f, 0.7f});
   puffy(pen, ears | head, fur, 0.06f);
   for (float side : {-1.f, 1.f}) {
-    pen.fill(Shape::polygon({{0.66f * side, -0.24f}, {0.6f * side, -0.7f}, {0.3f * side, -0.5f}}).grown(0.04f), with_alpha(kPink, 0.85f));
+    pen.fill(Shape::polygon({{0.66f * side, -0.24f}, {0.6f * side, -0.7f}, {0.3f * side, -0.5f}}).grown(0.04f),
+             with_alpha(kPink, 0.85f));
     pen.fill(Shape::capsule({0.5f * side, 0.24f}, {0.96f * side, 0.16f}, 0.018f), with_alpha(kInk, 0.4f));
     pen.fill(Shape::capsule({0.5f * side, 0.32f}, {0.94f * side, 0.38f}, 0.018f), with_alpha(kInk, 0.4f));
   }
@@ -71,8 +72,10 @@ void plain(const Pen& pen, Fonts&) {
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) {
       Vec2 at{-0.46f + 0.46f * float(c), -0.36f + 0.46f * float(r)};
-      if (r == 1 && c == 2) dimple(pen, at, 0.19f, rows[r]);
-      else bubble(pen, at, 0.19f, rows[r]);
+      if (r == 1 && c == 2)
+        dimple(pen, at, 0.19f, rows[r]);
+      else
+        bubble(pen, at, 0.19f, rows[r]);
     }
 }
 
@@ -89,7 +92,8 @@ void other(const Pen& pen, Fonts&) {
       pen.fill(Shape::ellipse(at, {0.05f, 0.065f}), darker(red, 0.18f));
       pen.fill(Shape::ellipse(at + Vec2{0, -0.01f}, {0.028f, 0.042f}), rgb(0xFFE79A));
     }
-  pen.fill(Shape::ellipse({-0.34f, -0.24f}, {0.16f, 0.09f}).turned(radians(-30), {-0.34f, -0.24f}), with_alpha(kWhite, 0.5f));
+  pen.fill(Shape::ellipse({-0.34f, -0.24f}, {0.16f, 0.09f}).turned(radians(-30), {-0.34f, -0.24f}),
+           with_alpha(kWhite, 0.5f));
   std::vector<Vec2> leaf;
   for (int i = 0; i < 12; ++i) {
     float r = i % 2 ? 0.15f : 0.46f;
@@ -106,11 +110,14 @@ void new_cases(const Pen& pen, Fonts& fonts) {
   puffy(pen, Shape::circle({-0.06f, 0.06f}, 0.7f), rgb(0xFFF3F8), 0.0f);
   const Color ring[] = {kPink, kLemon, kMint, kSky, kLavender, kPeach};
   bubble(pen, {-0.06f, 0.06f}, 0.17f, kRose);
-  for (int i = 0; i < 6; ++i) bubble(pen, Vec2{-0.06f, 0.06f} + direction(radians(-90 + 60.f * float(i))) * 0.41f, 0.15f, ring[i]);
+  for (int i = 0; i < 6; ++i)
+    bubble(pen, Vec2{-0.06f, 0.06f} + direction(radians(-90 + 60.f * float(i))) * 0.41f, 0.15f, ring[i]);
   // The turning arrow sweeps over the top left towards the reader.
   pen.fill(Shape::arc({-0.06f, 0.06f}, 0.92f, radians(-160), radians(32), 0.08f), kWhite);
   Vec2 tip = Vec2{-0.06f, 0.06f} + direction(radians(-128)) * 0.92f;
-  pen.fill(Shape::polygon({tip + Vec2{-0.1f, -0.12f}, tip + Vec2{0.16f, -0.04f}, tip + Vec2{-0.04f, 0.14f}}).grown(0.02f), kWhite);
+  pen.fill(
+      Shape::polygon({tip + Vec2{-0.1f, -0.12f}, tip + Vec2{0.16f, -0.04f}, tip + Vec2{-0.04f, 0.14f}}).grown(0.02f),
+      kWhite);
   Vec2 badge{0.6f, -0.64f};
   Shape burst = Shape::star(badge, 0.4f, 0.32f, 14).grown(0.02f);
   pen.shadow(burst, {0, 0.03f}, 0.04f, kShadow);
@@ -128,7 +135,8 @@ void simple_dimple(const Pen& pen, Fonts&) {
   Shape tab = Shape::box({0, -0.5f}, {0.17f, 0.16f}, 0.09f) - Shape::circle({0, -0.52f}, 0.065f);
   Shape plate = Shape::box({0, 0.2f}, {0.66f, 0.56f}, 0.32f);
   Shape ring = Shape::circle({0, -0.8f}, 0.27f).outline(0.075f);
-  Paint metal = Paint::linear({-0.3f, -1.1f}, {0.3f, -0.5f}, {{0, rgb(0xFFFFFF)}, {0.5f, rgb(0xC9CED8)}, {1, rgb(0x8E96A6)}});
+  Paint metal =
+      Paint::linear({-0.3f, -1.1f}, {0.3f, -0.5f}, {{0, rgb(0xFFFFFF)}, {0.5f, rgb(0xC9CED8)}, {1, rgb(0x8E96A6)}});
   toy.shadow(ring, {0, 0.03f}, 0.03f, kShadow);
   toy.fill(ring, metal);
   puffy(toy, tab.blend(plate, 0.12f), body, 0.06f);

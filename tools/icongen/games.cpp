@@ -26,8 +26,10 @@ std::vector<std::string_view> split(std::string_view line, char sep) {
 std::string lowercase_letters(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c >= 'A' && c <= 'Z') out.push_back(char(c - 'A' + 'a'));
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out.push_back(c);
+    if (c >= 'A' && c <= 'Z')
+      out.push_back(char(c - 'A' + 'a'));
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      out.push_back(c);
   }
   return out;
 }
@@ -55,7 +57,8 @@ std::optional<std::vector<Game>> parse_games(std::string_view text, std::string&
       return std::nullopt;
     };
     if (!header) {
-      if (line != kGamesHeader) return fail("the first line must be the header \"position<TAB>name<TAB>identifier<TAB>tagline\"");
+      if (line != kGamesHeader)
+        return fail("the first line must be the header \"position<TAB>name<TAB>identifier<TAB>tagline\"");
       header = true;
       continue;
     }
@@ -63,21 +66,32 @@ std::optional<std::vector<Game>> parse_games(std::string_view text, std::string&
     if (cells.size() != 4) return fail("expected 4 tab-separated columns, found " + std::to_string(cells.size()));
     Game g;
     auto [end, ec] = std::from_chars(cells[0].data(), cells[0].data() + cells[0].size(), g.position);
-    if (ec != std::errc() || end != cells[0].data() + cells[0].size()) return fail("position \"" + std::string(cells[0]) + "\" is not a number");
-    if (g.position != int(games.size())) return fail("position " + std::to_string(g.position) + " is out of order; expected " + std::to_string(games.size()));
-    if (g.position >= kPromoSlots) return fail("there are only " + std::to_string(kPromoSlots) + " tile positions (0 to " + std::to_string(kPromoSlots - 1) + ")");
+    if (ec != std::errc() || end != cells[0].data() + cells[0].size())
+      return fail("position \"" + std::string(cells[0]) + "\" is not a number");
+    if (g.position != int(games.size()))
+      return fail("position " + std::to_string(g.position) + " is out of order; expected " +
+                  std::to_string(games.size()));
+    if (g.position >= kPromoSlots)
+      return fail("there are only " + std::to_string(kPromoSlots) + " tile positions (0 to " +
+                  std::to_string(kPromoSlots - 1) + ")");
     g.name = cells[1];
     g.identifier = cells[2];
     g.tagline = cells[3];
-    if (g.name.empty() || g.name.size() > kMaxName || !printable(g.name)) return fail("the name must be 1 to " + std::to_string(kMaxName) + " printable characters");
-    if (g.tagline.empty() || g.tagline.size() > kMaxTagline || !printable(g.tagline)) return fail("the tagline must be 1 to " + std::to_string(kMaxTagline) + " printable characters");
+    if (g.name.empty() || g.name.size() > kMaxName || !printable(g.name))
+      return fail("the name must be 1 to " + std::to_string(kMaxName) + " printable characters");
+    if (g.tagline.empty() || g.tagline.size() > kMaxTagline || !printable(g.tagline))
+      return fail("the tagline must be 1 to " + std::to_string(kMaxTagline) + " printable characters");
     std::string expected = std::string(kIdentifierPrefix) + lowercase_letters(g.name);
-    if (g.identifier != expected) return fail("identifier \"" + g.identifier + "\" should be \"" + expected + "\" (the prefix and the name's letters and digits in lower case)");
+    if (g.identifier != expected)
+      return fail("identifier \"" + g.identifier + "\" should be \"" + expected +
+                  "\" (the prefix and the name's letters and digits in lower case)");
     if (g.position == 1) {
       const Game& first = games.front();
-      if (g.name != first.name || g.identifier != first.identifier || g.tagline != first.tagline) return fail("position 1 must repeat position 0");
+      if (g.name != first.name || g.identifier != first.identifier || g.tagline != first.tagline)
+        return fail("position 1 must repeat position 0");
     } else if (!identifiers.insert(g.identifier).second) {
-      return fail("\"" + g.identifier + "\" is already listed; positions 1 to " + std::to_string(kPromoSlots - 1) + " are all different games");
+      return fail("\"" + g.identifier + "\" is already listed; positions 1 to " + std::to_string(kPromoSlots - 1) +
+                  " are all different games");
     }
     games.push_back(std::move(g));
   }
@@ -86,7 +100,8 @@ std::optional<std::vector<Game>> parse_games(std::string_view text, std::string&
     return std::nullopt;
   }
   if (int(games.size()) != kPromoSlots) {
-    error = "the list has " + std::to_string(games.size()) + " positions; the tiles need exactly " + std::to_string(kPromoSlots);
+    error = "the list has " + std::to_string(games.size()) + " positions; the tiles need exactly " +
+            std::to_string(kPromoSlots);
     return std::nullopt;
   }
   return games;

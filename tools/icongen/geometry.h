@@ -36,12 +36,10 @@ struct Rect {
   Rect united(const Rect& o) const {
     if (empty()) return o;
     if (o.empty()) return *this;
-    return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y)},
-            {std::max(max.x, o.max.x), std::max(max.y, o.max.y)}};
+    return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y)}, {std::max(max.x, o.max.x), std::max(max.y, o.max.y)}};
   }
   Rect intersected(const Rect& o) const {
-    return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)},
-            {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
+    return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
   }
   // A lower bound of the distance from p to anything inside the box; 0 inside.
   float distance_to(Vec2 p) const {
@@ -79,7 +77,8 @@ class Transform {
   Rect apply(const Rect& r) const {
     if (r.empty()) return r;
     Rect out;
-    for (Vec2 corner : {r.min, Vec2{r.max.x, r.min.y}, Vec2{r.min.x, r.max.y}, r.max}) out = out.united(Rect{apply(corner), apply(corner)});
+    for (Vec2 corner : {r.min, Vec2{r.max.x, r.min.y}, Vec2{r.min.x, r.max.y}, r.max})
+      out = out.united(Rect{apply(corner), apply(corner)});
     return out;
   }
 

@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const icongen::Rendered& r : rendered) bytes += r.png.size();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("icongen: %zu pictures, %.2f MB, %.2f s, in %s\n", rendered.size(), double(bytes) / 1e6, seconds, out.c_str());
+  std::printf("icongen: %zu pictures, %.2f MB, %.2f s, in %s\n", rendered.size(), double(bytes) / 1e6, seconds,
+              out.c_str());
 
   if (!web_icons.empty()) {
     std::vector<icongen::Rendered> icons = icongen::render_pictures(icongen::web_icon_pictures(), *fonts, jobs);

@@ -12,13 +12,15 @@ void puffy(const Pen& pen, const Shape& shape, Color base, float shadow) {
   Vec2 size = b.max - b.min;
   float extent = std::max(size.x, size.y);
   Vec2 light = b.min + Vec2{size.x * 0.35f, size.y * 0.28f};
-  pen.fill(shape, Paint::radial(light, extent * 0.85f, {{0, lighter(base, 0.38f)}, {0.55f, base}, {1, darker(base, 0.14f)}}));
+  pen.fill(shape,
+           Paint::radial(light, extent * 0.85f, {{0, lighter(base, 0.38f)}, {0.55f, base}, {1, darker(base, 0.14f)}}));
 }
 
 void gloss(const Pen& pen, Vec2 center, float radius, float strength) {
   Vec2 spot = center + Vec2{-0.36f, -0.4f} * radius;
   Shape shine = Shape::ellipse(spot, Vec2{0.3f, 0.18f} * radius).turned(radians(-38), spot);
-  pen.fill(shine, Paint::radial(spot, 0.32f * radius, {{0, with_alpha(kWhite, strength)}, {1, with_alpha(kWhite, 0.2f * strength)}}));
+  pen.fill(shine, Paint::radial(spot, 0.32f * radius,
+                                {{0, with_alpha(kWhite, strength)}, {1, with_alpha(kWhite, 0.2f * strength)}}));
   pen.fill(Shape::circle(center + Vec2{-0.02f, -0.64f} * radius, 0.07f * radius), with_alpha(kWhite, 0.85f * strength));
 }
 
@@ -55,7 +57,8 @@ void face(const Pen& pen, Vec2 center, float size, bool sleepy) {
       pen.fill(Shape::circle(eye + Vec2{-0.035f, -0.05f} * size, 0.042f * size), kWhite);
       pen.fill(Shape::circle(eye + Vec2{0.04f, 0.05f} * size, 0.018f * size), with_alpha(kWhite, 0.8f));
     }
-    pen.fill(Shape::ellipse(center + Vec2{0.56f * side, 0.2f} * size, Vec2{0.13f, 0.08f} * size), with_alpha(palette::kRose, 0.45f));
+    pen.fill(Shape::ellipse(center + Vec2{0.56f * side, 0.2f} * size, Vec2{0.13f, 0.08f} * size),
+             with_alpha(palette::kRose, 0.45f));
   }
 }
 
@@ -67,7 +70,8 @@ void card(const Pen& pen, Vec2 center, Vec2 half, float radius, Color top, Color
   Shape body = Shape::box(center, half, radius);
   pen.shadow(body, {0, half.y * 0.035f}, half.y * 0.04f, palette::kShadow);
   pen.fill(body, Paint::linear(center - Vec2{0, half.y}, center + Vec2{0, half.y}, {{0, top}, {1, bottom}}));
-  pen.fill(body, Paint::linear(center - Vec2{0, half.y}, center, {{0, with_alpha(kWhite, 0.28f)}, {1, with_alpha(kWhite, 0)}}));
+  pen.fill(body, Paint::linear(center - Vec2{0, half.y}, center,
+                               {{0, with_alpha(kWhite, 0.28f)}, {1, with_alpha(kWhite, 0)}}));
   float edge = half.y * 0.012f;
   pen.fill(body.outline(edge * 2) & body, with_alpha(kWhite, 0.4f));
 }

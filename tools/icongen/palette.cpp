@@ -23,7 +23,9 @@ using Rgba = std::array<float, 4>;  // premultiplied, 0..255
 struct Bucket {
   Rgba sum{};
   double count = 0;
-  Rgba mean() const { return {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count), float(sum[3] / count)}; }
+  Rgba mean() const {
+    return {float(sum[0] / count), float(sum[1] / count), float(sum[2] / count), float(sum[3] / count)};
+  }
 };
 
 // 5 bits of each color channel and 4 of alpha.
@@ -62,7 +64,8 @@ std::vector<Rgba> median_cut(std::vector<Bucket> buckets, int colors) {
   std::vector<Box> boxes{{0, buckets.size(), 0, 0}};
   measure(boxes[0]);
   while (int(boxes.size()) < colors) {
-    auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.spread < b.spread; });
+    auto widest =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.spread < b.spread; });
     if (widest->spread <= 0) break;
     Box box = *widest;
     std::sort(buckets.begin() + std::ptrdiff_t(box.begin), buckets.begin() + std::ptrdiff_t(box.end),
@@ -188,8 +191,9 @@ std::vector<std::uint8_t> encode_png_indexed(const Image& image) {
       const std::uint32_t key = std::uint32_t(int(want[0])) << 24 | std::uint32_t(int(want[1])) << 16 |
                                 std::uint32_t(int(want[2])) << 8 | std::uint32_t(int(want[3]));
       auto hit = cache.find(key);
-      const int index = hit != cache.end() ? hit->second
-                                           : cache.emplace(key, nearest(palette, first[solid], last[solid], want)).first->second;
+      const int index = hit != cache.end()
+                            ? hit->second
+                            : cache.emplace(key, nearest(palette, first[solid], last[solid], want)).first->second;
       indices[i] = std::uint8_t(index);
       const Rgba& got = palette[std::size_t(index)];
       for (int a = 0; a < 3; ++a) {
@@ -212,7 +216,8 @@ std::vector<std::uint8_t> encode_png_indexed(const Image& image) {
   std::vector<std::uint8_t> plte, trns;
   for (const Rgba& c : palette) {
     const float a = c[3];
-    for (int k = 0; k < 3; ++k) plte.push_back(std::uint8_t(std::lround(a > 0 ? std::min(255.f, c[k] * 255.f / a) : 0.f)));
+    for (int k = 0; k < 3; ++k)
+      plte.push_back(std::uint8_t(std::lround(a > 0 ? std::min(255.f, c[k] * 255.f / a) : 0.f)));
     trns.push_back(std::uint8_t(std::lround(a)));
   }
   while (!trns.empty() && trns.back() == 255) trns.pop_back();

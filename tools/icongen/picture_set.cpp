@@ -18,7 +18,8 @@ std::vector<Picture> all_pictures(const std::vector<Game>& games, std::string& e
   std::vector<Picture> ui = ui_pictures();
   std::vector<Picture> title = title_pictures();
   std::vector<Picture> gallery_title = gallery_title_pictures();
-  for (const std::vector<Picture>* group : {&promo, &praise, &ui, &title, &gallery_title}) out.insert(out.end(), group->begin(), group->end());
+  for (const std::vector<Picture>* group : {&promo, &praise, &ui, &title, &gallery_title})
+    out.insert(out.end(), group->begin(), group->end());
   return out;
 }
 

@@ -16,8 +16,8 @@ constexpr int kHeight = 300;
 constexpr int kBold = 5;      // the rounded font is light for candy letters: thicken the face
 constexpr int kOutline = 12;  // the dark outline, from the plain glyph's edge
 constexpr int kRim = 22;      // the white rim around it
-constexpr int kDepth = 10;   // how far the lettering is pressed out downward
-constexpr int kArch = 16;    // how much higher the middle letters sit than the ends
+constexpr int kDepth = 10;    // how far the lettering is pressed out downward
+constexpr int kArch = 16;     // how much higher the middle letters sit than the ends
 
 struct Praise {
   const char* word;
@@ -39,8 +39,10 @@ const Praise kPraise[] = {
 std::vector<std::string> letters(std::string_view word) {
   std::vector<std::string> out;
   for (char c : word) {
-    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty()) out.back().push_back(c);
-    else out.push_back(std::string(1, c));
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !out.empty())
+      out.back().push_back(c);
+    else
+      out.push_back(std::string(1, c));
   }
   return out;
 }
@@ -98,8 +100,10 @@ void draw_praise(const Praise& p, Canvas& canvas, Fonts& fonts, int width = kWid
   canvas.fill(outline, p.outline);
   Vec2 face_top{0, float(ink.y)}, face_bottom{0, float(ink.y + ink.h)};
   canvas.fill(face, Paint::linear(face_top, face_bottom, {{0, p.face_top}, {1, p.face_bottom}}));
-  canvas.fill(face, Paint::linear(face_top, face_top + Vec2{0, float(ink.h) * 0.5f},
-                                  {{0, with_alpha(kWhite, 0.6f)}, {0.85f, with_alpha(kWhite, 0.1f)}, {1, with_alpha(kWhite, 0)}}));
+  canvas.fill(
+      face,
+      Paint::linear(face_top, face_top + Vec2{0, float(ink.h) * 0.5f},
+                    {{0, with_alpha(kWhite, 0.6f)}, {0.85f, with_alpha(kWhite, 0.1f)}, {1, with_alpha(kWhite, 0)}}));
 
   Pen pen(canvas);
   float left = float(ink.x - kRim), right = float(ink.x + ink.w + kRim);
@@ -117,7 +121,8 @@ const Praise kTitle{"Poptoy", rgb(0xFFC2E4), rgb(0xF0509A), rgb(0x8E2A8C)};
 
 void draw_title(Canvas& canvas, Fonts& fonts) {
   Pen pen(canvas);
-  const Color dots[] = {palette::kSky, palette::kLemon, palette::kMint, palette::kLavender, palette::kOrange, palette::kPink};
+  const Color dots[] = {palette::kSky,      palette::kLemon,  palette::kMint,
+                        palette::kLavender, palette::kOrange, palette::kPink};
   const Vec2 at[] = {{70, 90}, {890, 110}, {120, 300}, {860, 300}, {40, 200}, {930, 210}};
   const float r[] = {34, 30, 24, 36, 18, 20};
   for (int i = 0; i < 6; ++i) bubble(pen, at[i], r[i], dots[i]);

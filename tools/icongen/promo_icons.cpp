@@ -70,16 +70,20 @@ void snailpost(const Pen& pen, Fonts&) {
   Shape envelope = Shape::box(letter, {0.3f, 0.2f}, 0.05f);
   pen.shadow(envelope, {0, 0.03f}, 0.03f, kShadow);
   pen.fill(envelope, kWhite);
-  pen.fill(Shape::polyline({letter + Vec2{-0.24f, -0.14f}, letter + Vec2{0, 0.04f}, letter + Vec2{0.24f, -0.14f}}, 0.05f), kRose);
+  pen.fill(
+      Shape::polyline({letter + Vec2{-0.24f, -0.14f}, letter + Vec2{0, 0.04f}, letter + Vec2{0.24f, -0.14f}}, 0.05f),
+      kRose);
 }
 
 void lantern(const Pen& pen, Fonts&) {
-  pen.fill(Shape::circle({0, 0.05f}, 0.95f), Paint::radial({0, 0.05f}, 0.95f, {{0, rgb(0xFFE08A, 0.6f)}, {1, rgb(0xFFE08A, 0)}}));
+  pen.fill(Shape::circle({0, 0.05f}, 0.95f),
+           Paint::radial({0, 0.05f}, 0.95f, {{0, rgb(0xFFE08A, 0.6f)}, {1, rgb(0xFFE08A, 0)}}));
   pen.fill(Shape::capsule({0, -0.72f}, {0, -1.f}, 0.03f), rgb(0x7A4A2A));
   Color red = rgb(0xFF6B5A);
   Shape body = Shape::ellipse({0, 0.05f}, {0.62f, 0.68f});
   puffy(pen, body, red);
-  for (float rx : {0.42f, 0.2f}) pen.fill(Shape::ellipse({0, 0.05f}, {rx, 0.68f}).outline(0.04f) & body, with_alpha(darker(red, 0.3f), 0.4f));
+  for (float rx : {0.42f, 0.2f})
+    pen.fill(Shape::ellipse({0, 0.05f}, {rx, 0.68f}).outline(0.04f) & body, with_alpha(darker(red, 0.3f), 0.4f));
   pen.fill(Shape::capsule({0, -0.63f}, {0, 0.73f}, 0.02f), with_alpha(darker(red, 0.3f), 0.4f));
   for (float y : {-0.66f, 0.76f}) puffy(pen, Shape::box({0, y}, {0.3f, 0.08f}, 0.04f), kGold, 0.02f);
   for (float x : {-0.08f, 0.f, 0.08f}) pen.fill(Shape::capsule({x * 0.5f, 0.84f}, {x, 1.f}, 0.03f), kGold);
@@ -106,7 +110,8 @@ void hexhoney(const Pen& pen, Fonts&) {
   }
   Shape body = Shape::ellipse(bee, {0.24f, 0.17f});
   puffy(pen, body, rgb(0xFFE14D), 0.03f);
-  for (float x : {-0.02f, 0.12f}) pen.fill(Shape::box(bee + Vec2{x, 0}, {0.035f, 0.2f}) & body, with_alpha(kInk, 0.85f));
+  for (float x : {-0.02f, 0.12f})
+    pen.fill(Shape::box(bee + Vec2{x, 0}, {0.035f, 0.2f}) & body, with_alpha(kInk, 0.85f));
   pen.fill(Shape::circle(bee + Vec2{-0.14f, -0.03f}, 0.03f), kInk);
 }
 
@@ -135,7 +140,8 @@ void kitewhistle(const Pen& pen, Fonts&) {
   const Vec2 corners[] = {top, right, bottom, left};
   const Color colors[] = {kLemon, kSky, kMint, kPink};
   for (int i = 0; i < 4; ++i)
-    pen.fill(kite & Shape::polygon({mid, corners[i] * 1.5f + mid * -0.5f, corners[(i + 1) % 4] * 1.5f + mid * -0.5f}), colors[i]);
+    pen.fill(kite & Shape::polygon({mid, corners[i] * 1.5f + mid * -0.5f, corners[(i + 1) % 4] * 1.5f + mid * -0.5f}),
+             colors[i]);
   pen.fill(kite, Paint::linear(top, bottom, {{0, with_alpha(kWhite, 0.35f)}, {0.6f, with_alpha(kWhite, 0)}}));
   pen.fill(Shape::capsule(top, bottom, 0.025f) | Shape::capsule(left, right, 0.025f), with_alpha(kWhite, 0.85f));
 }
@@ -144,10 +150,12 @@ void donut(const Pen& pen, Fonts&) {
   Shape hole = Shape::circle({0, 0}, 0.27f);
   puffy(pen, Shape::circle({0, 0}, 0.78f) - hole, rgb(0xF0BE78));
   std::vector<Shape> drips = {Shape::circle({0, 0}, 0.6f)};
-  for (int i = 0; i < 9; ++i) drips.push_back(Shape::circle(direction(radians(15 + 40.f * float(i))) * 0.6f, 0.1f + 0.03f * float(i % 2)));
+  for (int i = 0; i < 9; ++i)
+    drips.push_back(Shape::circle(direction(radians(15 + 40.f * float(i))) * 0.6f, 0.1f + 0.03f * float(i % 2)));
   Shape icing = Shape::unite(drips) - Shape::circle({0, 0}, 0.34f);
   Color pink = rgb(0xFF8FB8);
-  pen.fill(icing, Paint::radial({-0.3f, -0.35f}, 1.2f, {{0, lighter(pink, 0.35f)}, {0.6f, pink}, {1, darker(pink, 0.1f)}}));
+  pen.fill(icing,
+           Paint::radial({-0.3f, -0.35f}, 1.2f, {{0, lighter(pink, 0.35f)}, {0.6f, pink}, {1, darker(pink, 0.1f)}}));
   const Color sprinkles[] = {kWhite, kLemon, kSky, kMint, kLavender};
   Scatter scatter(9);
   for (int i = 0; i < 26; ++i) {
@@ -218,7 +226,8 @@ void cometcurl(const Pen& pen, Fonts&) {
   for (int i = 0; i < 3; ++i) {
     Vec2 end = Vec2{-0.86f, 0.84f} + Vec2{0.24f, -0.12f} * float(i - 1);
     Shape tail = Shape::tapered({0.28f, -0.24f}, 0.2f, end, 0.03f);
-    pen.fill(tail, Paint::linear({0.28f, -0.24f}, end, {{0, with_alpha(tails[i], 0.95f)}, {1, with_alpha(tails[i], 0.1f)}}));
+    pen.fill(tail,
+             Paint::linear({0.28f, -0.24f}, end, {{0, with_alpha(tails[i], 0.95f)}, {1, with_alpha(tails[i], 0.1f)}}));
   }
   Shape star = Shape::star({0.34f, -0.3f}, 0.5f, 0.24f, 5).grown(0.06f);
   puffy(pen, star, kGold);
@@ -232,7 +241,8 @@ void moonmilk(const Pen& pen, Fonts&) {
   Shape moon = Shape::circle({-0.06f, 0.02f}, 0.74f) - Shape::circle({0.34f, -0.24f}, 0.62f);
   puffy(pen, moon, rgb(0xFFEB9A));
   face(pen, {-0.4f, 0.2f}, 0.42f, true);
-  for (Vec2 at : {Vec2{0.52f, 0.42f}, Vec2{0.72f, 0.72f}}) pen.fill(Shape::tapered(at + Vec2{0, -0.08f}, 0.01f, at, 0.06f), kWhite);
+  for (Vec2 at : {Vec2{0.52f, 0.42f}, Vec2{0.72f, 0.72f}})
+    pen.fill(Shape::tapered(at + Vec2{0, -0.08f}, 0.01f, at, 0.06f), kWhite);
   sparkle(pen, {0.52f, -0.64f}, 0.15f, kWhite);
   sparkle(pen, {0.86f, -0.12f}, 0.1f, rgb(0xFFEB9A));
   sparkle(pen, {0.2f, 0.1f}, 0.08f, kWhite);
@@ -247,26 +257,31 @@ void nestwarm(const Pen& pen, Fonts&) {
   pen.fill(Shape::heart({0.26f, -0.08f}, 0.26f), kRose);
   Shape front = Shape::ellipse({0, 0.5f}, {0.9f, 0.32f}) & Shape::box({0, 0.66f}, {1.f, 0.34f});
   puffy(pen, front, straw, 0.04f);
-  for (float r : {0.3f, 0.5f, 0.7f}) pen.fill(Shape::circle({0, 0.3f + r * 0.4f}, r).outline(0.04f) & front, with_alpha(darker(straw, 0.25f), 0.5f));
+  for (float r : {0.3f, 0.5f, 0.7f})
+    pen.fill(Shape::circle({0, 0.3f + r * 0.4f}, r).outline(0.04f) & front, with_alpha(darker(straw, 0.25f), 0.5f));
   sparkle(pen, {-0.72f, -0.6f}, 0.12f, kWhite);
 }
 
 void twirltop(const Pen& pen, Fonts&) {
-  for (float side : {-1.f, 1.f}) pen.fill(Shape::arc({0, 0.1f}, 0.95f, side > 0 ? 0 : kPi, radians(24), 0.06f), with_alpha(kWhite, 0.8f));
+  for (float side : {-1.f, 1.f})
+    pen.fill(Shape::arc({0, 0.1f}, 0.95f, side > 0 ? 0 : kPi, radians(24), 0.06f), with_alpha(kWhite, 0.8f));
   Pen top = pen.frame({0, 0}, 1.f, radians(10));
   top.fill(Shape::capsule({0, -0.3f}, {0, -0.84f}, 0.09f), rgb(0xA0693F));
-  Shape body = Shape::ellipse({0, -0.1f}, {0.72f, 0.3f}).blend(Shape::polygon({{-0.6f, 0}, {0.6f, 0}, {0, 0.84f}}).grown(0.04f), 0.2f);
+  Shape body = Shape::ellipse({0, -0.1f}, {0.72f, 0.3f})
+                   .blend(Shape::polygon({{-0.6f, 0}, {0.6f, 0}, {0, 0.84f}}).grown(0.04f), 0.2f);
   puffy(top, body, kPink, 0.05f);
   top.fill(body & Shape::box({0, 0.06f}, {1.f, 0.1f}), kLemon);
   top.fill(body & Shape::box({0, 0.42f}, {1.f, 0.1f}), kMint);
-  top.fill(Shape::ellipse({0, -0.16f}, {0.62f, 0.18f}), Paint::linear({0, -0.34f}, {0, 0.02f}, {{0, lighter(kPink, 0.5f)}, {1, lighter(kPink, 0.15f)}}));
+  top.fill(Shape::ellipse({0, -0.16f}, {0.62f, 0.18f}),
+           Paint::linear({0, -0.34f}, {0, 0.02f}, {{0, lighter(kPink, 0.5f)}, {1, lighter(kPink, 0.15f)}}));
   top.fill(Shape::circle({0, -0.16f}, 0.12f), rgb(0xA0693F));
   top.fill(Shape::circle({0, 0.86f}, 0.05f), kInk);
   gloss(top, {-0.1f, -0.02f}, 0.6f, 0.45f);
 }
 
 void cube(const Pen& pen, Vec2 c, float s, Color color) {
-  Vec2 up{0, -s}, down{0, s}, ul{-0.87f * s, -0.5f * s}, ur{0.87f * s, -0.5f * s}, dl{-0.87f * s, 0.5f * s}, dr{0.87f * s, 0.5f * s};
+  Vec2 up{0, -s}, down{0, s}, ul{-0.87f * s, -0.5f * s}, ur{0.87f * s, -0.5f * s}, dl{-0.87f * s, 0.5f * s},
+      dr{0.87f * s, 0.5f * s};
   Shape whole = Shape::polygon({c + up, c + ur, c + dr, c + down, c + dl, c + ul}).grown(0.04f);
   pen.shadow(whole, {0, 0.04f}, 0.04f, kShadow);
   pen.fill(whole & Shape::polygon({c + up, c + ur, c, c + ul}).grown(0.04f), lighter(color, 0.45f));
@@ -289,7 +304,8 @@ void fishbowl(const Pen& pen, Fonts&) {
   Shape water = Shape::circle({0, 0.12f}, 0.72f) & Shape::box({0, 0.5f}, {1.f, 0.68f});
   pen.fill(water, Paint::linear({0, -0.18f}, {0, 0.84f}, {{0, rgb(0x8FDBFF)}, {1, rgb(0x3E9BE8)}}));
   Color orange = rgb(0xFF8A3D);
-  Shape fish = Shape::ellipse({-0.06f, 0.34f}, {0.3f, 0.2f}) | Shape::polygon({{0.16f, 0.34f}, {0.46f, 0.16f}, {0.46f, 0.52f}}).grown(0.03f);
+  Shape fish = Shape::ellipse({-0.06f, 0.34f}, {0.3f, 0.2f}) |
+               Shape::polygon({{0.16f, 0.34f}, {0.46f, 0.16f}, {0.46f, 0.52f}}).grown(0.03f);
   puffy(pen, fish, orange, 0.0f);
   pen.fill(Shape::circle({-0.2f, 0.3f}, 0.045f), kInk);
   bubble(pen, {-0.3f, -0.02f}, 0.08f, rgb(0xD8F4FF));
@@ -314,7 +330,8 @@ void buttonbramble(const Pen& pen, Fonts&) {
   auto button = [&](Vec2 c, float r, Color color) {
     puffy(pen, Shape::circle(c, r), color);
     pen.fill(Shape::circle(c, r * 0.78f).outline(r * 0.06f), with_alpha(darker(color, 0.25f), 0.45f));
-    for (Vec2 d : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}}) pen.fill(Shape::circle(c + d * (r * 0.24f), r * 0.13f), darker(color, 0.35f));
+    for (Vec2 d : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}})
+      pen.fill(Shape::circle(c + d * (r * 0.24f), r * 0.13f), darker(color, 0.35f));
   };
   button({0.44f, -0.4f}, 0.4f, kLavender);
   Vec2 c{-0.1f, 0.14f};
@@ -331,7 +348,12 @@ void buttonbramble(const Pen& pen, Fonts&) {
 void ribbonreel(const Pen& pen, Fonts&) {
   Color ribbon = rgb(0xFF6F9E);
   for (float side : {-1.f, 1.f}) {
-    Shape tail = Shape::polygon({{0.06f * side, 0.08f}, {0.5f * side, 0.86f}, {0.32f * side, 0.78f}, {0.2f * side, 0.92f}, {-0.06f * side, 0.12f}}).grown(0.03f);
+    Shape tail = Shape::polygon({{0.06f * side, 0.08f},
+                                 {0.5f * side, 0.86f},
+                                 {0.32f * side, 0.78f},
+                                 {0.2f * side, 0.92f},
+                                 {-0.06f * side, 0.12f}})
+                     .grown(0.03f);
     puffy(pen, tail, darker(ribbon, 0.08f), 0.04f);
     Vec2 at{0.42f * side, -0.14f};
     Shape loop = Shape::ellipse(at, {0.44f, 0.28f}).turned(radians(22 * side), at);
@@ -345,7 +367,8 @@ void ribbonreel(const Pen& pen, Fonts&) {
 
 void acornamble(const Pen& pen, Fonts&) {
   Color nut = rgb(0xE09A58);
-  Shape body = Shape::ellipse({0, 0.2f}, {0.52f, 0.54f}).blend(Shape::tapered({0, 0.56f}, 0.18f, {0, 0.88f}, 0.03f), 0.1f);
+  Shape body =
+      Shape::ellipse({0, 0.2f}, {0.52f, 0.54f}).blend(Shape::tapered({0, 0.56f}, 0.18f, {0, 0.88f}, 0.03f), 0.1f);
   puffy(pen, body, nut);
   face(pen, {0, 0.26f}, 0.5f);
   smile(pen, {0, 0.34f}, 0.5f);
@@ -363,13 +386,17 @@ void acornamble(const Pen& pen, Fonts&) {
 
 void puddlehop(const Pen& pen, Fonts&) {
   pen.fill(Shape::ellipse({0, 0.84f}, {0.7f, 0.12f}), rgb(0x8ED8F8, 0.9f));
-  pen.fill(Shape::capsule({0, -0.1f}, {0, 0.56f}, 0.05f) | Shape::arc({0.14f, 0.56f}, 0.14f, radians(90), radians(90), 0.1f), rgb(0x8A5A3A));
+  pen.fill(
+      Shape::capsule({0, -0.1f}, {0, 0.56f}, 0.05f) | Shape::arc({0.14f, 0.56f}, 0.14f, radians(90), radians(90), 0.1f),
+      rgb(0x8A5A3A));
   Shape canopy = (Shape::circle({0, -0.04f}, 0.8f) & Shape::box({0, -0.5f}, {1.f, 0.46f})) -
-                 Shape::unite({Shape::circle({-0.54f, 0.1f}, 0.28f), Shape::circle({0, 0.1f}, 0.26f), Shape::circle({0.54f, 0.1f}, 0.28f)});
+                 Shape::unite({Shape::circle({-0.54f, 0.1f}, 0.28f), Shape::circle({0, 0.1f}, 0.26f),
+                               Shape::circle({0.54f, 0.1f}, 0.28f)});
   pen.shadow(canopy, {0, 0.04f}, 0.04f, kShadow);
   Color pink = rgb(0xFF7FA8);
   pen.fill(canopy, Paint::linear({0, -0.84f}, {0, 0}, {{0, lighter(pink, 0.3f)}, {1, pink}}));
-  for (float mid : {-120.f, -60.f}) pen.fill(canopy & Shape::pie({0, -0.04f}, 0.9f, radians(mid), radians(12)), with_alpha(kWhite, 0.8f));
+  for (float mid : {-120.f, -60.f})
+    pen.fill(canopy & Shape::pie({0, -0.04f}, 0.9f, radians(mid), radians(12)), with_alpha(kWhite, 0.8f));
   pen.fill(Shape::circle({0, -0.86f}, 0.06f), rgb(0x8A5A3A));
   for (Vec2 at : {Vec2{-0.8f, 0.24f}, Vec2{0.82f, 0.4f}, Vec2{-0.5f, 0.6f}})
     pen.fill(Shape::tapered(at + Vec2{0, -0.16f}, 0.01f, at, 0.07f), rgb(0xD8F4FF));
@@ -439,7 +466,8 @@ std::vector<Picture> promo_pictures(const std::vector<Game>& games, std::string&
   for (const Game& g : games) {
     const Emblem* e = find_emblem(g.identifier);
     if (!e) {
-      error = "no emblem is drawn for " + g.identifier + " (position " + std::to_string(g.position) + "); add one in promo_icons.cpp";
+      error = "no emblem is drawn for " + g.identifier + " (position " + std::to_string(g.position) +
+              "); add one in promo_icons.cpp";
       return {};
     }
     out.push_back({"ads/" + std::to_string(g.position) + "Ad.png", kIconPixels, kIconPixels,

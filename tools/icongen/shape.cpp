@@ -74,7 +74,9 @@ struct Box final : Node {
 struct Capsule final : Node {
   Capsule(Vec2 a, Vec2 b, float r)
       : Node(Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}}.grown(r)),
-        a(a), b(b), r(r) {}
+        a(a),
+        b(b),
+        r(r) {}
   float distance(Vec2 p) const override { return segment_distance(p, a, b) - r; }
   Vec2 a;
   Vec2 b;
@@ -132,7 +134,8 @@ struct Polygon final : Node {
 };
 
 struct Heart final : Node {
-  Heart(Vec2 c, float size) : Node(Rect::around(c, {0.61f * size / 1.207f, 0.56f * size / 1.207f})), c(c), s(size / 1.207f) {}
+  Heart(Vec2 c, float size)
+      : Node(Rect::around(c, {0.61f * size / 1.207f, 0.56f * size / 1.207f})), c(c), s(size / 1.207f) {}
   float distance(Vec2 p) const override {
     // The unit heart has its point at the origin and its lobes near y = 1.1, with y up.
     Vec2 q{std::fabs(p.x - c.x) / s, 0.5518f - (p.y - c.y) / s};
@@ -153,7 +156,11 @@ struct Heart final : Node {
 
 struct Arc final : Node {
   Arc(Vec2 c, float r, float mid, float half, float thickness)
-      : Node(Rect::around(c, {r + thickness, r + thickness})), c(c), r(r), mid(mid), t(thickness * 0.5f),
+      : Node(Rect::around(c, {r + thickness, r + thickness})),
+        c(c),
+        r(r),
+        mid(mid),
+        t(thickness * 0.5f),
         sc{std::sin(half), std::cos(half)} {}
   float distance(Vec2 p) const override {
     Vec2 q = fold_about(p - c, mid);
@@ -204,7 +211,8 @@ struct Intersection final : Node {
 };
 
 struct Difference final : Node {
-  Difference(std::shared_ptr<const Node> a, std::shared_ptr<const Node> b) : Node(a->box), a(std::move(a)), b(std::move(b)) {}
+  Difference(std::shared_ptr<const Node> a, std::shared_ptr<const Node> b)
+      : Node(a->box), a(std::move(a)), b(std::move(b)) {}
   float distance(Vec2 p) const override {
     float da = a->distance(p);
     // Far from the cut the answer is `da` alone: the cut's box bounds its distance from below.
@@ -236,7 +244,8 @@ struct Grown final : Node {
 };
 
 struct Outline final : Node {
-  Outline(std::shared_ptr<const Node> a, float width) : Node(a->box.grown(width * 0.5f)), a(std::move(a)), half(width * 0.5f) {}
+  Outline(std::shared_ptr<const Node> a, float width)
+      : Node(a->box.grown(width * 0.5f)), a(std::move(a)), half(width * 0.5f) {}
   float distance(Vec2 p) const override { return std::fabs(a->distance(p)) - half; }
   std::shared_ptr<const Node> a;
   float half;

@@ -49,7 +49,7 @@ class Shape {
   Shape operator-(const Shape& other) const;  // this without other
   // A union that melts the two together over a blend of width k.
   Shape blend(const Shape& other, float k) const;
-  Shape grown(float by) const;     // offset outward (negative: inward); grown shapes are rounder
+  Shape grown(float by) const;       // offset outward (negative: inward); grown shapes are rounder
   Shape outline(float width) const;  // a band of `width` centred on the outline
   Shape turned(float angle, Vec2 pivot) const;
   Shape moved(Vec2 by) const;

@@ -37,8 +37,8 @@ std::unique_ptr<Fonts> Fonts::open(const FontFiles& files, std::string& error) {
     }
   std::unique_ptr<Fonts> fonts(new Fonts());
   fonts->log_.set_echo(false);
-  fonts->raster_.set_faces({.regular = files.regular, .bold = files.bold, .fallback = files.symbols,
-                            .fallback_bold = files.symbols});
+  fonts->raster_.set_faces(
+      {.regular = files.regular, .bold = files.bold, .fallback = files.symbols, .fallback_bold = files.symbols});
   // Setting a letter and a symbol in each weight here turns a damaged file into an error now
   // rather than blank text later.
   for (Face face : {Face::Bold, Face::Regular}) fonts->raster_.rasterize(key_of("A★", {.face = face}));

@@ -32,8 +32,8 @@ struct FontFiles {
 enum class Face { Bold, Regular };
 
 struct TextStyle {
-  int size = 32;     // in pixels, as the font's point size at 72 dpi
-  int outline = 0;   // grows every glyph outward by this many pixels
+  int size = 32;    // in pixels, as the font's point size at 72 dpi
+  int outline = 0;  // grows every glyph outward by this many pixels
   Face face = Face::Bold;
 };
 

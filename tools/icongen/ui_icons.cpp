@@ -19,7 +19,8 @@ constexpr int kAppIconPixels = 256;
 
 Shape lock() {
   Shape shackle = Shape::arc({0, -0.28f}, 0.36f, radians(-90), radians(90), 0.17f) |
-                  Shape::capsule({-0.36f, -0.28f}, {-0.36f, 0.05f}, 0.085f) | Shape::capsule({0.36f, -0.28f}, {0.36f, 0.05f}, 0.085f);
+                  Shape::capsule({-0.36f, -0.28f}, {-0.36f, 0.05f}, 0.085f) |
+                  Shape::capsule({0.36f, -0.28f}, {0.36f, 0.05f}, 0.085f);
   Shape keyhole = Shape::circle({0, 0.3f}, 0.13f) | Shape::capsule({0, 0.3f}, {0, 0.56f}, 0.06f);
   return (shackle | Shape::box({0, 0.38f}, {0.66f, 0.5f}, 0.18f)) - keyhole;
 }
@@ -31,14 +32,16 @@ Shape back() {
 
 Shape gear() {
   std::vector<Shape> parts = {Shape::circle({0, 0}, 0.62f)};
-  for (int i = 0; i < 8; ++i) parts.push_back(Shape::box({0, -0.76f}, {0.15f, 0.2f}, 0.06f).turned(radians(45.f * float(i)), {0, 0}));
+  for (int i = 0; i < 8; ++i)
+    parts.push_back(Shape::box({0, -0.76f}, {0.15f, 0.2f}, 0.06f).turned(radians(45.f * float(i)), {0, 0}));
   return Shape::unite(parts) - Shape::circle({0, 0}, 0.26f);
 }
 
 Shape music() {
   Shape heads = Shape::ellipse({-0.42f, 0.55f}, {0.25f, 0.19f}).turned(radians(-20), {-0.42f, 0.55f}) |
                 Shape::ellipse({0.5f, 0.4f}, {0.25f, 0.19f}).turned(radians(-20), {0.5f, 0.4f});
-  Shape stems = Shape::capsule({-0.2f, 0.5f}, {-0.2f, -0.52f}, 0.07f) | Shape::capsule({0.72f, 0.34f}, {0.72f, -0.82f}, 0.07f);
+  Shape stems =
+      Shape::capsule({-0.2f, 0.5f}, {-0.2f, -0.52f}, 0.07f) | Shape::capsule({0.72f, 0.34f}, {0.72f, -0.82f}, 0.07f);
   Shape beam = Shape::polygon({{-0.27f, -0.44f}, {0.79f, -0.86f}, {0.79f, -0.58f}, {-0.27f, -0.16f}}).grown(0.03f);
   return heads | stems | beam;
 }
@@ -49,11 +52,13 @@ Shape speaker() {
 }
 
 Shape sound() {
-  return speaker() | Shape::arc({-0.02f, 0}, 0.38f, 0, radians(45), 0.12f) | Shape::arc({-0.02f, 0}, 0.68f, 0, radians(48), 0.12f);
+  return speaker() | Shape::arc({-0.02f, 0}, 0.38f, 0, radians(45), 0.12f) |
+         Shape::arc({-0.02f, 0}, 0.68f, 0, radians(48), 0.12f);
 }
 
 Shape sound_off() {
-  return speaker() | Shape::capsule({0.3f, -0.26f}, {0.82f, 0.26f}, 0.09f) | Shape::capsule({0.3f, 0.26f}, {0.82f, -0.26f}, 0.09f);
+  return speaker() | Shape::capsule({0.3f, -0.26f}, {0.82f, 0.26f}, 0.09f) |
+         Shape::capsule({0.3f, 0.26f}, {0.82f, -0.26f}, 0.09f);
 }
 
 Shape vibration() {
@@ -61,7 +66,8 @@ Shape vibration() {
                 Shape::circle({0, 0.49f}, 0.05f);
   Shape waves;
   for (float mid : {0.f, kPi})
-    waves = waves | Shape::arc({0, 0}, 0.56f, mid, radians(26), 0.1f) | Shape::arc({0, 0}, 0.8f, mid, radians(22), 0.1f);
+    waves =
+        waves | Shape::arc({0, 0}, 0.56f, mid, radians(26), 0.1f) | Shape::arc({0, 0}, 0.8f, mid, radians(22), 0.1f);
   return phone | waves;
 }
 
@@ -83,7 +89,8 @@ Shape star_shape() { return Shape::star({0, 0.06f}, 0.84f, 0.4f, 5).grown(0.08f)
 Shape plus() { return Shape::capsule({-0.7f, 0}, {0.7f, 0}, 0.15f) | Shape::capsule({0, -0.7f}, {0, 0.7f}, 0.15f); }
 
 Shape close() {
-  return Shape::capsule({-0.56f, -0.56f}, {0.56f, 0.56f}, 0.15f) | Shape::capsule({-0.56f, 0.56f}, {0.56f, -0.56f}, 0.15f);
+  return Shape::capsule({-0.56f, -0.56f}, {0.56f, 0.56f}, 0.15f) |
+         Shape::capsule({-0.56f, 0.56f}, {0.56f, -0.56f}, 0.15f);
 }
 
 Shape play() { return Shape::polygon({{-0.42f, -0.62f}, {0.7f, 0}, {-0.42f, 0.62f}}).grown(0.14f); }
@@ -102,7 +109,8 @@ Shape gift() {
   Shape bow;
   for (float side : {-1.f, 1.f}) {
     Vec2 at{0.26f * side, -0.56f};
-    bow = bow | (Shape::ellipse(at, {0.27f, 0.17f}) - Shape::ellipse(at + Vec2{0.03f * side, 0}, {0.13f, 0.06f})).turned(radians(-25 * side), at);
+    bow = bow | (Shape::ellipse(at, {0.27f, 0.17f}) - Shape::ellipse(at + Vec2{0.03f * side, 0}, {0.13f, 0.06f}))
+                    .turned(radians(-25 * side), at);
   }
   return (parts - gaps) | bow;
 }
@@ -128,10 +136,11 @@ Shape badge() { return Shape::box({0, 0}, {0.92f, 0.6f}, 0.24f); }
 // Two people side by side: the play-mode button of the two-player game.
 Shape players() {
   auto person = [](float x, float y, float s) {
-    return Shape::circle({x, y - 0.34f * s}, 0.26f * s) | Shape::box({x, y + 0.34f * s}, {0.36f * s, 0.3f * s}, 0.26f * s);
+    return Shape::circle({x, y - 0.34f * s}, 0.26f * s) |
+           Shape::box({x, y + 0.34f * s}, {0.36f * s, 0.3f * s}, 0.26f * s);
   };
   return person(-0.34f, 0.04f, 1.0f) | (person(0.4f, 0.1f, 0.86f) - Shape::circle({-0.34f, -0.3f}, 0.36f) -
-                                       Shape::box({-0.34f, 0.38f}, {0.46f, 0.4f}, 0.3f));
+                                        Shape::box({-0.34f, 0.38f}, {0.46f, 0.4f}, 0.3f));
 }
 
 Shape heart_glyph() { return Shape::heart({0, 0.04f}, 1.7f); }
@@ -139,10 +148,12 @@ Shape heart_glyph() { return Shape::heart({0, 0.04f}, 1.7f); }
 Shape calendar() {
   Shape page = Shape::box({0, 0.12f}, {0.78f, 0.7f}, 0.16f);
   Shape band = Shape::box({0, -0.36f}, {0.78f, 0.22f}, 0.0f) & page;
-  Shape rings = Shape::capsule({-0.38f, -0.74f}, {-0.38f, -0.44f}, 0.09f) | Shape::capsule({0.38f, -0.74f}, {0.38f, -0.44f}, 0.09f);
+  Shape rings = Shape::capsule({-0.38f, -0.74f}, {-0.38f, -0.44f}, 0.09f) |
+                Shape::capsule({0.38f, -0.74f}, {0.38f, -0.44f}, 0.09f);
   Shape cells;
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) cells = cells | Shape::box({-0.4f + 0.4f * float(c), 0.14f + 0.34f * float(r)}, {0.11f, 0.1f}, 0.04f);
+    for (int c = 0; c < 3; ++c)
+      cells = cells | Shape::box({-0.4f + 0.4f * float(c), 0.14f + 0.34f * float(r)}, {0.11f, 0.1f}, 0.04f);
   return (page - cells - Shape::box({0, -0.1f}, {0.78f, 0.03f})) | band | rings;
 }
 
@@ -194,7 +205,8 @@ Picture day_picture(const std::string& name, Color top, Color bottom) {
 // A ribbon a third as tall as it is wide, filling its picture: drawn in a frame where x runs
 // -1..1 across and y -0.33..0.33 down.
 void ribbon(const Pen& pen, Color top, Color bottom) {
-  Shape band = Shape::polygon({{-0.97f, -0.3f}, {0.97f, -0.3f}, {0.82f, 0}, {0.97f, 0.3f}, {-0.97f, 0.3f}, {-0.82f, 0}});
+  Shape band =
+      Shape::polygon({{-0.97f, -0.3f}, {0.97f, -0.3f}, {0.82f, 0}, {0.97f, 0.3f}, {-0.97f, 0.3f}, {-0.82f, 0}});
   pen.fill(band, Paint::linear({0, -0.3f}, {0, 0.3f}, {{0, top}, {1, bottom}}));
   pen.fill(band & Shape::box({0, -0.2f}, {1, 0.1f}), with_alpha(kWhite, 0.22f));
 }
@@ -253,7 +265,8 @@ void gold_star(const Pen& pen) {
   pen.shadow(star, {0, 0.06f}, 0.06f, kShadow);
   pen.fill(star, Paint::linear({0, -0.9f}, {0, 0.9f}, {{0, rgb(0xFFE36A)}, {1, rgb(0xFFAE1F)}}));
   pen.fill(star.outline(0.08f) & star, rgb(0xE8900C));
-  pen.fill(Shape::ellipse({-0.16f, -0.22f}, {0.14f, 0.08f}).turned(radians(-35), {-0.16f, -0.22f}), with_alpha(kWhite, 0.7f));
+  pen.fill(Shape::ellipse({-0.16f, -0.22f}, {0.14f, 0.08f}).turned(radians(-35), {-0.16f, -0.22f}),
+           with_alpha(kWhite, 0.7f));
 }
 
 // The app icon's ground: a soft pink-to-lilac gradient over `square`.
@@ -331,13 +344,19 @@ std::vector<Picture> ui_pictures() {
       icon("heart", glyph(heart_glyph)),
       icon("players", glyph(players)),
       icon("calendar", glyph(calendar)),
-      icon("wheel_face", [](const Pen& pen, Fonts&) { wheel_face(pen); }, 512),
+      icon(
+          "wheel_face", [](const Pen& pen, Fonts&) { wheel_face(pen); }, 512),
       icon("pointer", [](const Pen& pen, Fonts&) { pointer(pen); }),
       day_picture("day_current", rgb(0xFFE9A0), rgb(0xFFC24A)),
       day_picture("day_coming", rgb(0xFFFFFF), rgb(0xEDE4FF)),
       ribbon_picture("ribbon_current", rgb(0xFF8FB8), rgb(0xE8507E)),
       ribbon_picture("ribbon_coming", rgb(0xC9B6FF), rgb(0x9C82EC)),
-      icon("poptoy", [](const Pen& pen, Fonts& fonts) { app_icon(pen.frame({0, 0}, 1.f / 0.82f), fonts); }, kAppIconPixels),
+      icon(
+          "poptoy",
+          [](const Pen& pen, Fonts& fonts) {
+            app_icon(pen.frame({0, 0}, 1.f / 0.82f), fonts);
+          },
+          kAppIconPixels),
   };
 }
 

@@ -44,21 +44,20 @@ bool parse_int(const std::string& s, int& out) {
   return true;
 }
 
-double srgb_to_linear(double c) {
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+double srgb_to_linear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 // A category row as the table writes it, from the categories the game was built with.
 std::string category_row(int c) {
   const CatalogCategory& row = ::Catalog::Row(c);
   std::string rules;
-  for (auto [on, name] : {std::pair{row.turns_over, "turns-over"}, std::pair{row.soft_sound, "soft-sound"},
-                          std::pair{row.own_materials, "own-materials"}, std::pair{row.hides_swatches, "hides-swatches"}}) {
+  for (auto [on, name] :
+       {std::pair{row.turns_over, "turns-over"}, std::pair{row.soft_sound, "soft-sound"},
+        std::pair{row.own_materials, "own-materials"}, std::pair{row.hides_swatches, "hides-swatches"}}) {
     if (on) rules += (rules.empty() ? "" : ",") + std::string(name);
   }
   return std::to_string(c) + "\t" + row.name + "\t" + std::to_string(row.models) + "\t" +
-         std::to_string(row.bubbles_min) + "-" + std::to_string(row.bubbles_max) + "\t" +
-         (row.bold ? "bold" : "flat") + "\t" + (row.glossy ? "glossy" : "matte") + "\t" + (rules.empty() ? "-" : rules);
+         std::to_string(row.bubbles_min) + "-" + std::to_string(row.bubbles_max) + "\t" + (row.bold ? "bold" : "flat") +
+         "\t" + (row.glossy ? "glossy" : "matte") + "\t" + (rules.empty() ? "-" : rules);
 }
 
 }  // namespace
@@ -70,7 +69,10 @@ bool parse_colour(const std::string& hex, Rgba& out) {
     int x = 0;
     for (int k = 0; k < 2; ++k) {
       char c = hex[1 + i * 2 + k];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) return false;
       x = x * 16 + d;
     }
@@ -88,7 +90,7 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
   std::string raw;
   int line_no = 0;
   bool header = false;
-  const std::vector<std::string> columns = {"category", "index", "name",   "bubbles", "parts",
+  const std::vector<std::string> columns = {"category", "index",  "name",  "bubbles", "parts",
                                             "shape",    "layout", "paint", "palette"};
   const std::set<std::string> layouts = {"hex", "square", "diamond", "rings", "rings-open", "fixed"};
   auto fail = [&](const std::string& what) {
@@ -98,7 +100,7 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
   std::array<std::set<std::string>, kCategoryCount> names;
   std::array<int, kCategoryCount> next_index{};
   // The category rows come first, as the build read them into the game (cmake/catalog.cmake).
-  const std::vector<std::string> category_columns = {"category", "name", "models", "bubbles",
+  const std::vector<std::string> category_columns = {"category", "name",   "models", "bubbles",
                                                      "style",    "finish", "rules"};
   bool in_categories = false;
   int category_rows = 0;
@@ -114,8 +116,9 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
     }
     if (in_categories && !(cells.size() > 1 && cells[0] == "category")) {
       if (category_rows >= kCategoryCount || line != category_row(category_rows)) {
-        return fail("the category rows differ from the ones the game was built with; build the game again "
-                    "after changing them");
+        return fail(
+            "the category rows differ from the ones the game was built with; build the game again "
+            "after changing them");
       }
       ++category_rows;
       continue;
@@ -146,8 +149,7 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
       return fail("model " + cells[1] + " of category " + cells[0] + " is out of order (expected " +
                   std::to_string(next_index[t.category]) + ")");
     }
-    if (!out.toys.empty() && out.toys.back().category > t.category)
-      return fail("categories must come in order");
+    if (!out.toys.empty() && out.toys.back().category > t.category) return fail("categories must come in order");
     t.name = cells[2];
     if (t.name.empty()) return fail("empty name");
     if (!names[t.category].insert(t.name).second)
@@ -155,8 +157,8 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
     if (!parse_int(cells[3], t.bubbles)) return fail("bubbles '" + cells[3] + "' is not a number");
     const int lo = ::Catalog::MinBubbles(t.category), hi = ::Catalog::MaxBubbles(t.category);
     if (t.bubbles < lo || t.bubbles > hi) {
-      return fail(t.name + " asks for " + cells[3] + " bubbles; category " + cells[0] + " takes " +
-                  std::to_string(lo) + " to " + std::to_string(hi));
+      return fail(t.name + " asks for " + cells[3] + " bubbles; category " + cells[0] + " takes " + std::to_string(lo) +
+                  " to " + std::to_string(hi));
     }
     if (!parse_int(cells[4], t.parts) || t.parts < 2 || t.parts > 7)
       return fail("parts '" + cells[4] + "' must be a number from 2 to 7");
@@ -178,8 +180,8 @@ bool parse_catalog(const std::string& text, const std::string& source, Catalog& 
       t.palette.push_back(c);
     }
     if (static_cast<int>(t.palette.size()) != t.parts) {
-      return fail(t.name + " has " + std::to_string(t.parts) + " parts but " +
-                  std::to_string(t.palette.size()) + " colours");
+      return fail(t.name + " has " + std::to_string(t.parts) + " parts but " + std::to_string(t.palette.size()) +
+                  " colours");
     }
     ++next_index[t.category];
     out.toys.push_back(std::move(t));

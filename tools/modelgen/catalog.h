@@ -26,19 +26,19 @@ struct ToyRecipe {
   int category = 0;
   int index = 0;
   std::string name;
-  int bubbles = 0;  // exact number of bubbles the layout must place
-  int parts = 0;    // colour parts (material slots)
-  std::string shape;   // key into the silhouette library
-  std::string layout;  // hex, square, diamond, rings, rings-open or fixed
-  std::string paint;   // main mode plus name=part assignments
+  int bubbles = 0;            // exact number of bubbles the layout must place
+  int parts = 0;              // colour parts (material slots)
+  std::string shape;          // key into the silhouette library
+  std::string layout;         // hex, square, diamond, rings, rings-open or fixed
+  std::string paint;          // main mode plus name=part assignments
   std::vector<Rgba> palette;  // linear colours, one per part
-  int line = 0;  // line in the table, for messages
+  int line = 0;               // line in the table, for messages
 
   bool two_sided() const { return ::Catalog::TurnsOver(category); }
 };
 
 struct Catalog {
-  std::vector<ToyRecipe> toys;  // in table order: by category, then index
+  std::vector<ToyRecipe> toys;        // in table order: by category, then index
   std::vector<std::string> warnings;  // rows that work but need attention (a shape not yet drawn)
 };
 

@@ -218,7 +218,8 @@ bool loops_intersect(const std::vector<Loop>& loops) {
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   auto minx = [&](size_t i) { return std::min(segs[i].a.x, segs[i].b.x); };
   auto maxx = [&](size_t i) { return std::max(segs[i].a.x, segs[i].b.x); };
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return minx(a) < minx(b) || (minx(a) == minx(b) && a < b); });
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return minx(a) < minx(b) || (minx(a) == minx(b) && a < b); });
   for (size_t u = 0; u < order.size(); ++u) {
     size_t i = order[u];
     for (size_t v = u + 1; v < order.size() && minx(order[v]) <= maxx(i); ++v) {

@@ -30,9 +30,7 @@ inline V2 rotate(V2 a, double radians) {
   return {c * a.x - s * a.y, s * a.x + c * a.y};
 }
 inline V2 lerp(V2 a, V2 b, double t) { return a + (b - a) * t; }
-inline V2 polar(double radius, double radians) {
-  return {radius * std::cos(radians), radius * std::sin(radians)};
-}
+inline V2 polar(double radius, double radians) { return {radius * std::cos(radians), radius * std::sin(radians)}; }
 
 struct V3 {
   double x = 0, y = 0, z = 0;
@@ -42,9 +40,7 @@ inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 inline V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 inline V3 operator*(double s, V3 a) { return {a.x * s, a.y * s, a.z * s}; }
 inline double dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 cross(V3 a, V3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+inline V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline double length(V3 a) { return std::sqrt(dot(a, a)); }
 inline V3 normalize(V3 a) {
   double l = length(a);

@@ -46,17 +46,28 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--table") table = value("--table");
-    else if (a == "--out") out = value("--out");
-    else if (a == "--only") only.push_back(value("--only"));
-    else if (a == "--jobs") jobs = std::atoi(value("--jobs"));
-    else if (a == "--preview") preview = value("--preview");
-    else if (a == "--size") view.size = std::atoi(value("--size"));
-    else if (a == "--weight") view.weight = std::atof(value("--weight"));
-    else if (a == "--tilt") view.tilt = std::atof(value("--tilt"));
-    else if (a == "--back") view.back = true;
-    else if (a == "--views") views = true;
-    else return usage(("unknown argument '" + a + "'").c_str());
+    if (a == "--table")
+      table = value("--table");
+    else if (a == "--out")
+      out = value("--out");
+    else if (a == "--only")
+      only.push_back(value("--only"));
+    else if (a == "--jobs")
+      jobs = std::atoi(value("--jobs"));
+    else if (a == "--preview")
+      preview = value("--preview");
+    else if (a == "--size")
+      view.size = std::atoi(value("--size"));
+    else if (a == "--weight")
+      view.weight = std::atof(value("--weight"));
+    else if (a == "--tilt")
+      view.tilt = std::atof(value("--tilt"));
+    else if (a == "--back")
+      view.back = true;
+    else if (a == "--views")
+      views = true;
+    else
+      return usage(("unknown argument '" + a + "'").c_str());
   }
   if (table.empty()) return usage("--table is required");
   if (out.empty() && preview.empty()) return usage("nothing to do: give --out and/or --preview");
@@ -126,15 +137,21 @@ int main(int argc, char** argv) {
         ++failed;
         continue;
       }
-      std::string file = preview + "/" + std::to_string(g.recipe->category) + "_" + std::to_string(g.recipe->index) + ".png";
+      std::string file =
+          preview + "/" + std::to_string(g.recipe->category) + "_" + std::to_string(g.recipe->index) + ".png";
       if (!write_png(img, file, error)) {
         std::fprintf(stderr, "modelgen: %s\n", error.c_str());
         return 1;
       }
       tiles.push_back(std::move(img));
-      labels.push_back(std::to_string(g.recipe->category) + "/" + std::to_string(g.recipe->index) + " " + g.recipe->name);
+      labels.push_back(std::to_string(g.recipe->category) + "/" + std::to_string(g.recipe->index) + " " +
+                       g.recipe->name);
     }
-    if (!write_png(contact_sheet(tiles, labels, std::clamp(std::min(2400 / std::max(1, tiles.empty() ? 1 : tiles[0].width), static_cast<int>(tiles.size())), 1, 10)), preview + "/sheet.png", error)) {
+    if (!write_png(contact_sheet(tiles, labels,
+                                 std::clamp(std::min(2400 / std::max(1, tiles.empty() ? 1 : tiles[0].width),
+                                                     static_cast<int>(tiles.size())),
+                                            1, 10)),
+                   preview + "/sheet.png", error)) {
       std::fprintf(stderr, "modelgen: %s\n", error.c_str());
       return 1;
     }

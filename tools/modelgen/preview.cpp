@@ -87,7 +87,8 @@ void collect(const tinygltf::Model& m, int node_index, V3 offset, double weight,
         }
         return Vertex{q + at, normalize(k)};
       };
-      for (size_t t = 0; t + 2 < ni; t += 3) out.push_back({{vertex(idx[t]), vertex(idx[t + 1]), vertex(idx[t + 2])}, colour});
+      for (size_t t = 0; t + 2 < ni; t += 3)
+        out.push_back({{vertex(idx[t]), vertex(idx[t + 1]), vertex(idx[t + 2])}, colour});
     }
   }
   for (int c : node.children) collect(m, c, at, weight, out);
@@ -209,8 +210,8 @@ Image contact_sheet(const std::vector<Image>& tiles, const std::vector<std::stri
     int ox = static_cast<int>(i % columns) * tw, oy = static_cast<int>(i / columns) * (th + label_h);
     const Image& t = tiles[i];
     for (int y = 0; y < std::min(th, t.height); ++y)
-      std::memcpy(&sheet.rgb[(static_cast<size_t>(oy + y) * sheet.width + ox) * 3], &t.rgb[static_cast<size_t>(y) * t.width * 3],
-                  static_cast<size_t>(std::min(tw, t.width)) * 3);
+      std::memcpy(&sheet.rgb[(static_cast<size_t>(oy + y) * sheet.width + ox) * 3],
+                  &t.rgb[static_cast<size_t>(y) * t.width * 3], static_cast<size_t>(std::min(tw, t.width)) * 3);
     // stb_easy_font gives quads in a 1-pixel grid; draw them twice as large.
     std::string text = i < labels.size() ? labels[i] : "";
     int nq = stb_easy_font_print(0, 0, text.data(), nullptr, quads.data(), static_cast<int>(quads.size()));

@@ -18,12 +18,13 @@ struct Image {
 
 struct PreviewOptions {
   int size = 512;
-  double weight = 0;   // blend weight of every bubble's press, 0 to 1
-  bool back = false;   // turned half a turn about the vertical axis
-  double tilt = 0.0;   // degrees the toy leans back, to show its depth
+  double weight = 0;  // blend weight of every bubble's press, 0 to 1
+  bool back = false;  // turned half a turn about the vertical axis
+  double tilt = 0.0;  // degrees the toy leans back, to show its depth
 };
 
-bool render_preview(const std::vector<unsigned char>& glb, const PreviewOptions& options, Image& out, std::string& error);
+bool render_preview(const std::vector<unsigned char>& glb, const PreviewOptions& options, Image& out,
+                    std::string& error);
 
 // Tiles in rows of `columns`, each with its label underneath.
 Image contact_sheet(const std::vector<Image>& tiles, const std::vector<std::string>& labels, int columns);

@@ -164,9 +164,8 @@ Sdf regular(V2 c, int sides, double r, double radius, double angle) {
 Sdf heart(V2 c, double size, double radius) {
   double s = size;
   Sdf lobes = unite(circle(c + V2{-0.5 * s, 0.25 * s}, 0.52 * s), circle(c + V2{0.5 * s, 0.25 * s}, 0.52 * s));
-  Sdf point = polygon({c + V2{-0.97 * s, 0.12 * s}, c + V2{0, -1.0 * s}, c + V2{0.97 * s, 0.12 * s},
-                       c + V2{0, 0.3 * s}},
-                      radius);
+  Sdf point = polygon(
+      {c + V2{-0.97 * s, 0.12 * s}, c + V2{0, -1.0 * s}, c + V2{0.97 * s, 0.12 * s}, c + V2{0, 0.3 * s}}, radius);
   return unite(lobes, point, 0.12 * s);
 }
 

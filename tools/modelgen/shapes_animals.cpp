@@ -158,8 +158,7 @@ Silhouette frog() {
   Sdf feet = mirror_x(oval({0.8, -0.82}, 0.3, 0.16, 0.3));
   s.outline = unite({body, bulges, feet}, 0.12);
   s.regions = {{"belly", oval({0, -0.5}, 0.58, 0.34)}, {"cheeks", mirror_x(circle({0.7, -0.1}, 0.13))}};
-  s.features = {{"eyes", mirror_x(circle({0.55, 0.48}, 0.16))},
-                {"mouth", arc({0, 0.05}, 0.42, -2.3, -0.84, 0.03)}};
+  s.features = {{"eyes", mirror_x(circle({0.55, 0.48}, 0.16))}, {"mouth", arc({0, 0.05}, 0.42, -2.3, -0.84, 0.03)}};
   return s;
 }
 
@@ -238,8 +237,7 @@ Silhouette unicorn() {
                {"mane1", grow(lock1, 0.06)},
                {"mane2", grow(lock2, 0.04)},
                {"mane3", grow(lock3, 0.02)}};
-  s.features = {{"eye", oval({0.16, 0.3}, 0.075, 0.09)},
-                {"nostril", oval({0.76, -0.34}, 0.06, 0.075, -0.65)}};
+  s.features = {{"eye", oval({0.16, 0.3}, 0.075, 0.09)}, {"nostril", oval({0.76, -0.34}, 0.06, 0.075, -0.65)}};
   return s;
 }
 
@@ -288,7 +286,8 @@ Silhouette whale() {
   Sdf body = oval({-0.1, -0.15}, 1.0, 0.6);
   Sdf tail = taper({-0.8, -0.15}, {-1.12, 0.28}, 0.3, 0.15);
   Sdf flukes = unite(capsule({-1.12, 0.3}, {-1.45, 0.42}, 0.15), capsule({-1.12, 0.3}, {-0.98, 0.64}, 0.15));
-  Sdf spout = unite({capsule({0.25, 0.4}, {0.25, 0.82}, 0.16), circle({0.0, 0.98}, 0.19), circle({0.5, 0.98}, 0.19)}, 0.08);
+  Sdf spout =
+      unite({capsule({0.25, 0.4}, {0.25, 0.82}, 0.16), circle({0.0, 0.98}, 0.19), circle({0.5, 0.98}, 0.19)}, 0.08);
   s.outline = unite({body, tail, flukes, spout}, 0.08);
   s.regions = {{"spout", subtract(spout, grow(body, 0.02))},
                {"belly", intersect(body, oval({0.05, -0.75}, 0.95, 0.42))}};
@@ -321,8 +320,7 @@ Silhouette snail() {
   Sdf stalks = unite(capsule({0.7, -0.1}, {0.56, 0.45}, 0.12), capsule({0.92, -0.1}, {1.04, 0.42}, 0.12));
   Sdf tips = unite(circle({0.55, 0.5}, 0.16), circle({1.05, 0.47}, 0.16));
   s.outline = unite({shell, foot, head, stalks, tips}, 0.08);
-  s.regions = {{"swirl", intersect(spiral({-0.2, 0.05}, 0.04, 0.22, 0.07), grow(shell, -0.08))},
-               {"shell", shell}};
+  s.regions = {{"swirl", intersect(spiral({-0.2, 0.05}, 0.04, 0.22, 0.07), grow(shell, -0.08))}, {"shell", shell}};
   s.features = {{"eyes", unite(circle({0.56, 0.51}, 0.07), circle({1.06, 0.48}, 0.07))},
                 {"smile", arc({0.85, -0.3}, 0.14, -2.4, -0.7, 0.028)}};
   return s;
@@ -343,7 +341,8 @@ Silhouette hedgehog() {
   Sdf snout = taper({0.45, -0.35}, {1.12, -0.5}, 0.38, 0.12);
   Sdf feet = unite(oval({0.35, -0.74}, 0.16, 0.1), oval({-0.55, -0.74}, 0.16, 0.1));
   s.outline = unite({unite(coat, 0.06), snout, feet}, 0.06);
-  s.regions = {{"face", unite({taper({0.5, -0.38}, {1.12, -0.5}, 0.34, 0.12), oval({0.45, -0.45}, 0.4, 0.28), feet}, 0.08)}};
+  s.regions = {
+      {"face", unite({taper({0.5, -0.38}, {1.12, -0.5}, 0.34, 0.12), oval({0.45, -0.45}, 0.4, 0.28), feet}, 0.08)}};
   s.features = {{"eye", circle({0.6, -0.2}, 0.065)}, {"nose", circle({1.16, -0.5}, 0.09)}};
   return s;
 }

@@ -20,11 +20,13 @@ Silhouette with_symbol(Sdf outline, Sdf symbol) {
 Silhouette bold_circle() { return with_symbol(circle({0, 0}, 1.0), annulus({0, 0}, 0.42, 0.17)); }
 
 Silhouette bold_triangle() {
-  return with_symbol(regular({0, -0.1}, 3, 1.16, 0.24), subtract(regular({0, -0.1}, 3, 0.78, 0.1), regular({0, -0.1}, 3, 0.36, 0.04)));
+  return with_symbol(regular({0, -0.1}, 3, 1.16, 0.24),
+                     subtract(regular({0, -0.1}, 3, 0.78, 0.1), regular({0, -0.1}, 3, 0.36, 0.04)));
 }
 
 Silhouette bold_square() {
-  return with_symbol(box({0, 0}, {0.96, 0.96}, 0.2), subtract(box({0, 0}, {0.56, 0.56}, 0.08), box({0, 0}, {0.26, 0.26}, 0.04)));
+  return with_symbol(box({0, 0}, {0.96, 0.96}, 0.2),
+                     subtract(box({0, 0}, {0.56, 0.56}, 0.08), box({0, 0}, {0.26, 0.26}, 0.04)));
 }
 
 // An open umbrella: a scalloped canopy over a hooked handle.
@@ -42,7 +44,8 @@ Silhouette umbrella() {
                   V2 q{p.x, p.y + 0.1};
                   if (q.y < -0.02) return 1.0;
                   double sector = std::atan2(q.y, q.x) / (kPi / 4);
-                  double edge = std::min(sector - std::floor(sector), std::ceil(sector) - sector) * (kPi / 4) * length(q);
+                  double edge =
+                      std::min(sector - std::floor(sector), std::ceil(sector) - sector) * (kPi / 4) * length(q);
                   return static_cast<int>(std::floor(sector)) % 2 ? -edge : edge;
                 })},
                {"handle", Sdf([](V2 p) { return p.y + 0.3; })}};

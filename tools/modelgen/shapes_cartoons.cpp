@@ -49,9 +49,9 @@ Silhouette robot() {
   Sdf arms = mirror_x(capsule({0.58, -0.35}, {0.88, -0.6}, 0.15));
   Sdf legs = mirror_x(box({0.3, -1.12}, {0.19, 0.16}, 0.14));
   s.outline = unite({head, antenna, bolts, neck, body, arms, legs}, 0.05);
-  s.regions = {{"screen", box({0, 0.42}, {0.56, 0.36}, 0.12)},
-               {"parts", unite({antenna, bolts, legs, arms})}};
-  s.features = {{"eyes", eye_pair({0.26, 0.52}, 0.09)}, {"mouth", box({0, 0.26}, {0.2, 0.035}, 0.03)},
+  s.regions = {{"screen", box({0, 0.42}, {0.56, 0.36}, 0.12)}, {"parts", unite({antenna, bolts, legs, arms})}};
+  s.features = {{"eyes", eye_pair({0.26, 0.52}, 0.09)},
+                {"mouth", box({0, 0.26}, {0.2, 0.035}, 0.03)},
                 {"button", circle({0, -0.3}, 0.08)}};
   return s;
 }
@@ -84,7 +84,8 @@ Silhouette rocket() {
   Sdf body = intersect(oval({0, 0.05}, 0.6, 1.1), box({0, 0.2}, {0.7, 1.05}));
   Sdf fins = mirror_x(polygon({{0.4, -0.15}, {0.86, -0.6}, {0.86, -1.02}, {0.36, -0.8}}, 0.14));
   Sdf nozzle = box({0, -1.0}, {0.26, 0.12}, 0.06);
-  Sdf flame = unite(taper({0, -1.05}, {0, -1.45}, 0.24, 0.13), mirror_x(taper({0.1, -1.05}, {0.24, -1.32}, 0.16, 0.12)), 0.05);
+  Sdf flame =
+      unite(taper({0, -1.05}, {0, -1.45}, 0.24, 0.13), mirror_x(taper({0.1, -1.05}, {0.24, -1.32}, 0.16, 0.12)), 0.05);
   s.outline = unite({body, fins, nozzle, flame}, 0.06);
   s.regions = {{"flame", intersect(s.outline, box({0, -1.4}, {1, 0.3}))},
                {"nose", intersect(body, box({0, 1.1}, {1, 0.5}))},
@@ -143,7 +144,8 @@ Silhouette moon() {
   Silhouette s;
   s.outline = crescent({0, 0}, 1.0, {-0.5, 0.22}, 0.8, 0.15);
   s.regions = {{"cheek", circle({0.3, -0.42}, 0.12)}};
-  s.features = {{"eye", arc({0.42, 0.05}, 0.1, -2.8, -0.34, 0.03)}, {"mouth", arc({0.28, -0.32}, 0.12, -2.6, -0.6, 0.03)}};
+  s.features = {{"eye", arc({0.42, 0.05}, 0.1, -2.8, -0.34, 0.03)},
+                {"mouth", arc({0.28, -0.32}, 0.12, -2.6, -0.6, 0.03)}};
   return s;
 }
 
@@ -169,7 +171,9 @@ Silhouette monster() {
   Sdf feet = mirror_x(oval({0.38, -0.94}, 0.28, 0.18));
   s.outline = unite({body, horns, arms, feet}, 0.08);
   s.regions = {{"horns", subtract(horns, grow(body, -0.04))}, {"belly", oval({0, -0.45}, 0.42, 0.32)}};
-  s.features = {{"eye", circle({0, 0.3}, 0.2), 0.022}, {"pupil", circle({0.04, 0.27}, 0.09), 0.05}, {"mouth", arc({0, 0.1}, 0.3, -2.3, -0.84, 0.04)}};
+  s.features = {{"eye", circle({0, 0.3}, 0.2), 0.022},
+                {"pupil", circle({0.04, 0.27}, 0.09), 0.05},
+                {"mouth", arc({0, 0.1}, 0.3, -2.3, -0.84, 0.04)}};
   return s;
 }
 
@@ -231,7 +235,8 @@ Silhouette rainbow() {
   const V2 c{0, -0.45};
   const double inner = 0.38, band = 0.16;
   Sdf arch = arc(c, inner + 2.5 * band, 0, kPi, 2.5 * band);
-  Sdf clouds = mirror_x(unite({circle({0.72, -0.5}, 0.26), circle({0.98, -0.55}, 0.22), circle({0.5, -0.58}, 0.2)}, 0.06));
+  Sdf clouds =
+      mirror_x(unite({circle({0.72, -0.5}, 0.26), circle({0.98, -0.55}, 0.22), circle({0.5, -0.58}, 0.2)}, 0.06));
   s.outline = unite(intersect(arch, box({0, 0.5}, {1.5, 0.98})), clouds, 0.06);
   s.regions = {{"clouds", clouds}};
   for (int k = 0; k < 5; ++k)

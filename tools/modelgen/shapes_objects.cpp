@@ -40,7 +40,8 @@ Silhouette avocado() {
 Silhouette crown() {
   Silhouette s;
   Sdf band = box({0, -0.5}, {0.98, 0.34}, 0.14);
-  Sdf points = polygon({{-0.98, -0.3}, {-0.98, 0.5}, {-0.5, 0.04}, {0, 0.66}, {0.5, 0.04}, {0.98, 0.5}, {0.98, -0.3}}, 0.14);
+  Sdf points =
+      polygon({{-0.98, -0.3}, {-0.98, 0.5}, {-0.5, 0.04}, {0, 0.66}, {0.5, 0.04}, {0.98, 0.5}, {0.98, -0.3}}, 0.14);
   Sdf balls = unite({circle({-0.88, 0.54}, 0.2), circle({0, 0.7}, 0.2), circle({0.88, 0.54}, 0.2)});
   s.outline = unite({band, points, balls}, 0.1);
   s.regions = {{"band", box({0, -0.52}, {1.2, 0.3})}, {"jewels", grow(balls, 0.02)}};

@@ -56,10 +56,12 @@ Silhouette shell() {
   const double reach = 1.62, spread = 0.92;
   Sdf fan = Sdf([=](V2 p) {
     V2 q = p - hinge;
-    return std::max(length(q) - reach, std::max(dot(q, perp(polar(1, kPi / 2 + spread))), -dot(q, perp(polar(1, kPi / 2 - spread)))));
+    return std::max(length(q) - reach,
+                    std::max(dot(q, perp(polar(1, kPi / 2 + spread))), -dot(q, perp(polar(1, kPi / 2 - spread)))));
   });
   std::vector<Sdf> bumps;
-  for (int i = 0; i < 7; ++i) bumps.push_back(circle(hinge + polar(reach - 0.12, kPi / 2 + spread * (i - 3) / 3.2), 0.24));
+  for (int i = 0; i < 7; ++i)
+    bumps.push_back(circle(hinge + polar(reach - 0.12, kPi / 2 + spread * (i - 3) / 3.2), 0.24));
   Sdf wings = box({0, -0.86}, {0.56, 0.2}, 0.12);
   s.outline = unite({fan, unite(bumps, 0.04), wings}, 0.08);
   s.regions = {{"hinge", Sdf([](V2 p) { return p.y + 0.58; })}};
@@ -75,8 +77,8 @@ Silhouette gem() {
 
 Silhouette bolt() {
   Silhouette s;
-  s.outline = polygon({{0.02, 1.08}, {-0.78, -0.16}, {-0.14, -0.16}, {-0.42, -1.12}, {0.8, 0.3}, {0.2, 0.3}, {0.66, 1.08}},
-                      0.14);
+  s.outline = polygon(
+      {{0.02, 1.08}, {-0.78, -0.16}, {-0.14, -0.16}, {-0.42, -1.12}, {0.8, 0.3}, {0.2, 0.3}, {0.66, 1.08}}, 0.14);
   return s;
 }
 
@@ -125,8 +127,9 @@ Silhouette acorn() {
 
 Silhouette tulip() {
   Silhouette s;
-  Sdf cup = unite(polygon({{-0.62, 0.1}, {-0.66, 1.0}, {-0.22, 0.62}, {0, 1.06}, {0.22, 0.62}, {0.66, 1.0}, {0.62, 0.1}}, 0.14),
-                  circle({0, 0.22}, 0.62), 0.1);
+  Sdf cup = unite(
+      polygon({{-0.62, 0.1}, {-0.66, 1.0}, {-0.22, 0.62}, {0, 1.06}, {0.22, 0.62}, {0.66, 1.0}, {0.62, 0.1}}, 0.14),
+      circle({0, 0.22}, 0.62), 0.1);
   Sdf stem = box({0, -0.56}, {0.19, 0.5}, 0.08);
   Sdf leaves = mirror_x(oval({0.42, -0.66}, 0.44, 0.2, 0.7));
   s.outline = unite({cup, stem, leaves}, 0.1);

@@ -48,8 +48,7 @@ void add_round(std::vector<ProfilePoint>& p, double radius, double top, int step
   // A quarter round from the flat top (inset = radius) down to the side wall (inset 0).
   for (int s = 0; s <= steps; ++s) {
     double phi = 0.5 * kPi * s / steps;
-    p.push_back({radius - radius * std::sin(phi), top - radius + radius * std::cos(phi), std::sin(phi),
-                 std::cos(phi)});
+    p.push_back({radius - radius * std::sin(phi), top - radius + radius * std::cos(phi), std::sin(phi), std::cos(phi)});
   }
 }
 
@@ -147,7 +146,8 @@ std::vector<V2> lattice(const std::string& kind, double s, double phase_x, doubl
     for (int j = -20; j <= 20; ++j)
       for (int i = -14; i <= 14; ++i) {
         V2 p{(i + phase_x) * s, (j + phase_y) * s};
-        if (kind == "diamond") p = {(i + phase_x + (((j % 2) + 2) % 2 ? 0.5 : 0.0)) * diagonal, (j + phase_y) * diagonal * 0.5};
+        if (kind == "diamond")
+          p = {(i + phase_x + (((j % 2) + 2) % 2 ? 0.5 : 0.0)) * diagonal, (j + phase_y) * diagonal * 0.5};
         if (std::abs(p.x) <= 1.05 && std::abs(p.y) <= 1.05) pts.push_back(p);
       }
   }
@@ -188,7 +188,8 @@ bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Lay
     for (const Feature& f : s.features) areas.push_back(f.area);
     nearest_feature = unite(areas);
   }
-  const SampledField feature(nearest_feature ? nearest_feature : Sdf([](V2) { return 1e9; }), nearest_feature ? 0.01 : 1.1);
+  const SampledField feature(nearest_feature ? nearest_feature : Sdf([](V2) { return 1e9; }),
+                             nearest_feature ? 0.01 : 1.1);
   auto clear_of_features = [&](V2 c, double reach) { return feature(c) >= reach + 0.018; };
   auto fits = [&](V2 c, double radius) {
     double reach = ring_reach(st, radius);
@@ -234,7 +235,8 @@ bool place_bubbles(const ToyRecipe& r, const Silhouette& s, const Style& st, Lay
     std::vector<V2> best;
     auto consider = [&](const std::vector<V2>& candidate) {
       int n = static_cast<int>(candidate.size());
-      if (!seen.count(n) && std::getenv("MODELGEN_COUNTS")) std::fprintf(stderr, "  %d bubbles at spacing %.3f\n", n, sp);
+      if (!seen.count(n) && std::getenv("MODELGEN_COUNTS"))
+        std::fprintf(stderr, "  %d bubbles at spacing %.3f\n", n, sp);
       seen.insert(n);
       if (n != r.bubbles) return;
       double margin = 1e30;
@@ -381,15 +383,21 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
       continue;
     }
     if (colon == std::string::npos || have_mode) {
-      error = "paint '" + r.paint + "': expected one mode (rows:A-B, cols:A-B, rings:A-B, depth:A-B, solid:A) and name=part pairs";
+      error = "paint '" + r.paint +
+              "': expected one mode (rows:A-B, cols:A-B, rings:A-B, depth:A-B, solid:A) and name=part pairs";
       return false;
     }
     std::string mode = token.substr(0, colon);
-    if (mode == "rows") paint.mode = Paint::Mode::Rows;
-    else if (mode == "cols") paint.mode = Paint::Mode::Cols;
-    else if (mode == "rings") paint.mode = Paint::Mode::Rings;
-    else if (mode == "depth") paint.mode = Paint::Mode::Depth;
-    else if (mode == "solid") paint.mode = Paint::Mode::Solid;
+    if (mode == "rows")
+      paint.mode = Paint::Mode::Rows;
+    else if (mode == "cols")
+      paint.mode = Paint::Mode::Cols;
+    else if (mode == "rings")
+      paint.mode = Paint::Mode::Rings;
+    else if (mode == "depth")
+      paint.mode = Paint::Mode::Depth;
+    else if (mode == "solid")
+      paint.mode = Paint::Mode::Solid;
     else {
       error = "paint mode '" + mode + "' is not rows, cols, rings, depth or solid";
       return false;
@@ -418,7 +426,8 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
   for (const Feature& f : s.features) {
     auto it = assigned.find(f.name);
     if (it == assigned.end()) {
-      error = "shape '" + r.shape + "' has a feature '" + f.name + "' that the paint gives no part (add " + f.name + "=N)";
+      error =
+          "shape '" + r.shape + "' has a feature '" + f.name + "' that the paint gives no part (add " + f.name + "=N)";
       return false;
     }
     paint.features.push_back({f, it->second});
@@ -432,7 +441,8 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
     std::string known;
     for (const Region& reg : s.regions) known += " " + reg.name;
     for (const Feature& f : s.features) known += " " + f.name;
-    error = "paint names '" + assigned.begin()->first + "', which shape '" + r.shape + "' does not have (it has rim" + known + ")";
+    error = "paint names '" + assigned.begin()->first + "', which shape '" + r.shape + "' does not have (it has rim" +
+            known + ")";
     return false;
   }
 
@@ -441,8 +451,12 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
   centroid = centroid / static_cast<double>(layout.centres.size());
   Sdf outline = s.outline;
   switch (paint.mode) {
-    case Paint::Mode::Rows: paint.band_field = Sdf([](V2 p) { return -p.y; }); break;
-    case Paint::Mode::Cols: paint.band_field = Sdf([](V2 p) { return p.x; }); break;
+    case Paint::Mode::Rows:
+      paint.band_field = Sdf([](V2 p) { return -p.y; });
+      break;
+    case Paint::Mode::Cols:
+      paint.band_field = Sdf([](V2 p) { return p.x; });
+      break;
     case Paint::Mode::Rings:
       paint.band_field = Sdf([centroid](V2 p) { return length(p - centroid); });
       paint.band_curved = true;
@@ -451,7 +465,9 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
       paint.band_field = Sdf([outline](V2 p) { return -outline(p); });
       paint.band_curved = true;
       break;
-    case Paint::Mode::Solid: paint.band_field = Sdf([](V2) { return 0.0; }); break;
+    case Paint::Mode::Solid:
+      paint.band_field = Sdf([](V2) { return 0.0; });
+      break;
   }
 
   // Bands follow the lines of bubbles that no region claims: sort them along the band field,
@@ -621,7 +637,8 @@ void emit_face(const PlanarMesh& mesh, const std::vector<int>& labels, double z,
 void emit_edge(const EdgeLoop& loop, const Style& st, std::vector<PartBuilder>& parts) {
   std::vector<ProfilePoint> rings;
   for (const ProfilePoint& p : st.front) rings.push_back(p);
-  for (auto it = st.front.rbegin(); it != st.front.rend(); ++it) rings.push_back({it->inset, -it->z, it->normal_out, -it->normal_z});
+  for (auto it = st.front.rbegin(); it != st.front.rend(); ++it)
+    rings.push_back({it->inset, -it->z, it->normal_out, -it->normal_z});
   size_t n = loop.points.size();
   std::map<double, Loop> insets;
   for (const ProfilePoint& p : rings)
@@ -698,7 +715,8 @@ bool emit_feature(const Feature& f, int part, double face_z, double facing, std:
   }
   for (const EdgeLoop& e : edges) {
     std::vector<ProfilePoint> rings;
-    for (const ProfilePoint& p : profile) rings.push_back({p.inset, facing * (face_z + p.z), p.normal_out, facing * p.normal_z});
+    for (const ProfilePoint& p : profile)
+      rings.push_back({p.inset, facing * (face_z + p.z), p.normal_out, facing * p.normal_z});
     size_t n = e.points.size();
     for (size_t k = 0; k + 1 < rings.size(); ++k) {
       Loop la = inset_loop(e.points, e.normals, rings[k].inset);
@@ -708,9 +726,11 @@ bool emit_feature(const Feature& f, int part, double face_z, double facing, std:
         size_t j = (i + 1) % n;
         auto v = [&](const Loop& l, const ProfilePoint& r, size_t idx) {
           V2 nn = e.normals[idx];
-          return b.vertex({l[idx].x, l[idx].y, r.z}, normalize(V3{nn.x * r.normal_out, nn.y * r.normal_out, r.normal_z}));
+          return b.vertex({l[idx].x, l[idx].y, r.z},
+                          normalize(V3{nn.x * r.normal_out, nn.y * r.normal_out, r.normal_z}));
         };
-        uint32_t a0 = v(la, rings[k], i), a1 = v(la, rings[k], j), b0 = v(lb, rings[k + 1], i), b1 = v(lb, rings[k + 1], j);
+        uint32_t a0 = v(la, rings[k], i), a1 = v(la, rings[k], j), b0 = v(lb, rings[k + 1], i),
+                 b1 = v(lb, rings[k + 1], j);
         b.triangle(a0, a1, b1);
         b.triangle(a0, b1, b0);
       }
@@ -820,7 +840,8 @@ void build_bubble_meshes(const Style& st, double radius, int segments, ToyModel&
   out.ring = {};
   if (!st.two_sided) {
     double top = radius * 0.52, depth = top * 0.5;
-    add_surface(out.bubble, segments, radius, 0, 1, top, {dome_height, dome_slope}, depth, {dimple_height, dimple_slope});
+    add_surface(out.bubble, segments, radius, 0, 1, top, {dome_height, dome_slope}, depth,
+                {dimple_height, dimple_slope});
     double t = radius * 0.13, c = radius + t * 0.25;
     std::vector<std::array<double, 4>> prof;
     for (int k = 0; k <= 3; ++k) {
@@ -835,8 +856,10 @@ void build_bubble_meshes(const Style& st, double radius, int segments, ToyModel&
     double plate = st.face_z();
     double top = std::max(radius * 0.55, plate + radius * 0.38);
     double half = 0.006;
-    add_surface(out.bubble, segments, radius, -plate + half, 1, top, {cup_height, cup_slope}, -top, {cup_height, cup_slope});
-    add_surface(out.bubble, segments, radius, -plate - half, -1, top, {cup_height, cup_slope}, -top, {cup_height, cup_slope});
+    add_surface(out.bubble, segments, radius, -plate + half, 1, top, {cup_height, cup_slope}, -top,
+                {cup_height, cup_slope});
+    add_surface(out.bubble, segments, radius, -plate - half, -1, top, {cup_height, cup_slope}, -top,
+                {cup_height, cup_slope});
     double g = std::max(0.018, radius * 0.16), lip = 0.01 + radius * 0.05;
     // Front foot on the plate, over the lip, down the hole's wall to the back foot.
     std::vector<std::array<double, 4>> prof = {
@@ -978,7 +1001,8 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
   front_holes.insert(front_holes.end(), bubble_holes.begin(), bubble_holes.end());
   PlanarMesh front;
   std::vector<int> front_labels;
-  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, 0.2, front, front_labels, why)) return fail("front face: " + why);
+  if (!face_mesh(face_outer, front_holes, paint, cuts, curved, 0.2, front, front_labels, why))
+    return fail("front face: " + why);
   emit_face(front, front_labels, st.face_z(), 1, parts);
   if (st.two_sided) {
     emit_face(front, front_labels, -st.face_z(), -1, parts);
@@ -1001,7 +1025,8 @@ bool build_toy(const ToyRecipe& r, ToyModel& out, std::string& error) {
     if (out.base_parts[p].indices.empty()) {
       return fail("colour part " + std::to_string(p) + " colours nothing on the base (check the paint column)");
     }
-    if (out.base_parts[p].positions.size() > 65535) return fail("base part " + std::to_string(p) + " has too many vertices");
+    if (out.base_parts[p].positions.size() > 65535)
+      return fail("base part " + std::to_string(p) + " has too many vertices");
     base_triangles += out.base_parts[p].triangles();
   }
 

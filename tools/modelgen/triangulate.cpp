@@ -204,8 +204,7 @@ int find_bridge(const std::vector<V2>& pts, const std::vector<Node>& nodes, int 
                               : in_triangle(hit, c, m, p, true) || in_triangle(c, hit, m, p, true);
       if (inside) {
         double t = std::abs(m.y - p.y) / std::max(m.x - p.x, 1e-300);
-        if (locally_inside(pts, nodes, i, m) &&
-            (t < tan_min || (t == tan_min && p.x > pts[nodes[pick].point].x))) {
+        if (locally_inside(pts, nodes, i, m) && (t < tan_min || (t == tan_min && p.x > pts[nodes[pick].point].x))) {
           pick = i;
           tan_min = t;
         }
@@ -337,8 +336,7 @@ bool triangulate(const Loop& outer_in, const std::vector<Loop>& holes_in, Planar
 
 double mesh_area(const PlanarMesh& mesh) {
   double a = 0;
-  for (const auto& t : mesh.triangles)
-    a += 0.5 * area2(mesh.points[t[0]], mesh.points[t[1]], mesh.points[t[2]]);
+  for (const auto& t : mesh.triangles) a += 0.5 * area2(mesh.points[t[0]], mesh.points[t[1]], mesh.points[t[2]]);
   return a;
 }
 

@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
     if (auto shipped = engine::Texture::decode(png, nullptr)) j.picture.rgba = shipped->pixels();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("pictures: %zu of %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", written, work.size(), size,
-              static_cast<double>(total) / 1e6, seconds, threads, threads == 1 ? "" : "s", display->kind());
+  std::printf("pictures: %zu of %zu pictures of %d px, %.2f MB, %.2f s on %d thread%s (%s EGL)\n", written, work.size(),
+              size, static_cast<double>(total) / 1e6, seconds, threads, threads == 1 ? "" : "s", display->kind());
 
   if (!sheet.empty()) {
     auto fonts = icongen::Fonts::open(icongen::FontFiles{}, error);
@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
     for (const Job& j : work) entries.push_back({j.category, j.model, j.done ? &j.picture : nullptr});
     const std::vector<std::string> names(std::begin(GlobalValues::categories), std::end(GlobalValues::categories));
     const std::vector<std::uint8_t> png = icongen::encode_png(pictures::contact_sheet(entries, names, *fonts));
-    if (png.empty() || !icongen::write_file(sheet, png, error)) return fail(error.empty() ? "encoding the sheet failed" : error);
+    if (png.empty() || !icongen::write_file(sheet, png, error))
+      return fail(error.empty() ? "encoding the sheet failed" : error);
     std::printf("pictures: contact sheet %s\n", sheet.c_str());
   }
   if (!failed.empty()) return fail("some toys could not be drawn:" + failed);

@@ -30,7 +30,8 @@ icongen::Image contact_sheet(const std::vector<SheetEntry>& entries, const std::
   }
   const int width = kGap + kColumns * (kCard + kGap);
   int height = kGap;
-  for (int c = 0; c < categories; ++c) height += kTitle + rows_of(counts[static_cast<size_t>(c)]) * (kCard + kLabel + kGap);
+  for (int c = 0; c < categories; ++c)
+    height += kTitle + rows_of(counts[static_cast<size_t>(c)]) * (kCard + kLabel + kGap);
 
   icongen::Canvas sheet(width, height);
   icongen::Pen pen(sheet);

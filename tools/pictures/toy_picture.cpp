@@ -27,7 +27,8 @@ void collect_points(const engine::Object& object, std::vector<glm::vec3>& out) {
     const glm::mat4 m = object.world_matrix();
     const engine::Mesh& mesh = *r->mesh;
     float weight = 0.0f;
-    if (const auto* s = dynamic_cast<const engine::SkinnedMeshRenderer*>(r)) weight = s->get_blend_shape_weight(0) * 0.01f;
+    if (const auto* s = dynamic_cast<const engine::SkinnedMeshRenderer*>(r))
+      weight = s->get_blend_shape_weight(0) * 0.01f;
     const bool morph = weight != 0.0f && mesh.morph_positions.size() == mesh.positions.size();
     for (size_t i = 0; i < mesh.positions.size(); ++i) {
       glm::vec3 p = mesh.positions[i];
@@ -141,7 +142,6 @@ std::vector<std::uint8_t> alpha_from_backgrounds(std::span<const std::uint8_t> o
   return out;
 }
 
-
 ToyPainter::ToyPainter(engine::Log& log, PictureOptions options) : log_(log), options_(options) {
   options_.size = std::max(options_.size, 8);
   options_.supersample = std::clamp(options_.supersample, 1, 4);
@@ -150,7 +150,8 @@ ToyPainter::ToyPainter(engine::Log& log, PictureOptions options) : log_(log), op
 ToyPainter::~ToyPainter() = default;
 
 bool ToyPainter::init(std::string& error) {
-  renderer_ = std::make_unique<engine::GlesRenderer>(log_, engine::RendererOptions{.msaa_samples = options_.msaa, .presents = false});
+  renderer_ = std::make_unique<engine::GlesRenderer>(
+      log_, engine::RendererOptions{.msaa_samples = options_.msaa, .presents = false});
   if (!renderer_->init()) {
     error = "the renderer cannot start on this OpenGL ES context";
     return false;
@@ -192,7 +193,8 @@ bool ToyPainter::paint(const std::filesystem::path& glb, int category, icongen::
   // A portrait window as wide as the drawn square; the square is cut from the middle of it.
   const int side = options_.size * options_.supersample;
   const auto mapping = engine::ScreenMapping::for_window(side, static_cast<int>(std::ceil(side / kViewAspect)));
-  const int top = static_cast<int>(std::lround(mapping.viewport_origin().y + mapping.viewport_size().y * 0.5f)) - side / 2;
+  const int top =
+      static_cast<int>(std::lround(mapping.viewport_origin().y + mapping.viewport_size().y * 0.5f)) - side / 2;
   std::vector<std::uint8_t> drawn[2];
   for (int pass = 0; pass < 2; ++pass) {
     const float bg = static_cast<float>(pass);

@@ -28,12 +28,12 @@ class Object;
 namespace pictures {
 
 struct PictureOptions {
-  int size = 192;        // the square picture's side in pixels
+  int size = 192;  // the square picture's side in pixels
   // Drawn this many times larger and averaged down. On a software renderer that is cheaper
   // than multisampling, which shades every sample, and looks the same at this size.
   int supersample = 2;
-  int msaa = 0;          // samples per pixel of the renderer's frame
-  float fill = 0.86f;    // the share of the picture's half-width the toy may reach from the centre
+  int msaa = 0;        // samples per pixel of the renderer's frame
+  float fill = 0.86f;  // the share of the picture's half-width the toy may reach from the centre
   // The toy is turned a little towards the viewer's left and tipped back, so that its bubbles
   // read as raised; degrees about x and y.
   glm::vec2 tilt{-14.0f, 16.0f};

@@ -30,19 +30,17 @@ void print_table(const std::vector<Clip>& clips, std::ostream& out) {
   std::vector<const Clip*> pops;
   for (const Clip& clip : clips) {
     Levels levels = measure(clip.samples);
-    out << format("%-14s %6d %8.3f %10.1f %10.1f\n", clip.file.c_str(), clip.rate, clip.seconds(),
-                  to_dbfs(levels.peak), to_dbfs(levels.rms));
+    out << format("%-14s %6d %8.3f %10.1f %10.1f\n", clip.file.c_str(), clip.rate, clip.seconds(), to_dbfs(levels.peak),
+                  to_dbfs(levels.rms));
     if (clip.file.starts_with("pop")) pops.push_back(&clip);
   }
   float together = measure(mix_aligned(pops)).peak;
-  out << format("%zu pops started together: peak %.3f (%.1f dBFS)\n", pops.size(), together,
-                to_dbfs(together));
+  out << format("%zu pops started together: peak %.3f (%.1f dBFS)\n", pops.size(), together, to_dbfs(together));
 }
 
 }  // namespace
 
-int run(std::span<const std::string_view> args, const std::string& default_out, std::ostream& out,
-        std::ostream& err) {
+int run(std::span<const std::string_view> args, const std::string& default_out, std::ostream& out, std::ostream& err) {
   std::optional<std::string> dir;
   bool list = false;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -15,7 +15,6 @@ namespace soundgen {
 
 // Returns the process exit code: 0 on success, 1 when a file can't be written, 2 for a command
 // line it doesn't understand (with the usage on `err`).
-int run(std::span<const std::string_view> args, const std::string& default_out, std::ostream& out,
-        std::ostream& err);
+int run(std::span<const std::string_view> args, const std::string& default_out, std::ostream& out, std::ostream& err);
 
 }  // namespace soundgen

@@ -17,9 +17,7 @@ const std::array<float, kSineSize + 1> kSineTable = [] {
 
 double note_hz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
 
-Noise::Noise(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {
-  next_u32();
-}
+Noise::Noise(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) { next_u32(); }
 
 uint32_t Noise::next_u32() {
   uint64_t old = state_;

@@ -77,9 +77,18 @@ class Phase {
 class Svf {
  public:
   void set(double cutoff_hz, double q, int rate);
-  float lowpass(float x) { step(x); return low_; }
-  float bandpass(float x) { step(x); return band_; }
-  float highpass(float x) { step(x); return high_; }
+  float lowpass(float x) {
+    step(x);
+    return low_;
+  }
+  float bandpass(float x) {
+    step(x);
+    return band_;
+  }
+  float highpass(float x) {
+    step(x);
+    return high_;
+  }
 
  private:
   void step(float x);
@@ -92,7 +101,10 @@ class Svf {
 class OnePole {
  public:
   void set(double cutoff_hz, int rate);
-  float lowpass(float x) { z_ += a_ * (x - z_); return static_cast<float>(z_); }
+  float lowpass(float x) {
+    z_ += a_ * (x - z_);
+    return static_cast<float>(z_);
+  }
   float highpass(float x) { return x - lowpass(x); }
 
  private:

@@ -20,20 +20,20 @@ std::vector<float> silence(double seconds, int rate) {
 // falls as the dome flattens, over a faint low thump of the air under it, with a short
 // band-limited noise click where the skin lets go.
 struct PopRecipe {
-  double start_hz;        // body pitch at the snap
-  double end_hz;          // body pitch it settles toward
-  double drop_tau;        // time constant of the pitch fall, s
-  double attack;          // body attack, s (a hair of attack keeps the start from clicking hard)
-  double body_tau;        // body decay, s
-  double mode_ratio;      // a second, inharmonic mode of the dome gives each pop its timbre
+  double start_hz;    // body pitch at the snap
+  double end_hz;      // body pitch it settles toward
+  double drop_tau;    // time constant of the pitch fall, s
+  double attack;      // body attack, s (a hair of attack keeps the start from clicking hard)
+  double body_tau;    // body decay, s
+  double mode_ratio;  // a second, inharmonic mode of the dome gives each pop its timbre
   double mode_level;
   double mode_tau;
-  double thump_level;     // low air thump at half the settled pitch
-  double click_hz;        // centre of the noise click
+  double thump_level;  // low air thump at half the settled pitch
+  double click_hz;     // centre of the noise click
   double click_q;
   double click_level;
   double click_tau;
-  double length;          // s
+  double length;  // s
   uint64_t seed;
 };
 
@@ -65,8 +65,7 @@ std::vector<float> render_pop_samples(const PopRecipe& r, int rate) {
     double onset = rise(t, r.attack);
     double v = sine(body.advance(hz, rate)) * onset * decay(t, r.body_tau);
     v += r.mode_level * sine(mode.advance(hz * r.mode_ratio, rate)) * onset * decay(t, r.mode_tau);
-    v += r.thump_level * sine(thump.advance(r.end_hz * 0.5, rate)) * rise(t, 0.003) *
-         decay(t, r.body_tau * 0.8);
+    v += r.thump_level * sine(thump.advance(r.end_hz * 0.5, rate)) * rise(t, 0.003) * decay(t, r.body_tau * 0.8);
     v += r.click_level * click_filter.bandpass(noise.next()) * rise(t, 0.0002) * decay(t, r.click_tau);
     out[i] = dc.highpass(static_cast<float>(v));
   }
@@ -80,8 +79,7 @@ double ping(double t, double hz, double tau) { return std::sin(kTau * hz * t) * 
 
 // A bell-like pluck by two-operator frequency modulation: the modulation index dies away faster
 // than the note, so the tone starts bright and mellows as it rings.
-void add_bell(std::vector<float>& out, int rate, double at, double hz, double level, double tau,
-              double brightness) {
+void add_bell(std::vector<float>& out, int rate, double at, double hz, double level, double tau, double brightness) {
   auto first = static_cast<size_t>(at * rate);
   Phase carrier, modulator;
   Decay fade(tau, rate), mellow(0.07, rate);
@@ -139,8 +137,7 @@ Clip render_panel() {
     double air = sweep.bandpass(noise.next()) * rise(t, 0.11) * decay(t - 0.11, 0.075);
     double bt = t - 0.03;
     double bloop_hz = 620.0 - 360.0 * std::exp(-std::max(bt, 0.0) / 0.04);
-    double tone = bt < 0.0 ? 0.0 : sine(bloop.advance(bloop_hz, clip.rate)) * rise(bt, 0.008) *
-                                       decay(bt, 0.07);
+    double tone = bt < 0.0 ? 0.0 : sine(bloop.advance(bloop_hz, clip.rate)) * rise(bt, 0.008) * decay(bt, 0.07);
     clip.samples[i] = soften.lowpass(static_cast<float>(0.9 * air + 0.6 * tone));
   }
   fade_out(clip.samples, 0.06, clip.rate);
@@ -196,7 +193,7 @@ Clip render_coin() {
   Clip clip{"coin.ogg", kEffectRate, silence(0.48, kEffectRate)};
   clip.ogg_quality = kEffectOggQuality;
   constexpr double kSecond = 0.075;
-  add_bell(clip.samples, clip.rate, 0.0, note_hz(83), 0.8, 0.05, 1.1);     // B5
+  add_bell(clip.samples, clip.rate, 0.0, note_hz(83), 0.8, 0.05, 1.1);      // B5
   add_bell(clip.samples, clip.rate, kSecond, note_hz(88), 1.0, 0.14, 1.3);  // E6
   fade_out(clip.samples, 0.08, clip.rate);
   normalize_peak(clip.samples, kInterfacePeak);

@@ -52,22 +52,16 @@ struct Step {
   int midi;
 };
 constexpr std::array<Step, 24> kTune = {{
-    {0, 0.0, 69}, {0, 1.0, 72}, {0, 2.0, 76},
-    {1, 0.5, 74}, {1, 1.5, 72}, {1, 3.0, 69},
-    {2, 0.0, 76}, {2, 1.5, 72}, {2, 2.5, 79},
-    {3, 0.0, 76}, {3, 2.0, 74}, {3, 3.0, 72},
-    {4, 0.0, 74}, {4, 1.5, 77}, {4, 2.0, 81},
-    {5, 0.0, 79}, {5, 1.0, 77}, {5, 2.0, 74},
-    {6, 0.0, 77}, {6, 1.5, 79}, {6, 2.0, 74},
-    {7, 0.0, 72}, {7, 2.0, 74}, {7, 3.5, 67},
+    {0, 0.0, 69}, {0, 1.0, 72}, {0, 2.0, 76}, {1, 0.5, 74}, {1, 1.5, 72}, {1, 3.0, 69}, {2, 0.0, 76}, {2, 1.5, 72},
+    {2, 2.5, 79}, {3, 0.0, 76}, {3, 2.0, 74}, {3, 3.0, 72}, {4, 0.0, 74}, {4, 1.5, 77}, {4, 2.0, 81}, {5, 0.0, 79},
+    {5, 1.0, 77}, {5, 2.0, 74}, {6, 0.0, 77}, {6, 1.5, 79}, {6, 2.0, 74}, {7, 0.0, 72}, {7, 2.0, 74}, {7, 3.5, 67},
 }};
 
 // A warm pad note: three slightly detuned voices of a sine with a touch of its second and third
 // harmonics, swelling in and out.
 std::vector<float> pad_note(double hz, double hold, Noise& noise) {
   constexpr double kAttack = 0.9, kRelease = 2.0;
-  std::array<Phase, 3> voices = {Phase(noise.uniform(0, 1)), Phase(noise.uniform(0, 1)),
-                                 Phase(noise.uniform(0, 1))};
+  std::array<Phase, 3> voices = {Phase(noise.uniform(0, 1)), Phase(noise.uniform(0, 1)), Phase(noise.uniform(0, 1))};
   constexpr std::array<double, 3> kDetune = {-0.0040, 0.0, 0.0042};  // about 7 cents
   return render_note(hold + kRelease, [&](double t) {
     double v = 0.0;
@@ -100,8 +94,7 @@ std::vector<float> bass_note(double hz) {
   Decay fade(2.2, kRate);
   return render_note(kBar - 0.1, [&](double t) {
     double p = phase.advance(hz, kRate);
-    return (sine(p) + 0.18 * sine(2.0 * p)) * rise(t, 0.03) * fade.next() *
-           swell(t, 0.0, kBar - 0.7, 0.6);
+    return (sine(p) + 0.18 * sine(2.0 * p)) * rise(t, 0.03) * fade.next() * swell(t, 0.0, kBar - 0.7, 0.6);
   });
 }
 

@@ -11,6 +11,7 @@
 #include "../../bench/startup_bare/quad_scene.h"
 
 // As the game's page keeps them (platform/backend/web/page_hooks.cpp).
+// clang-format off
 EM_JS(void, note_frame, (double cpu_ms, int frames), {
   const times = globalThis.engineFrameTimes || (globalThis.engineFrameTimes = []);
   times.push(cpu_ms);
@@ -18,6 +19,7 @@ EM_JS(void, note_frame, (double cpu_ms, int frames), {
   globalThis.engineFramesDrawn = frames;
   if (frames === 1) performance.mark("engine-first-frame");
 });
+// clang-format on
 
 namespace {
 

@@ -25,9 +25,7 @@ constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr std::array<uint8_t, 14> kPcmGuidTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t read16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t read16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 uint32_t read32(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint32_t>(read16(b, at)) | (static_cast<uint32_t>(read16(b, at + 2)) << 16);
@@ -56,12 +54,11 @@ bool parse_format(std::span<const uint8_t> body, Format& f) {
   f.bits = read16(body, 14);
   if (f.tag == kFormatExtensible) {
     if (body.size() < 40) return false;
-    f.extensible_pcm = read16(body, 24) == kFormatPcm &&
-                       std::memcmp(body.data() + 26, kPcmGuidTail.data(), kPcmGuidTail.size()) == 0;
+    f.extensible_pcm =
+        read16(body, 24) == kFormatPcm && std::memcmp(body.data() + 26, kPcmGuidTail.data(), kPcmGuidTail.size()) == 0;
   }
   return true;
 }
-
 
 // Reads an Ogg Vorbis stream's shape: rate and channels from its identification header (the
 // first packet, alone on the first page), frames from the granule position of its last page.
@@ -82,7 +79,8 @@ bool parse_ogg(std::span<const uint8_t> b, int& rate, int& channels, int64_t& fr
       return false;
     }
     const uint8_t type = b[at + 5];
-    const uint64_t granule = static_cast<uint64_t>(read32(b, at + 6)) | (static_cast<uint64_t>(read32(b, at + 10)) << 32);
+    const uint64_t granule =
+        static_cast<uint64_t>(read32(b, at + 6)) | (static_cast<uint64_t>(read32(b, at + 10)) << 32);
     const uint32_t page_serial = read32(b, at + 14);
     const size_t segments = b[at + 26];
     if (b.size() - at - kPageHeader < segments) {
@@ -139,17 +137,14 @@ AudioClip::AudioClip(Key, std::string name, int sample_rate, int channels, std::
       frames_(static_cast<int64_t>(samples.size()) / channels),
       samples_(std::move(samples)) {}
 
-AudioClip::AudioClip(Key, std::string name, int sample_rate, int channels, int64_t frames,
-                     std::vector<uint8_t> encoded)
+AudioClip::AudioClip(Key, std::string name, int sample_rate, int channels, int64_t frames, std::vector<uint8_t> encoded)
     : name_(std::move(name)),
       sample_rate_(sample_rate),
       channels_(channels),
       frames_(frames),
       encoded_(std::move(encoded)) {}
 
-int64_t AudioClip::duration_nanos() const {
-  return (frames() * 1'000'000'000 + sample_rate_ - 1) / sample_rate_;
-}
+int64_t AudioClip::duration_nanos() const { return (frames() * 1'000'000'000 + sample_rate_ - 1) / sample_rate_; }
 
 std::shared_ptr<const AudioClip> AudioClip::from_samples(std::string name, int sample_rate, int channels,
                                                          std::vector<int16_t> samples) {

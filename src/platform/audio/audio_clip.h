@@ -32,8 +32,7 @@ class AudioClip {
   // nullptr, with an error line in `log`, when the file cannot be read or is not of a kind above.
   static std::shared_ptr<const AudioClip> load(const std::filesystem::path& path, Log& log);
   // The same from bytes already in memory; on failure `error` says why.
-  static std::shared_ptr<const AudioClip> decode(std::string name, std::span<const uint8_t> bytes,
-                                                 std::string& error);
+  static std::shared_ptr<const AudioClip> decode(std::string name, std::span<const uint8_t> bytes, std::string& error);
   // A clip made by code: `samples` interleaved, `channels` 1 or 2, at least one frame. nullptr
   // when the shape is wrong.
   static std::shared_ptr<const AudioClip> from_samples(std::string name, int sample_rate, int channels,

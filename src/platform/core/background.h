@@ -5,8 +5,8 @@
 // that needs a result nobody has finished does the job itself, at once, or other jobs while a
 // worker finishes it.
 //
-//   std::shared_ptr<engine::BackgroundJob<Pixels>> job = engine::run_in_background<Pixels>([path] { return read(path); });
-//   co_await engine::wait_until([j = job.get()] { return j->ready(); });   // a routine waits frames
+//   std::shared_ptr<engine::BackgroundJob<Pixels>> job = engine::run_in_background<Pixels>([path] { return read(path);
+//   }); co_await engine::wait_until([j = job.get()] { return j->ready(); });   // a routine waits frames
 //   job->when_ready([](Pixels& px) { ... });                               // or is called back
 //   const Pixels& px = job->get();                                         // or takes it now
 //

@@ -1,7 +1,7 @@
 #include "platform/core/component.h"
 
-#include <cstdlib>
 #include <cxxabi.h>
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/core/object.h"
@@ -43,9 +43,7 @@ std::string Component::type_name() const {
   return name;
 }
 
-RoutineHandle Component::start_routine(Routine routine) {
-  return world().routines().start(*this, std::move(routine));
-}
+RoutineHandle Component::start_routine(Routine routine) { return world().routines().start(*this, std::move(routine)); }
 
 void Component::stop_routine(const RoutineHandle& handle) {
   if (handle) world().routines().stop(handle.id);

@@ -46,7 +46,6 @@ class Component : public Tracked {
   // left out of the copy.
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
 
-
   // Routines: started at once, run until their first wait, resumed by the loop.
   RoutineHandle start_routine(Routine routine);
   void stop_routine(const RoutineHandle& handle);
@@ -97,9 +96,7 @@ template <class T, class Base = Component>
 class Cloneable : public Base {
  public:
   using Base::Base;
-  std::unique_ptr<Component> clone() const override {
-    return std::make_unique<T>(static_cast<const T&>(*this));
-  }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
 };
 
 }  // namespace engine

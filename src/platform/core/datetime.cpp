@@ -61,8 +61,7 @@ DateTime DateTime::system_now() {
   std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
-  return from_civil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min, local.tm_sec});
+  return from_civil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 CivilTime DateTime::civil() const {
@@ -81,8 +80,7 @@ DateTime DateTime::date() const { return DateTime(floor_div(seconds_, 86400) * 8
 std::string DateTime::iso() const {
   CivilTime c = civil();
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
 }
 
@@ -99,8 +97,8 @@ std::optional<DateTime> DateTime::parse_iso(std::string_view s) {
       return std::nullopt;
     }
   }
-  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > days_in_month(c.year, c.month) ||
-      c.hour > 23 || c.minute > 59 || c.second > 59) {
+  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > days_in_month(c.year, c.month) || c.hour > 23 ||
+      c.minute > 59 || c.second > 59) {
     return std::nullopt;
   }
   return from_civil(c);

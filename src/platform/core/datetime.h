@@ -65,7 +65,10 @@ class ManualClock final : public WallClock {
  public:
   explicit ManualClock(DateTime start = DateTime::system_now()) : base_(start) {}
   DateTime now() const override { return base_.add_seconds(offset_); }
-  void set(DateTime t) { base_ = t; offset_ = 0; }
+  void set(DateTime t) {
+    base_ = t;
+    offset_ = 0;
+  }
   void add_seconds(int64_t s) { offset_ += s; }
 
  private:

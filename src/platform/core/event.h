@@ -34,9 +34,8 @@ class Event {
 
   template <auto Op, class T>
   bool remove(T* target) {
-    return remove_where([&](const Entry& e) {
-      return e.target == static_cast<void*>(target) && e.thunk == &call_member<Op, T>;
-    });
+    return remove_where(
+        [&](const Entry& e) { return e.target == static_cast<void*>(target) && e.thunk == &call_member<Op, T>; });
   }
 
   // A handler that belongs to no object (a static handler). Returns its id for remove().

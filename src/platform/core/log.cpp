@@ -7,8 +7,8 @@ namespace engine {
 void Log::add(LogLevel level, std::string_view text) {
   std::lock_guard lock(mutex_);
   if (echo_) {
-    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[debug]",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[debug]", static_cast<int>(text.size()),
+                 text.data());
   }
   all_.push_back({level, std::string(text)});
   // Memory stays bounded in a long session, read or not: past kMaxLines the oldest half goes.

@@ -25,9 +25,7 @@ class Random {
     return min + (max - min) * value();
   }
   // Uniform in [0, 1].
-  float value() {
-    return static_cast<float>(engine_() >> 40) / static_cast<float>((1u << 24) - 1);
-  }
+  float value() { return static_cast<float>(engine_() >> 40) / static_cast<float>((1u << 24) - 1); }
 
  private:
   std::mt19937_64 engine_;

@@ -297,8 +297,7 @@ World::BuildScope::~BuildScope() {
 
 void World::flush_awake(size_t start) {
   if (start >= pending_awake_.size()) return;
-  std::vector<Ref<Component>> batch(pending_awake_.begin() + static_cast<std::ptrdiff_t>(start),
-                                    pending_awake_.end());
+  std::vector<Ref<Component>> batch(pending_awake_.begin() + static_cast<std::ptrdiff_t>(start), pending_awake_.end());
   pending_awake_.resize(start);
   for (auto& ref : batch) {
     Component* c = ref.get();

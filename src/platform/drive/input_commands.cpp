@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/drive/builtin_commands.h"
 #include "platform/core/ref.h"
+#include "platform/drive/builtin_commands.h"
 #include "platform/drive/drive.h"
 
 namespace engine {
@@ -106,7 +106,8 @@ void add_input_commands(Drive& drive) {
   };
   // down X Y, move X Y: the pointer at a window point, then one frame.
   // (The pair's members are copied out: clang 14 cannot capture a structured binding.)
-  for (const auto& command : {std::pair{"down", &DriveHost::pointer_down}, std::pair{"move", &DriveHost::pointer_move}}) {
+  for (const auto& command :
+       {std::pair{"down", &DriveHost::pointer_down}, std::pair{"move", &DriveHost::pointer_move}}) {
     const char* name = command.first;
     auto press = command.second;
     drive.add_command(name, [&drive, &host, point, name, press](const auto& args, std::string_view) {

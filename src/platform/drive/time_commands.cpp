@@ -14,9 +14,7 @@ double seconds_rounded(const Time& t) { return static_cast<double>((t.nanos() + 
 void add_time_commands(Drive& drive, World& world) {
   using Json = Drive::Json;
   using Error = Drive::Error;
-  auto position = [&world] {
-    return Json{{"frame", world.time().frame()}, {"time", seconds_rounded(world.time())}};
-  };
+  auto position = [&world] { return Json{{"frame", world.time().frame()}, {"time", seconds_rounded(world.time())}}; };
 
   drive.add_command("step", [&drive, position](const auto& args, std::string_view) {
     int64_t n = 1;

@@ -45,7 +45,8 @@ Control* control_above(Object* o) {
 // children above their parent.
 Object* hit_subtree(Object& o, glm::vec2 p) {
   if (!o.active_self() || o.destroying()) return nullptr;
-  if (const auto* g = o.get_component<CanvasGroup>(); g && g->enabled() && (!g->blocks_raycasts || !(g->alpha > 0.0f))) {
+  if (const auto* g = o.get_component<CanvasGroup>();
+      g && g->enabled() && (!g->blocks_raycasts || !(g->alpha > 0.0f))) {
     return nullptr;
   }
   if (const auto* list = o.get_component<ScrollList>(); list && list->enabled() && list->clip && !ui_contains(o, p)) {
@@ -141,7 +142,6 @@ InputSystem::~InputSystem() {
   if (world_.service<CanvasView>() == &view_) world_.provide<CanvasView>(nullptr);
 }
 
-
 void InputSystem::pointer_down(int id, glm::vec2 window_px) { queue_.push_back({Kind::Down, id, window_px}); }
 void InputSystem::pointer_move(int id, glm::vec2 window_px) { queue_.push_back({Kind::Move, id, window_px}); }
 void InputSystem::pointer_up(int id, glm::vec2 window_px) { queue_.push_back({Kind::Up, id, window_px}); }
@@ -156,7 +156,9 @@ void InputSystem::set_window_size(glm::vec2 size) {
 Object* InputSystem::selected() const { return selected_.get(); }
 void InputSystem::set_selected(Object* object) { selected_ = Ref<Object>(object); }
 
-glm::vec2 InputSystem::pointer_position() const { return pointers_.empty() ? glm::vec2(0.0f) : pointers_.front().window; }
+glm::vec2 InputSystem::pointer_position() const {
+  return pointers_.empty() ? glm::vec2(0.0f) : pointers_.front().window;
+}
 Object* InputSystem::ui_under_pointer() const { return pointers_.empty() ? nullptr : pointers_.front().ui_over.get(); }
 Object* InputSystem::object_under_pointer() const {
   return pointers_.empty() ? nullptr : pointers_.front().over_3d.get();
@@ -178,9 +180,15 @@ void InputSystem::process() {
   for (const RawEvent& e : events) {
     if (!std::isfinite(e.window.x) || !std::isfinite(e.window.y)) continue;
     switch (e.kind) {
-      case Kind::Down: handle_down(e); break;
-      case Kind::Move: handle_move(e); break;
-      case Kind::Up: handle_up(e, false); break;
+      case Kind::Down:
+        handle_down(e);
+        break;
+      case Kind::Move:
+        handle_move(e);
+        break;
+      case Kind::Up:
+        handle_up(e, false);
+        break;
       case Kind::Cancel:
         while (!pointers_.empty()) handle_up({Kind::Up, pointers_.front().id, pointers_.front().window}, true);
         break;
@@ -286,7 +294,8 @@ void InputSystem::begin_drag(Pointer& p, glm::vec2 delta) {
       if (Control* pressed = p.pressed.get()) pressed->set_pressed(false);
       p.pressed.reset();
       h->on_ui_begin_drag(ui_pointer(p, glm::vec2(0.0f)));
-      if (Component* still = p.drag_handler.get()) dynamic_cast<UiDragHandler*>(still)->on_ui_drag(ui_pointer(p, delta));
+      if (Component* still = p.drag_handler.get())
+        dynamic_cast<UiDragHandler*>(still)->on_ui_drag(ui_pointer(p, delta));
       return;
     }
     if (o->get_component<Canvas>()) break;
@@ -341,9 +350,11 @@ void InputSystem::handle_up(const RawEvent& e, bool cancelled) {
   if (pointers_.empty()) last_over_3d_ = p.over_3d;
 
   if (p.dragging) {
-    if (Component* h = p.drag_handler.get()) dynamic_cast<UiDragHandler*>(h)->on_ui_end_drag(ui_pointer(p, glm::vec2(0.0f)));
+    if (Component* h = p.drag_handler.get())
+      dynamic_cast<UiDragHandler*>(h)->on_ui_end_drag(ui_pointer(p, glm::vec2(0.0f)));
   }
-  if (Component* h = p.press_handler.get()) dynamic_cast<UiPressHandler*>(h)->on_ui_release(ui_pointer(p, glm::vec2(0.0f)));
+  if (Component* h = p.press_handler.get())
+    dynamic_cast<UiPressHandler*>(h)->on_ui_release(ui_pointer(p, glm::vec2(0.0f)));
   if (Control* control = p.pressed.get()) {
     control->set_pressed(false);
     Object* ui = cancelled ? nullptr : raycast_ui(p.window);

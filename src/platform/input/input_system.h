@@ -118,7 +118,7 @@ class InputSystem {
     Ref<Component> press_handler;
     Ref<Component> drag_handler;
     Ref<Object> press_element;
-    bool on_ui = false;  // went down on the UI
+    bool on_ui = false;   // went down on the UI
     bool looked = false;  // looked under this frame already
     bool dragging = false;
   };

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
@@ -274,9 +274,7 @@ void PrefStore::load_read_only(const fs::path& file) {
 }
 
 PrefStore::Attempt PrefStore::check_and_load(Map& out) {
-  auto failure = [this](int rc) {
-    return Attempt{outcome_of(rc), sqlite3_errmsg(db_)};
-  };
+  auto failure = [this](int rc) { return Attempt{outcome_of(rc), sqlite3_errmsg(db_)}; };
   auto read_int = [&](const char* sql, int64_t& out) -> std::optional<Attempt> {
     Statement stmt(db_, sql);
     if (!stmt.ok() || stmt.step() != SQLITE_ROW) return failure(stmt.rc());
@@ -295,8 +293,7 @@ PrefStore::Attempt PrefStore::check_and_load(Map& out) {
     if (!stmt.ok()) return failure(stmt.rc());
     int rc;
     while ((rc = stmt.step()) == SQLITE_ROW) {
-      schema.push_back(std::string(column_view(stmt.get(), 0)) + " " +
-                       std::string(column_view(stmt.get(), 1)) + ": " +
+      schema.push_back(std::string(column_view(stmt.get(), 0)) + " " + std::string(column_view(stmt.get(), 1)) + ": " +
                        std::string(column_view(stmt.get(), 2)));
     }
     if (rc != SQLITE_DONE) return failure(rc);
@@ -361,8 +358,7 @@ PrefStore::Attempt PrefStore::check_and_load(Map& out) {
   out = std::move(loaded);
   if (ignored > 0) {
     log_.error("prefs: ignoring " + std::to_string(ignored) +
-               " stored values of an unknown kind or out of range (first: " + in_quotes(first_ignored) +
-               ")");
+               " stored values of an unknown kind or out of range (first: " + in_quotes(first_ignored) + ")");
   }
   return {Outcome::Ready, {}};
 }
@@ -521,10 +517,9 @@ void PrefStore::put(std::string_view key, Value value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second.index() == value.index()) {
     // The same value again is already on disk. Floats compare by bits, so NaN and -0 count.
-    bool same = std::holds_alternative<float>(value)
-                    ? std::bit_cast<uint32_t>(std::get<float>(value)) ==
-                          std::bit_cast<uint32_t>(std::get<float>(it->second))
-                    : value == it->second;
+    bool same = std::holds_alternative<float>(value) ? std::bit_cast<uint32_t>(std::get<float>(value)) ==
+                                                           std::bit_cast<uint32_t>(std::get<float>(it->second))
+                                                     : value == it->second;
     if (same) return;
   }
   if (auto reported = bad_values_reported_.find(key); reported != bad_values_reported_.end()) {

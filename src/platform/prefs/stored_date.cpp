@@ -28,8 +28,6 @@ DateTime get_date(const PrefStore& prefs, std::string_view key, DateTime fallbac
   return fallback;
 }
 
-void set_date(PrefStore& prefs, std::string_view key, DateTime t) {
-  prefs.set_text(key, format_stored_date(t));
-}
+void set_date(PrefStore& prefs, std::string_view key, DateTime t) { prefs.set_text(key, format_stored_date(t)); }
 
 }  // namespace engine

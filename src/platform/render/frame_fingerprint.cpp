@@ -40,8 +40,8 @@ FramePrint GlesRenderer::fingerprint() const {
     h.value(b.count);
     h.value(b.transparent);
     h.value(m.color);
-    const float params[8] = {m.roughness, m.metallic, m.wrap, m.specular, m.rim, m.rim_power, m.subsurface,
-                             m.double_sided ? 1.0f : 0.0f};
+    const float params[8] = {m.roughness, m.metallic,  m.wrap,       m.specular,
+                             m.rim,       m.rim_power, m.subsurface, m.double_sided ? 1.0f : 0.0f};
     h.value(params);
   }
   FrameHasher a = h;

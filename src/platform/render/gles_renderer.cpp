@@ -113,8 +113,8 @@ void GlesRenderer::submit() {
       if (is_decoration[k]) decorations.push_back(scene_.window_box(k));
     }
   }
-  const bool partial = had_frame && (flat ? partial_redraw(damage)
-                                          : decorations_redraw(activity, multisampled, decorations, damage));
+  const bool partial =
+      had_frame && (flat ? partial_redraw(damage) : decorations_redraw(activity, multisampled, decorations, damage));
   const SceneView& view = scene_.view();
   kept_flat_ = flat && overlay_;
   kept_3d_ = !flat;

@@ -141,9 +141,9 @@ class GlesRenderer {
   OverlayPass overlay_pass_;
   uint64_t frame_count_ = 0;
   int warm_step_ = 0;
-  bool flat_tried_ = false;  // the program of flat colors has been linked (or failed to)
+  bool flat_tried_ = false;                 // the program of flat colors has been linked (or failed to)
   const CopyProgram* wash_copy_ = nullptr;  // what this frame copies the backdrop's wash with
-  void* in_flight_ = nullptr;  // the GLsync of the last submitted frame, until it is waited for
+  void* in_flight_ = nullptr;               // the GLsync of the last submitted frame, until it is waited for
 
   // What prepare() gathered for submit().
   bool prepared_ = false;

@@ -66,7 +66,8 @@ int GltfBuffers::vec3(const std::vector<glm::vec3>& values, int component_type, 
   a.count = values.size();
   if (component_type == TINYGLTF_COMPONENT_TYPE_SHORT) {
     const std::vector<int16_t> packed = quantized<int16_t>(values, 32767.0f);
-    a.bufferView = view_of(packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8, a.byteOffset);
+    a.bufferView =
+        view_of(packed.data(), packed.size() * sizeof(int16_t), TINYGLTF_TARGET_ARRAY_BUFFER, 8, a.byteOffset);
     a.normalized = true;
     if (with_bounds) bounds(packed, 4, a);
     require_quantization();
@@ -106,12 +107,12 @@ int GltfBuffers::indices(const std::vector<uint32_t>& values) {
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
   } else if (top < 0xffff) {
     const std::vector<uint16_t> shorts(values.begin(), values.end());
-    a.bufferView = view_of(shorts.data(), shorts.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 2,
-                           a.byteOffset);
+    a.bufferView =
+        view_of(shorts.data(), shorts.size() * sizeof(uint16_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 2, a.byteOffset);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
   } else {
-    a.bufferView = view_of(values.data(), values.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 4,
-                           a.byteOffset);
+    a.bufferView =
+        view_of(values.data(), values.size() * sizeof(uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER, 4, a.byteOffset);
     a.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
   }
   a.type = TINYGLTF_TYPE_SCALAR;
@@ -220,7 +221,8 @@ std::vector<uint32_t> strip_of(const std::vector<uint32_t>& list) {
     order[t] = t;
     free_neighbours[t] = neighbours(t);
   }
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return free_neighbours[a] < free_neighbours[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return free_neighbours[a] < free_neighbours[b]; });
 
   std::vector<uint32_t> out, best, run;
   std::vector<uint32_t> best_tris, run_tris;

@@ -24,8 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <tiny_gltf.h>
+#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -24,7 +24,8 @@ glm::ivec4 largest_opaque_rect(int width, int height, const std::vector<uint8_t>
   int64_t best_area = 0;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = &px[static_cast<size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x) run[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+    for (int x = 0; x < width; ++x)
+      run[static_cast<size_t>(x)] = row[x * 4 + 3] == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
     stack.clear();
     for (int x = 0; x <= width; ++x) {
       while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= run[static_cast<size_t>(x)]) {
@@ -186,7 +187,8 @@ unsigned GpuCache::texture(const Texture& texture) {
       glGenerateMipmap(GL_TEXTURE_2D);
     }
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  point ? GL_NEAREST : (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -206,7 +208,8 @@ void GpuCache::upload_level(int level, const uint8_t* pixels, glm::ivec2 size, g
   if (columns > 0) {
     edge.resize(static_cast<size_t>(columns) * size.y * 4);
     for (int y = 0; y < size.y; ++y) {
-      for (int c = 0; c < columns; ++c) std::memcpy(&edge[(static_cast<size_t>(y) * columns + c) * 4], texel(size.x - 1, y), 4);
+      for (int c = 0; c < columns; ++c)
+        std::memcpy(&edge[(static_cast<size_t>(y) * columns + c) * 4], texel(size.x - 1, y), 4);
     }
     glTexSubImage2D(GL_TEXTURE_2D, level, size.x, 0, columns, size.y, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
   }
@@ -216,7 +219,8 @@ void GpuCache::upload_level(int level, const uint8_t* pixels, glm::ivec2 size, g
     for (int r = 0; r < rows; ++r) {
       uint8_t* out = &edge[static_cast<size_t>(r) * width * 4];
       std::memcpy(out, texel(0, size.y - 1), static_cast<size_t>(size.x) * 4);
-      for (int c = 0; c < columns; ++c) std::memcpy(out + static_cast<size_t>(size.x + c) * 4, texel(size.x - 1, size.y - 1), 4);
+      for (int c = 0; c < columns; ++c)
+        std::memcpy(out + static_cast<size_t>(size.x + c) * 4, texel(size.x - 1, size.y - 1), 4);
     }
     glTexSubImage2D(GL_TEXTURE_2D, level, 0, size.y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, edge.data());
   }

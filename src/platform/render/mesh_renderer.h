@@ -27,9 +27,7 @@ class Renderer : public Component {
   // One per submesh; a slot without a material (or past the end) draws with the first one.
   std::vector<std::shared_ptr<Material>> materials;
 
-  Material* material(size_t slot = 0) const {
-    return slot < materials.size() ? materials[slot].get() : nullptr;
-  }
+  Material* material(size_t slot = 0) const { return slot < materials.size() ? materials[slot].get() : nullptr; }
   size_t material_count() const { return materials.size(); }
 };
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
+#include <tiny_gltf.h>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <nlohmann/json.hpp>
-#include <tiny_gltf.h>
 
 #include "platform/core/collider.h"
 #include "platform/core/object.h"
@@ -124,7 +124,8 @@ float component(const uint8_t* p, int type, bool normalized) {
       const auto c = static_cast<float>(static_cast<int8_t>(*p));
       return normalized ? std::max(c / 127.0f, -1.0f) : c;
     }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : static_cast<float>(*p);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+      return normalized ? *p / 255.0f : static_cast<float>(*p);
     case TINYGLTF_COMPONENT_TYPE_SHORT: {
       int16_t c;
       std::memcpy(&c, p, sizeof c);
@@ -168,8 +169,8 @@ bool read_gltf(tinygltf::TinyGLTF& gltf, tinygltf::Model& model, std::string& er
   }
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::weakly_canonical(path, ec).parent_path();
-  gltf.SetFsCallbacks({&file_exists, &tinygltf::ExpandFilePath, &read_inside, nullptr,
-                       const_cast<std::filesystem::path*>(&dir)});
+  gltf.SetFsCallbacks(
+      {&file_exists, &tinygltf::ExpandFilePath, &read_inside, nullptr, const_cast<std::filesystem::path*>(&dir)});
   gltf.SetImageLoader(&skip_image, nullptr);
   return gltf.LoadASCIIFromFile(&model, &err, &warn, path.string());
 }
@@ -212,10 +213,12 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
     return fail("accessor " + std::to_string(accessor_index) + " does not exist");
   }
   const tinygltf::Accessor& a = model_.accessors[static_cast<size_t>(accessor_index)];
-  if (want_type != 0 && a.type != want_type) return fail("accessor " + std::to_string(accessor_index) + " has the wrong type");
+  if (want_type != 0 && a.type != want_type)
+    return fail("accessor " + std::to_string(accessor_index) + " has the wrong type");
   const int comp_size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
   const int comps = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
-  if (comp_size <= 0 || comps <= 0) return fail("accessor " + std::to_string(accessor_index) + " has an unknown layout");
+  if (comp_size <= 0 || comps <= 0)
+    return fail("accessor " + std::to_string(accessor_index) + " has an unknown layout");
   if (a.sparse.isSparse) return fail("sparse accessors are not supported");
   // An accessor without a buffer view is all zeros, so nothing in the file bounds its count.
   if (a.bufferView < 0 && a.count > kMaxVertices) {
@@ -238,8 +241,9 @@ bool Loader::view(int accessor_index, int want_type, AccessorView& out) {
   // Every size here comes from the file: compared by subtraction, never summed, so no sum can
   // wrap around and pass.
   const bool view_fits = bv.byteOffset <= data.size() && bv.byteLength <= data.size() - bv.byteOffset;
-  const bool accessor_fits = a.count == 0 || (a.byteOffset <= bv.byteLength && element <= bv.byteLength - a.byteOffset &&
-                                              a.count - 1 <= (bv.byteLength - a.byteOffset - element) / out.stride);
+  const bool accessor_fits =
+      a.count == 0 || (a.byteOffset <= bv.byteLength && element <= bv.byteLength - a.byteOffset &&
+                       a.count - 1 <= (bv.byteLength - a.byteOffset - element) / out.stride);
   if (!view_fits || !accessor_fits) {
     return fail("accessor " + std::to_string(accessor_index) + " reaches past its buffer");
   }
@@ -255,8 +259,10 @@ bool Loader::read_vec3(int accessor_index, std::vector<glm::vec3>& out, size_t e
     case TINYGLTF_COMPONENT_TYPE_BYTE:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
     case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: break;
-    default: return fail("vertex data must be float or 8- or 16-bit integers");
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+      break;
+    default:
+      return fail("vertex data must be float or 8- or 16-bit integers");
   }
   if (expect_count != SIZE_MAX && v.count != expect_count) return fail("vertex attributes differ in count");
   const size_t start = out.size();
@@ -281,15 +287,20 @@ bool Loader::read_indices(int accessor_index, size_t vertex_count, std::vector<u
     const uint8_t* p = v.data + i * v.stride;
     uint32_t index = 0;
     switch (v.component_type) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: index = *p; break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+        index = *p;
+        break;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
         uint16_t s;
         std::memcpy(&s, p, sizeof s);
         index = s;
         break;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&index, p, sizeof index); break;
-      default: return fail("indices must be unsigned integers");
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+        std::memcpy(&index, p, sizeof index);
+        break;
+      default:
+        return fail("indices must be unsigned integers");
     }
     if (index >= vertex_count) return fail("an index points past the vertices");
     out.push_back(index);
@@ -366,7 +377,8 @@ bool Loader::convert_mesh(int index) {
     }
     indices_ += mesh->indices.size() - sub.first_index;
     if (indices_ > kMaxIndices) return fail("the model has more than " + std::to_string(kMaxIndices) + " indices");
-    if ((mesh->indices.size() - sub.first_index) % 3 != 0) return fail("mesh \"" + gm.name + "\" has a partial triangle");
+    if ((mesh->indices.size() - sub.first_index) % 3 != 0)
+      return fail("mesh \"" + gm.name + "\" has a partial triangle");
     sub.index_count = static_cast<uint32_t>(mesh->indices.size() - sub.first_index);
     mesh->submeshes.push_back(sub);
     slots.push_back(p.material);
@@ -422,10 +434,12 @@ bool Loader::check_nodes(const std::vector<int>& roots) {
     const auto [n, depth] = stack.back();
     stack.pop_back();
     if (depth > kMaxDepth) return fail("the node tree is more than " + std::to_string(kMaxDepth) + " levels deep");
-    if (n < 0 || n >= static_cast<int>(model_.nodes.size())) return fail("node " + std::to_string(n) + " does not exist");
+    if (n < 0 || n >= static_cast<int>(model_.nodes.size()))
+      return fail("node " + std::to_string(n) + " does not exist");
     if (seen[static_cast<size_t>(n)]++) return fail("node " + std::to_string(n) + " is reached twice");
     const tinygltf::Node& node = model_.nodes[static_cast<size_t>(n)];
-    if (node.mesh >= static_cast<int>(model_.meshes.size())) return fail("node \"" + node.name + "\" names a missing mesh");
+    if (node.mesh >= static_cast<int>(model_.meshes.size()))
+      return fail("node \"" + node.name + "\" names a missing mesh");
     if (node.mesh >= 0 && !meshes_[static_cast<size_t>(node.mesh)] && !convert_mesh(node.mesh)) return false;
     for (int c : node.children) stack.emplace_back(c, depth + 1);
   }
@@ -540,7 +554,9 @@ Object* Loader::run(Object* parent) {
 
   std::vector<int> roots;
   if (!model_.scenes.empty()) {
-    const int s = model_.defaultScene >= 0 && model_.defaultScene < static_cast<int>(model_.scenes.size()) ? model_.defaultScene : 0;
+    const int s = model_.defaultScene >= 0 && model_.defaultScene < static_cast<int>(model_.scenes.size())
+                      ? model_.defaultScene
+                      : 0;
     roots = model_.scenes[static_cast<size_t>(s)].nodes;
   } else {
     std::vector<bool> is_child(model_.nodes.size(), false);

@@ -63,7 +63,8 @@ int Saver::material(const std::shared_ptr<Material>& m) {
   tinygltf::Material gm;
   gm.name = src.name;
   auto unit = [](float v) { return std::isfinite(v) ? std::clamp(static_cast<double>(v), 0.0, 1.0) : 0.0; };
-  gm.pbrMetallicRoughness.baseColorFactor = {unit(src.color.r), unit(src.color.g), unit(src.color.b), unit(src.color.a)};
+  gm.pbrMetallicRoughness.baseColorFactor = {unit(src.color.r), unit(src.color.g), unit(src.color.b),
+                                             unit(src.color.a)};
   gm.pbrMetallicRoughness.roughnessFactor = unit(src.roughness);
   gm.pbrMetallicRoughness.metallicFactor = unit(src.metallic);
   gm.doubleSided = src.double_sided;
@@ -86,7 +87,8 @@ bool Saver::mesh(const Renderer& r, int& out, std::string& error) {
   if (subs.empty()) subs.push_back({0, static_cast<uint32_t>(mesh.indices.size())});
   std::vector<int> slots;
   for (size_t i = 0; i < subs.size(); ++i) {
-    slots.push_back(material(i < r.materials.size() ? r.materials[i] : (r.materials.empty() ? nullptr : r.materials[0])));
+    slots.push_back(
+        material(i < r.materials.size() ? r.materials[i] : (r.materials.empty() ? nullptr : r.materials[0])));
   }
   const auto key = std::make_pair(&mesh, slots);
   if (auto it = meshes_.find(key); it != meshes_.end()) {
@@ -113,7 +115,8 @@ bool Saver::mesh(const Renderer& r, int& out, std::string& error) {
     }
     std::vector<uint32_t> local;
     local.reserve(sub.index_count);
-    for (uint32_t i = sub.first_index; i < sub.first_index + sub.index_count; ++i) local.push_back(mesh.indices[i] - lo);
+    for (uint32_t i = sub.first_index; i < sub.first_index + sub.index_count; ++i)
+      local.push_back(mesh.indices[i] - lo);
     GltfBuffers::Geometry g;
     g.position = buffers_.position(slice(mesh.positions));
     g.normal = buffers_.normal(normals);
@@ -181,8 +184,7 @@ bool Saver::node(const Object& o, bool is_root, int& out, std::string& error) {
 
 }  // namespace
 
-bool save_model(const Object& root, std::vector<unsigned char>& bytes, const SaveOptions& options,
-                std::string& error) {
+bool save_model(const Object& root, std::vector<unsigned char>& bytes, const SaveOptions& options, std::string& error) {
   tinygltf::Model m;
   m.asset.version = "2.0";
   m.asset.generator = options.generator;
@@ -203,8 +205,7 @@ bool save_model(const Object& root, std::vector<unsigned char>& bytes, const Sav
   return true;
 }
 
-bool save_model(const Object& root, const std::filesystem::path& glb, const SaveOptions& options,
-                std::string& error) {
+bool save_model(const Object& root, const std::filesystem::path& glb, const SaveOptions& options, std::string& error) {
   std::vector<unsigned char> bytes;
   if (!save_model(root, bytes, options, error)) return false;
   std::filesystem::path temp = glb;

@@ -27,11 +27,9 @@ struct SaveOptions {
   std::string generator;
 };
 
-bool save_model(const Object& root, std::vector<unsigned char>& bytes, const SaveOptions& options,
-                std::string& error);
+bool save_model(const Object& root, std::vector<unsigned char>& bytes, const SaveOptions& options, std::string& error);
 // Writes beside the target and renames it into place, so a failed save leaves no file and an
 // older file at that path stays whole until the new one is complete.
-bool save_model(const Object& root, const std::filesystem::path& glb, const SaveOptions& options,
-                std::string& error);
+bool save_model(const Object& root, const std::filesystem::path& glb, const SaveOptions& options, std::string& error);
 
 }  // namespace engine

@@ -175,9 +175,7 @@ int opaque_interior(const Quad2D& q, const ClipRect* clip, const GpuCache& gpu, 
   return made;
 }
 
-int64_t area_of(glm::ivec4 r) {
-  return r.z > r.x && r.w > r.y ? static_cast<int64_t>(r.z - r.x) * (r.w - r.y) : 0;
-}
+int64_t area_of(glm::ivec4 r) { return r.z > r.x && r.w > r.y ? static_cast<int64_t>(r.z - r.x) * (r.w - r.y) : 0; }
 
 glm::ivec4 intersection(glm::ivec4 a, glm::ivec4 b) {
   return {glm::max(glm::ivec2(a), glm::ivec2(b)), glm::min(glm::ivec2(a.z, a.w), glm::ivec2(b.z, b.w))};
@@ -421,7 +419,8 @@ bool OverlayPass::damage(std::vector<ClipRect>& out) const {
   size_t head = 0;
   while (head < n_old && head < n_new && drawn_prints_[head] == prints_[head]) ++head;
   size_t tail = 0;
-  while (tail < n_old - head && tail < n_new - head && drawn_prints_[n_old - 1 - tail] == prints_[n_new - 1 - tail]) ++tail;
+  while (tail < n_old - head && tail < n_new - head && drawn_prints_[n_old - 1 - tail] == prints_[n_new - 1 - tail])
+    ++tail;
   std::vector<glm::ivec4> boxes;
   auto add = [&](const glm::vec4& b) {
     if (b.z > b.x && b.w > b.y) boxes.emplace_back(b);
@@ -456,7 +455,8 @@ void OverlayPass::draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec
   // between the two rows is the wash.
   Quad2D q;
   const float x0 = static_cast<float>(viewport.x), x1 = static_cast<float>(viewport.x + viewport.z);
-  const float y0 = static_cast<float>(window.y - viewport.y - viewport.w), y1 = static_cast<float>(window.y - viewport.y);
+  const float y0 = static_cast<float>(window.y - viewport.y - viewport.w),
+              y1 = static_cast<float>(window.y - viewport.y);
   q.corners = {glm::vec2(x0, y1), glm::vec2(x1, y1), glm::vec2(x1, y0), glm::vec2(x0, y0)};
   q.half_size = glm::vec2(x1 - x0, y1 - y0) * 0.5f;
   q.uv = {0.25f, 0.75f, 0.75f, 0.25f};
@@ -575,8 +575,8 @@ void OverlayPass::draw(const DrawList& list, glm::ivec2 window, const OverlayPro
   };
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
-               vertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
+               GL_STREAM_DRAW);
   // The index list only grows: six indices per quad.
   const size_t need = quads.size() * 6;
   if (indices_ < need) {

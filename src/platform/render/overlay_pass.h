@@ -69,8 +69,7 @@ class OverlayPass {
   // wash is drawn once into a picture of the window's size that `copy` then copies from (the
   // same pixels, a texel read a pixel instead of a filtered one).
   void draw_backdrop(glm::ivec2 window, glm::ivec4 viewport, glm::vec4 top, glm::vec4 bottom,
-                     const OverlayProgram& program, const ClipRect* only = nullptr,
-                     const CopyProgram* copy = nullptr);
+                     const OverlayProgram& program, const ClipRect* only = nullptr, const CopyProgram* copy = nullptr);
   // The parts of `area` (window pixels, top-left origin: min x, min y, max x, max y) that no quad
   // after quad `after` (-1: any quad) paints over opaquely, into `out`, disjoint; how many (0
   // when all of it is covered). What a cover hides of a part is cut out when that spares enough

@@ -47,8 +47,9 @@ void ParticleSystem::emit(int count) {
     Particle p;
     p.position = origin;
     p.velocity = dir * rng.range(speed_min, speed_max);
-    p.color = start_colors.empty() ? glm::vec4(1.0f)
-                                   : start_colors[static_cast<size_t>(rng.range(0, static_cast<int>(start_colors.size())))];
+    p.color = start_colors.empty()
+                  ? glm::vec4(1.0f)
+                  : start_colors[static_cast<size_t>(rng.range(0, static_cast<int>(start_colors.size())))];
     p.size = rng.range(size_min, size_max);
     p.age = 0.0f;
     p.lifetime = std::max(0.01f, rng.range(lifetime_min, lifetime_max));

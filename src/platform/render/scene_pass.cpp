@@ -150,7 +150,8 @@ void ScenePass::collect(Object& object, const glm::mat4& parent, bool decoration
         }
         break;
       }
-      case Kind::Other: break;
+      case Kind::Other:
+        break;
     }
   }
   for (const auto& child : object.children()) {
@@ -276,7 +277,10 @@ void ScenePass::draw(const MeshProgram& program, RenderStats& stats, const glm::
       const int want = mat.double_sided ? 0 : 1;
       if (want != cull) {
         cull = want;
-        if (cull) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+        if (cull)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
       }
     }
     glBindVertexArray(b.mesh->vao);
@@ -318,7 +322,8 @@ void ScenePass::warm_up(const MeshProgram& program, GpuCache& gpu) {
   std::vector<Batch> batches;
   uint32_t instance = 0;
   for (bool transparent : {false, true}) {
-    for (MeshGpu* mesh : {plain, pressed}) batches.push_back({mesh, 0, &default_material(), instance++, 1, transparent});
+    for (MeshGpu* mesh : {plain, pressed})
+      batches.push_back({mesh, 0, &default_material(), instance++, 1, transparent});
   }
   std::swap(batches, batches_);
   std::vector<float> instances(static_cast<size_t>(instance) * kInstanceFloats, 0.0f);

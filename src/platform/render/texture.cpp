@@ -78,7 +78,8 @@ struct Texture::Decoding {
   std::shared_ptr<BackgroundJob<Decoded>> job;
 };
 
-Texture::Texture(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(next_texture_id()) {}
+Texture::Texture(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), id_(next_texture_id()) {}
 
 std::shared_ptr<Texture> Texture::load(const std::filesystem::path& png, Log* log) {
   int w = 0, h = 0, channels = 0;

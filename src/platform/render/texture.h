@@ -97,7 +97,7 @@ class Texture : public std::enable_shared_from_this<Texture> {
   TextureFilter filter_ = TextureFilter::Linear;
   mutable std::vector<uint8_t> pixels_;
   mutable bool decoded_ = false;
-  mutable bool released_ = false;  // its pixels went to the GPU and were dropped
+  mutable bool released_ = false;               // its pixels went to the GPU and were dropped
   mutable std::shared_ptr<Decoding> decoding_;  // a prefetch under way
   mutable std::vector<std::vector<uint8_t>> mipmaps_;
   mutable bool mipmapped_ = false;

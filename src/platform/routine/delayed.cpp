@@ -12,8 +12,8 @@ namespace engine {
 static constexpr int64_t kToleranceNs = 1000;
 
 void DelayedCalls::schedule(Component& owner, std::function<void()> fn, double seconds) {
-  calls_.push_back({Ref<Component>(&owner), &owner, std::move(fn),
-                    time_.nanos() + Time::to_nanos(seconds), next_order_++});
+  calls_.push_back(
+      {Ref<Component>(&owner), &owner, std::move(fn), time_.nanos() + Time::to_nanos(seconds), next_order_++});
 }
 
 void DelayedCalls::cancel(const Component& owner) {
@@ -35,9 +35,8 @@ void DelayedCalls::run_due() {
       ++it;
     }
   }
-  std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
-    return a.at_ns != b.at_ns ? a.at_ns < b.at_ns : a.order < b.order;
-  });
+  std::sort(due_.begin(), due_.end(),
+            [](const Call& a, const Call& b) { return a.at_ns != b.at_ns ? a.at_ns < b.at_ns : a.order < b.order; });
   // A call may schedule or cancel others; new ones wait for the next frame.
   for (size_t i = 0; i < due_.size(); ++i) {
     if (!due_[i].owner || !due_[i].fn) continue;

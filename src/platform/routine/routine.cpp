@@ -89,8 +89,8 @@ bool RoutineScheduler::running(uint64_t id) const {
 }
 
 size_t RoutineScheduler::count() const {
-  return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                           [](const auto& r) { return !r->finished && r->owner; }));
+  return static_cast<size_t>(
+      std::count_if(routines_.begin(), routines_.end(), [](const auto& r) { return !r->finished && r->owner; }));
 }
 
 void RoutineScheduler::resume_timed() {
@@ -108,10 +108,17 @@ void RoutineScheduler::resume_timed() {
     }
     bool due = false;
     switch (s.wait) {
-      case WaitKind::Seconds: due = s.resume_at_ns <= now; break;
-      case WaitKind::NextFrame: due = frame >= s.resume_frame; break;
-      case WaitKind::Until: due = !s.until || s.until(); break;
-      default: break;
+      case WaitKind::Seconds:
+        due = s.resume_at_ns <= now;
+        break;
+      case WaitKind::NextFrame:
+        due = frame >= s.resume_frame;
+        break;
+      case WaitKind::Until:
+        due = !s.until || s.until();
+        break;
+      default:
+        break;
     }
     if (due) resume(s);
   }

@@ -17,9 +17,7 @@ void FileAnalytics::initialize() {
   log_.debug("analytics: initialized, writing to " + file_.string());
 }
 
-void FileAnalytics::design_event(std::string_view id) {
-  record({"design", std::string(id), {}, {}, {}});
-}
+void FileAnalytics::design_event(std::string_view id) { record({"design", std::string(id), {}, {}, {}}); }
 
 void FileAnalytics::ad_event(std::string_view action, std::string_view ad_type, std::string_view network,
                              std::string_view placement) {

@@ -25,7 +25,7 @@ struct HapticPulse {
   std::string kind;  // "softImpact"
   bool vibrate_fallback;
   bool controller_rumble;
-  bool rumbled;  // a controller actually rumbled
+  bool rumbled;           // a controller actually rumbled
   bool vibrated = false;  // the device vibrated
 };
 

@@ -1,8 +1,8 @@
 #include "platform/services/links.h"
 
-#include <algorithm>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include "platform/core/log.h"
 
@@ -12,9 +12,7 @@ namespace engine {
 namespace {
 
 // Only schemes a browser can show; anything else (market://, fb://) is the phone's business.
-bool desktop_can_open(std::string_view url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool desktop_can_open(std::string_view url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 

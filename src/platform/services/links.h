@@ -1,6 +1,5 @@
-// Opening URLs with the desktop's browser (or the platform's own opener: a browser tab), and the device profile: which applications the
-// device reports as installed. URLs opened are recorded for the drive command `opened` (see
-// Records).
+// Opening URLs with the desktop's browser (or the platform's own opener: a browser tab), and the device profile: which
+// applications the device reports as installed. URLs opened are recorded for the drive command `opened` (see Records).
 //
 //   links.open("market://details?id=com.example.mygame");
 //   bool has_store = device.is_installed("com.android.vending");

@@ -54,8 +54,8 @@ void LocalAdNetwork::start_load(AdObject& ad, uint64_t serial, const AdRequest&)
     next_creative_ = (next_creative_ + 1) % static_cast<int>(creatives().size());
     icon = creatives()[static_cast<size_t>(creative)].icon_file;
   }
-  outstanding_.push_back(
-      {ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative, Job{ad.unit(), fill(), std::move(icon)}, nullptr});
+  outstanding_.push_back({ad.weak_from_this(), serial, now() + Time::to_nanos(delay()), creative,
+                          Job{ad.unit(), fill(), std::move(icon)}, nullptr});
 }
 
 std::optional<AdError> LocalAdNetwork::start_show(AdObject&) {

@@ -80,9 +80,12 @@ std::optional<std::filesystem::path> user_dirs_pictures(const std::filesystem::p
 
 std::string_view share_result_name(ShareResult result) {
   switch (result) {
-    case ShareResult::Shared: return "shared";
-    case ShareResult::NotShared: return "not shared";
-    case ShareResult::Undetermined: break;
+    case ShareResult::Shared:
+      return "shared";
+    case ShareResult::NotShared:
+      return "not shared";
+    case ShareResult::Undetermined:
+      break;
   }
   return "undetermined";
 }
@@ -119,7 +122,8 @@ std::vector<ShareTarget> LocalShareSheet::targets_for(const ShareRequest& reques
   if (device_.readable()) {
     for (const std::string& package : device_.installed()) {
       auto label = share_app_label(package);
-      const bool listed = std::any_of(out.begin(), out.end(), [&](const ShareTarget& t) { return t.package == package; });
+      const bool listed =
+          std::any_of(out.begin(), out.end(), [&](const ShareTarget& t) { return t.package == package; });
       if (label && !listed && wanted(package)) out.push_back({package, *label});
     }
   }

@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 
 // Every libcurl call the client makes, by its name without the "curl_" prefix.
-#define ENGINE_CURL_CALLS(X)                                                                   \
-  X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) \
-  X(easy_cleanup) X(multi_init) X(multi_add_handle) X(multi_remove_handle) X(multi_perform)   \
-  X(multi_info_read) X(multi_cleanup)
+#define ENGINE_CURL_CALLS(X)                                                                                 \
+  X(global_init)                                                                                             \
+  X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) X(easy_cleanup) X(multi_init) \
+      X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_cleanup)
 
 // libcurl is opened the first time the game asks for something on the web, not at every start:
 // it brings some thirty libraries with it (TLS, Kerberos, LDAP, SSH...) that cost the loader
@@ -152,17 +152,17 @@ std::shared_ptr<Download> WebClient::start_download(std::string url, double time
   const bool http = web_scheme(url);
   Download* raw = d.get();
   // The download owns its request, so the callback cannot outlive it.
-  d->request_ = fetch({.url = std::move(url), .timeout_seconds = timeout_seconds, .max_bytes = size_t{32} << 20,
-                       .allow_file = true},
-                      [raw, http](const WebResponse& r) {
-                        if (!r.ok()) {
-                          raw->error_ = r.error;
-                        } else if (http && r.status != 200) {
-                          raw->error_ = "the server answered " + std::to_string(r.status);
-                        } else {
-                          raw->bytes_.assign(r.body.begin(), r.body.end());
-                        }
-                      });
+  d->request_ = fetch(
+      {.url = std::move(url), .timeout_seconds = timeout_seconds, .max_bytes = size_t{32} << 20, .allow_file = true},
+      [raw, http](const WebResponse& r) {
+        if (!r.ok()) {
+          raw->error_ = r.error;
+        } else if (http && r.status != 200) {
+          raw->error_ = "the server answered " + std::to_string(r.status);
+        } else {
+          raw->bytes_.assign(r.body.begin(), r.body.end());
+        }
+      });
   return d;
 }
 

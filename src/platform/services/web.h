@@ -29,9 +29,9 @@
 namespace engine {
 
 struct WebResponse {
-  long status = 0;      // HTTP status, 0 when no answer came
-  std::string body;     // the bytes as they came
-  std::string error;    // empty when an answer came
+  long status = 0;    // HTTP status, 0 when no answer came
+  std::string body;   // the bytes as they came
+  std::string error;  // empty when an answer came
   bool ok() const { return error.empty(); }
 };
 

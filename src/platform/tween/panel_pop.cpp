@@ -18,7 +18,8 @@ Object* pop_in(World& world, Object& panel, const PopInOptions& options) {
 Object* pop_out(World& world, Object& panel, const PopOutOptions& options) {
   Object* body = panel.child(0);
   if (!body) {
-    if (Component* owner = options.on_complete.target.get()) options.on_complete.fn(owner, options.on_complete.arg.get());
+    if (Component* owner = options.on_complete.target.get())
+      options.on_complete.fn(owner, options.on_complete.arg.get());
     return nullptr;
   }
   world.tweens().scale(*body, glm::vec3(options.to),

@@ -134,13 +134,13 @@ class TweenService {
   // per tween; `Cold` is what only a start, a replacement, a completion or the rarer modes read.
   enum class Stage : uint8_t { Free, Waiting, Running };  // Waiting: for its first pass or its delay
   struct Hot {
-    Object* object = nullptr;            // valid while *token says it is alive
-    const LifeToken* token = nullptr;    // kept alive by Cold::object
-    int64_t begin_ns = 0;                // game time when the delay is over
-    int64_t finish_ns = 0;               // from then on a one-shot tween is at its end
-    glm::vec3 from{0.0f};   // the start, in the space the tween writes (see begin())
-    glm::vec3 delta{0.0f};  // end - from in that space; for a punch, the amount
-    float per_ns = 0.0f;    // 1 / duration in ns: the fraction of the way each nanosecond
+    Object* object = nullptr;          // valid while *token says it is alive
+    const LifeToken* token = nullptr;  // kept alive by Cold::object
+    int64_t begin_ns = 0;              // game time when the delay is over
+    int64_t finish_ns = 0;             // from then on a one-shot tween is at its end
+    glm::vec3 from{0.0f};              // the start, in the space the tween writes (see begin())
+    glm::vec3 delta{0.0f};             // end - from in that space; for a punch, the amount
+    float per_ns = 0.0f;               // 1 / duration in ns: the fraction of the way each nanosecond
     TweenKind kind = TweenKind::Value;
     Ease ease = Ease::OutExpo;
     Stage stage = Stage::Free;

@@ -27,8 +27,8 @@ constexpr glm::vec4 kVideo{0.06f, 0.05f, 0.10f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.78f, 0.22f, 1.0f};
 constexpr glm::vec4 kCloseDisc{0.0f, 0.0f, 0.0f, 0.45f};
 // Soft colors for a game whose icon is missing.
-constexpr glm::vec4 kFallbacks[] = {{0.55f, 0.72f, 0.98f, 1.0f}, {0.98f, 0.62f, 0.72f, 1.0f},
-                                    {0.60f, 0.86f, 0.70f, 1.0f}, {0.99f, 0.78f, 0.45f, 1.0f}};
+constexpr glm::vec4 kFallbacks[] = {
+    {0.55f, 0.72f, 0.98f, 1.0f}, {0.98f, 0.62f, 0.72f, 1.0f}, {0.60f, 0.86f, 0.70f, 1.0f}, {0.99f, 0.78f, 0.45f, 1.0f}};
 constexpr double kTwoPi = 6.283185307179586;
 
 using view::element;
@@ -83,8 +83,8 @@ void AdView::build_banner(const BannerView& banner) {
   const AdCreative* game = network_ && creative >= 0 && creative < static_cast<int>(network_->creatives().size())
                                ? &network_->creatives()[static_cast<size_t>(creative)]
                                : nullptr;
-  Object& strip = element(object(), "Banner", {0, 0}, {visible_canvas(world()).x, kBannerHeight}, kAnchorBottom,
-                          {0.5f, 0.0f});
+  Object& strip =
+      element(object(), "Banner", {0, 0}, {visible_canvas(world()).x, kBannerHeight}, kAnchorBottom, {0.5f, 0.0f});
   shadow(paint(strip, kWhite), 0.18f, -4.0f, 18.0f);
   strip.add_component<Button>().on_click.add<&AdView::banner_tap>(this);
   banner_ = &strip;
@@ -153,8 +153,9 @@ void AdView::build_full(const AdObject& ad) {
   full_ = &f;
 
   Object& card = element(f, "Card", {0, video ? 40.0f : 0.0f}, video ? glm::vec2(900, 1180) : glm::vec2(920, 1380));
-  shadow(paint(card, video ? mix(tone, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), 0.4f) : kWhite, ImageShape::RoundedRect, 64.0f),
-         0.35f, 18.0f, 40.0f);
+  shadow(
+      paint(card, video ? mix(tone, glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), 0.4f) : kWhite, ImageShape::RoundedRect, 64.0f),
+      0.35f, 18.0f, 40.0f);
   card_ = &card;
   const glm::vec4 ink = video ? kWhite : kInk;
   const glm::vec4 quiet = video ? glm::vec4(1.0f, 1.0f, 1.0f, 0.85f) : kQuiet;

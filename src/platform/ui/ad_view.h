@@ -1,10 +1,10 @@
 // The local ad network's creatives on screen, drawn with UI elements on a canvas above every
-// screen of the game (only the system's share sheet stands over it): the banner, a strip across the bottom of the visible canvas showing one of the
-// studio's games; the interstitial, the whole screen given to a game with its icon, name and a
-// store button, and a close button that appears after a short wait; the rewarded video and the
-// rewarded interstitial, an animated card that plays for a few seconds with a progress bar,
-// earns its reward when it ends and pays nothing when closed early. While a full-screen ad is
-// up it takes every touch and the back key, as a phone's ad screen does.
+// screen of the game (only the system's share sheet stands over it): the banner, a strip across the bottom of the
+// visible canvas showing one of the studio's games; the interstitial, the whole screen given to a game with its icon,
+// name and a store button, and a close button that appears after a short wait; the rewarded video and the rewarded
+// interstitial, an animated card that plays for a few seconds with a progress bar, earns its reward when it ends and
+// pays nothing when closed early. While a full-screen ad is up it takes every touch and the back key, as a phone's ad
+// screen does.
 //
 //   engine::Object& canvas = world.create_object("AdCanvas");
 //   canvas.add_component<engine::Canvas>().sort_order = 1000;

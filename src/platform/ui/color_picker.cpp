@@ -10,8 +10,8 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/view_build.h"
 #include "platform/ui/text.h"
+#include "platform/ui/view_build.h"
 
 namespace engine {
 
@@ -64,12 +64,24 @@ glm::vec3 hsv_to_rgb(glm::vec3 hsv) {
   const float x = c * (1.0f - std::abs(std::fmod(h, 2.0f) - 1.0f));
   glm::vec3 rgb(0.0f);
   switch (static_cast<int>(h) % 6) {
-    case 0: rgb = {c, x, 0}; break;
-    case 1: rgb = {x, c, 0}; break;
-    case 2: rgb = {0, c, x}; break;
-    case 3: rgb = {0, x, c}; break;
-    case 4: rgb = {x, 0, c}; break;
-    default: rgb = {c, 0, x}; break;
+    case 0:
+      rgb = {c, x, 0};
+      break;
+    case 1:
+      rgb = {x, c, 0};
+      break;
+    case 2:
+      rgb = {0, c, x};
+      break;
+    case 3:
+      rgb = {0, x, c};
+      break;
+    case 4:
+      rgb = {x, 0, c};
+      break;
+    default:
+      rgb = {c, 0, x};
+      break;
   }
   return rgb + glm::vec3(v - c);
 }
@@ -84,7 +96,8 @@ const std::vector<glm::vec3>& ColorPicker::palette() {
     for (glm::vec2 t : tints) {
       for (float h : hues) out.push_back(hsv_to_rgb({h, t.x, t.y}));
     }
-    for (int i = 0; i < kPaletteColumns; ++i) out.push_back(glm::vec3(1.0f - static_cast<float>(i) / (kPaletteColumns - 1)));
+    for (int i = 0; i < kPaletteColumns; ++i)
+      out.push_back(glm::vec3(1.0f - static_cast<float>(i) / (kPaletteColumns - 1)));
     return out;
   }();
   return colors;

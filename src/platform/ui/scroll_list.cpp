@@ -223,9 +223,9 @@ void ScrollList::jump_to_row(int row, const ScrollJump& jump) {
   row = std::clamp(row, 0, n - 1);
   float top = tops_[static_cast<size_t>(row)];
   if (!jump.use_spacing) top -= spacing * static_cast<float>(row);
-  const float target = std::clamp(top + jump.row_offset * heights_[static_cast<size_t>(row)] -
-                                      jump.list_offset * viewport_height(),
-                                  0.0f, max_scroll());
+  const float target =
+      std::clamp(top + jump.row_offset * heights_[static_cast<size_t>(row)] - jump.list_offset * viewport_height(),
+                 0.0f, max_scroll());
   TweenService& tweens = world().tweens();
   tweens.cancel(jump_);
   jump_ = {};
@@ -234,10 +234,9 @@ void ScrollList::jump_to_row(int row, const ScrollJump& jump) {
     set_scroll_position(target);
     return;
   }
-  jump_ = tweens.value(object(), scroll_, target,
-                       {.duration = jump.duration,
-                        .ease = jump.ease,
-                        .on_update = TweenUpdate::to<&ScrollList::tween_scroll>(this)});
+  jump_ = tweens.value(
+      object(), scroll_, target,
+      {.duration = jump.duration, .ease = jump.ease, .on_update = TweenUpdate::to<&ScrollList::tween_scroll>(this)});
 }
 
 void ScrollList::on_ui_begin_drag(const UiPointer&) {

@@ -158,8 +158,8 @@ void ShareSheetView::build() {
 
   Object& targets = element(body, "Targets", {0, top - 600}, {980, 220});
   targets_ = &targets;
-  auto& empty = label(targets, "NoTargets", "No app on this device can take this share.", 40, {0, 0}, {900, 200},
-                      kQuiet, false);
+  auto& empty =
+      label(targets, "NoTargets", "No app on this device can take this share.", 40, {0, 0}, {900, 200}, kQuiet, false);
   empty_ = &empty;
 
   Object& cancel = element(body, "Cancel", {-250, top - 830}, {440, 130});

@@ -10,11 +10,11 @@
 namespace engine {
 
 struct UiPointer {
-  int id = 0;                // the finger, or the mouse
-  glm::vec2 window{0.0f};    // window pixels, top-left origin
-  glm::vec2 canvas{0.0f};    // canvas pixels, centre origin, +y up
-  glm::vec2 delta{0.0f};     // canvas pixels moved since the last event of this pointer
-  glm::vec2 press{0.0f};     // canvas pixels where the pointer went down
+  int id = 0;              // the finger, or the mouse
+  glm::vec2 window{0.0f};  // window pixels, top-left origin
+  glm::vec2 canvas{0.0f};  // canvas pixels, centre origin, +y up
+  glm::vec2 delta{0.0f};   // canvas pixels moved since the last event of this pointer
+  glm::vec2 press{0.0f};   // canvas pixels where the pointer went down
 };
 
 // The pointer went down on the component's object or a child of it, and came up again

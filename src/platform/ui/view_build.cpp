@@ -33,8 +33,8 @@ Text& label(Object& o, const std::string& text, float size, glm::vec4 color, boo
   return t;
 }
 
-Text& label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 pos,
-            glm::vec2 box, glm::vec4 color, bool bold, TextAlign align) {
+Text& label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 pos, glm::vec2 box,
+            glm::vec4 color, bool bold, TextAlign align) {
   return label(element(parent, name, pos, box), text, size, color, bold, align);
 }
 

@@ -44,8 +44,8 @@ void shadow(Image& img, float alpha, float offset, float softness);
 Text& label(Object& o, const std::string& text, float size, glm::vec4 color, bool bold,
             TextAlign align = TextAlign::Center);
 // A new element holding lettering.
-Text& label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 pos,
-            glm::vec2 box, glm::vec4 color, bool bold, TextAlign align = TextAlign::Center);
+Text& label(Object& parent, const std::string& name, const std::string& text, float size, glm::vec2 pos, glm::vec2 box,
+            glm::vec4 color, bool bold, TextAlign align = TextAlign::Center);
 
 // A white glyph on a clear ground, drawn from a test of which points of [-1, 1]² (+y up) it
 // covers, four by four samples to a pixel for soft edges (the engine's views cannot reach the

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/clip_cache.h"
 #include "ogg_fixture.h"
+#include "platform/audio/clip_cache.h"
 #include "wav_fixture.h"
 
 namespace audio_test {
@@ -28,12 +28,17 @@ TEST(AudioClip, ReadsEveryLayoutItAccepts) {
       {"music at 24 kHz", simple_wav(mono, 1, 24000), 24000, 1, mono},
       {"extensible PCM header", riff({chunk("fmt ", extensible_fmt_body(2, 48000, 1)), chunk("data", pcm(stereo))}),
        48000, 2, stereo},
-      {"odd-length chunks before and after", riff({chunk("LIST", "INFOabc"), chunk("fmt ", fmt_body(1, 1, 48000, 16)),
-                                                   chunk("data", pcm(mono)), chunk("junk", "x")}),
+      {"odd-length chunks before and after",
+       riff({chunk("LIST", "INFOabc"), chunk("fmt ", fmt_body(1, 1, 48000, 16)), chunk("data", pcm(mono)),
+             chunk("junk", "x")}),
        48000, 1, mono},
-      {"data before format", riff({chunk("data", pcm(mono)), chunk("fmt ", fmt_body(1, 1, 48000, 16))}), 48000, 1, mono},
-      {"a trailing half frame is dropped", riff({chunk("fmt ", fmt_body(1, 2, 48000, 16)), chunk("data", pcm({5, 6, 7}))}),
-       48000, 2, {5, 6}},
+      {"data before format", riff({chunk("data", pcm(mono)), chunk("fmt ", fmt_body(1, 1, 48000, 16))}), 48000, 1,
+       mono},
+      {"a trailing half frame is dropped",
+       riff({chunk("fmt ", fmt_body(1, 2, 48000, 16)), chunk("data", pcm({5, 6, 7}))}),
+       48000,
+       2,
+       {5, 6}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +107,12 @@ TEST(AudioClip, RefusesBrokenFilesWithTheReasonInTheLog) {
       {"block.wav", riff({chunk("fmt ", fmt_body(1, 2, 48000, 16, 2)), data}), "frames are 2 bytes where 4"},
       {"truncated.wav", truncated, "cut short"},
       {"silent.wav", riff({chunk("fmt ", fmt_body(1, 1, 48000, 16)), chunk("data", "")}), "no samples"},
-      {"flac.ogg", ogg_page(0x02, 0, 1, 0, "\x7f" "FLAC" + std::string(40, '\0')) + ogg_page(0x04, 9, 1, 1, ""),
+      {"flac.ogg",
+       ogg_page(0x02, 0, 1, 0,
+                "\x7f"
+                "FLAC" +
+                    std::string(40, '\0')) +
+           ogg_page(0x04, 9, 1, 1, ""),
        "not Vorbis"},
       {"cut.ogg", ogg_vorbis(1, 24000, 100).substr(0, 75), "cut short in the Ogg page"},
       {"unended.ogg", ogg_page(0x02, 0, 1, 0, vorbis_id_header(1, 24000)), "no last page"},

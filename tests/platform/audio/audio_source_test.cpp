@@ -136,7 +136,7 @@ TEST_F(AudioSourceTest, EverySoundPlayedIsRecordedOnce) {
   pop_source.set_volume(1.5f);  // held to 1
   pop_source.play();
   pop_source.set_clip(nullptr);
-  pop_source.play();            // no clip, no sound, no record
+  pop_source.play();  // no clip, no sound, no record
 
   std::vector<PlayedSound> played = device.take_played();
   ASSERT_EQ(played.size(), 3u);

@@ -36,9 +36,9 @@ inline std::string vorbis_id_header(int channels, uint32_t rate) {
   put_le(out, 0, 4);  // version
   out += static_cast<char>(channels);
   put_le(out, rate, 4);
-  put_le(out, 0, 12);  // bit rates
+  put_le(out, 0, 12);              // bit rates
   out += static_cast<char>(0xb8);  // block sizes 256 and 2048
-  out += '\x01';  // framing
+  out += '\x01';                   // framing
   return out;
 }
 

@@ -41,7 +41,8 @@ inline std::string chunk(const std::string& tag, const std::string& body) {
 }
 
 // A "fmt " body; block_align 0 means the right one for the layout.
-inline std::string fmt_body(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t block_align = 0) {
+inline std::string fmt_body(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                            uint16_t block_align = 0) {
   if (block_align == 0) block_align = static_cast<uint16_t>(channels * bits / 8);
   std::string out;
   put16(out, format);
@@ -56,8 +57,8 @@ inline std::string fmt_body(uint16_t format, uint16_t channels, uint32_t rate, u
 // The extensible header with a sub-format tag (1 for PCM) and the usual GUID tail.
 inline std::string extensible_fmt_body(uint16_t channels, uint32_t rate, uint16_t sub_format) {
   std::string out = fmt_body(0xFFFE, channels, rate, 16);
-  put16(out, 22);        // extension size
-  put16(out, 16);        // valid bits
+  put16(out, 22);  // extension size
+  put16(out, 16);  // valid bits
   put32(out, channels == 1 ? 0x4 : 0x3);
   put16(out, sub_format);
   for (int b : {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71})

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
-#include "platform/core/object.h"
 #include "platform/audio/ogg_fixture.h"
 #include "platform/audio/wav_fixture.h"
+#include "platform/core/object.h"
 #include "support/build_paths.h"
 #include "support/no_threads.h"
 
@@ -34,8 +34,10 @@ class ScopedEnv {
     setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (old_.empty()) unsetenv(name_);
-    else setenv(name_, old_.c_str(), 1);
+    if (old_.empty())
+      unsetenv(name_);
+    else
+      setenv(name_, old_.c_str(), 1);
   }
 
  private:

@@ -174,9 +174,9 @@ class SdlBackendTest : public ::testing::Test {
   // whole from the world as it is (with everything that opaque quads hide, or without).
   int pixels_unlike_a_whole_frame(engine::sdl::UiPainter& painter, bool leave_out_hidden) {
     auto kept = backend.renderer().capture();
-    engine::GlesRenderer whole(world.log(), {.msaa_samples = backend.renderer().msaa_samples(),
-                                             .presents = false,
-                                             .leave_out_hidden = leave_out_hidden});
+    engine::GlesRenderer whole(
+        world.log(),
+        {.msaa_samples = backend.renderer().msaa_samples(), .presents = false, .leave_out_hidden = leave_out_hidden});
     EXPECT_TRUE(whole.init());
     engine::DrawList list;
     const auto mapping = engine::ScreenMapping::for_window(kWidth, kHeight);
@@ -308,7 +308,8 @@ TEST_F(SdlBackendTest, MultisamplingSoftensOnlyTheOutline) {
 TEST_F(SdlBackendTest, FlatFramesSkipMultisamplingUntilAMeshAppears) {
   auto take = [this](int msaa, bool flat_first, const std::string& name) {
     world.destroy_all();
-    EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
+    EXPECT_TRUE(
+        backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
     flat_panel().object().parent()->create_child("Label").add_component<engine::Text>("Poptoy", 160.0f);
     frame();
     std::shared_ptr<engine::Texture> flat = flat_first ? shot(name + "_flat.png") : nullptr;
@@ -517,7 +518,8 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
   // The toy's programs are read when its first frame is drawn.
   auto reopen = [&] {
     world.log().take();
-    EXPECT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
+    EXPECT_TRUE(backend.open(
+        {.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .program_cache = cache}));
     frame();
   };
   auto mentions_cache = [&] {
@@ -543,7 +545,7 @@ TEST_F(SdlBackendTest, KeptProgramsAreReusedAndBadOnesReplaced) {
   EXPECT_EQ(fs::last_write_time(mesh), stored) << "a good kept program was compiled again";
 
   std::string foreign = good, refused = good;
-  foreign[9] ^= 0x5a;                                    // the key: other sources or driver
+  foreign[9] ^= 0x5a;  // the key: other sources or driver
   for (size_t i = 32; i < refused.size(); ++i) refused[i] = static_cast<char>(i * 7);  // the body
   const struct {
     const char* what;
@@ -731,7 +733,8 @@ TEST_F(SdlBackendTest, FramesWhereOnlyDecorationsMoveAreDrawnAroundThem) {
   for (int msaa : {0, 4}) {
     SCOPED_TRACE(msaa);
     world.destroy_all();
-    ASSERT_TRUE(backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
+    ASSERT_TRUE(
+        backend.open({.fonts = GameFonts(), .offscreen = true, .width = kWidth, .height = kHeight, .msaa = msaa}));
     build_toy();
     OrbitingBall(world, 0.8f);  // clear of where it was, frame after frame
     engine::Object& canvas = world.create_object("Canvas");
@@ -853,10 +856,17 @@ TEST_F(SdlBackendTest, OnlyFramesThatChangeAreDrawn) {
     std::function<void()> apply;
   };
   const std::vector<Change> changes = {
-      {"a moved mesh", [&] { bubble->object().set_local_position({0.2f, 0.0f, 0.0f}); }},
+      {"a moved mesh",
+       [&] {
+         bubble->object().set_local_position({0.2f, 0.0f, 0.0f});
+       }},
       {"a pressed bubble", [&] { bubble->set_blend_shape_weight(0, 60.0f); }},
-      {"a UI color", [&] { image.color = {0.2f, 0.6f, 0.9f, 1.0f}; }},
-      {"painted pixels", [&] {
+      {"a UI color",
+       [&] {
+         image.color = {0.2f, 0.6f, 0.9f, 1.0f};
+       }},
+      {"painted pixels",
+       [&] {
          dots->set_pixel(1, 1, {1.0f, 0.0f, 0.0f, 1.0f});
          dots->apply();
        }},
@@ -893,10 +903,11 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
   // A row of cards below it, each hiding some of the wash.
   for (int k = 0; k < 3; ++k) element("Row card", {-320.0f + 320.0f * k, -250.0f}, {260, 200}, {1, 1, 1, 1});
   // A picture in a see-through frame on the card, drawn smaller than it is (its mipmaps count).
-  auto picture = engine::Texture::from_pixels(400, 400, paint(400, 400, [](int x, int y) -> std::array<uint8_t, 4> {
-    const bool frame = std::min({x, y, 399 - x, 399 - y}) < 50;
-    return {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 128, static_cast<uint8_t>(frame ? 0 : 255)};
-  }));
+  auto picture = engine::Texture::from_pixels(
+      400, 400, paint(400, 400, [](int x, int y) -> std::array<uint8_t, 4> {
+        const bool frame = std::min({x, y, 399 - x, 399 - y}) < 50;
+        return {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 128, static_cast<uint8_t>(frame ? 0 : 255)};
+      }));
   engine::Image& photo = element("Photo", {-200, 320}, {240, 240}, {1, 1, 1, 1});
   photo.shape = engine::ImageShape::None;
   photo.sprite = engine::Sprite::from_texture(picture);
@@ -919,20 +930,34 @@ TEST_F(SdlBackendTest, FlatFramesDrawnInPartAreTheWholeFrames) {
     std::function<void()> apply;
   };
   const std::vector<Change> changes = {
-      {"a dot moved over the card", [&] { dot.object().set_local_position({-150, 250, 0}); }},
-      {"the picture moved on the card", [&] { photo.object().set_local_position({-180, 300, 0}); }},
-      {"two changes far apart", [&] {
+      {"a dot moved over the card",
+       [&] {
+         dot.object().set_local_position({-150, 250, 0});
+       }},
+      {"the picture moved on the card",
+       [&] {
+         photo.object().set_local_position({-180, 300, 0});
+       }},
+      {"two changes far apart",
+       [&] {
          dot.object().set_local_position({300, -560, 0});
          text.text = "Keep popping!";
        }},
-      {"the card turned", [&] { card.object().set_local_euler({0, 0, 17}); }},
+      {"the card turned",
+       [&] {
+         card.object().set_local_euler({0, 0, 17});
+       }},
       {"new text", [&] { text.text = "Pop!"; }},
       {"the card hidden", [&] { card.object().set_active(false); }},
-      {"the card back and the dot gone", [&] {
+      {"the card back and the dot gone",
+       [&] {
          card.object().set_active(true);
          dot.object().set_active(false);
        }},
-      {"a new color under the rest", [&] { canvas.child(0)->get_component<engine::Image>()->color = {0.6f, 0.9f, 1, 0.5f}; }},
+      {"a new color under the rest",
+       [&] {
+         canvas.child(0)->get_component<engine::Image>()->color = {0.6f, 0.9f, 1, 0.5f};
+       }},
   };
   engine::sdl::UiPainter painter(world.log());
   painter.text().set_faces(GameFonts());

@@ -91,8 +91,7 @@ TEST_F(FindTest, NameIsFoundBreadthFirstAcrossRoots) {
 }
 
 TEST_F(FindTest, TagsAreFoundInTheSameOrder) {
-  EXPECT_THAT(world.find_all_with_tag("Hot"),
-              ElementsAre(root(0)->child(1)->child(0), root(1)->child(0)->child(0)));
+  EXPECT_THAT(world.find_all_with_tag("Hot"), ElementsAre(root(0)->child(1)->child(0), root(1)->child(0)->child(0)));
   EXPECT_EQ(world.find_with_tag("Hot"), root(0)->child(1)->child(0));
   EXPECT_EQ(world.find_with_tag("Cold"), nullptr);
   EXPECT_EQ(world.find_all_with_tag("Untagged").size(), 11u);

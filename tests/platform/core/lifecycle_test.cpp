@@ -55,7 +55,8 @@ class Sequencer : public engine::Component {
     started_ = true;
     start_routine(run());
     world().tweens().value(object(), 0, 1,
-                           {.duration = 1.0f / 60, .ease = engine::Ease::Linear,
+                           {.duration = 1.0f / 60,
+                            .ease = engine::Ease::Linear,
                             .on_update = engine::TweenUpdate::to<&Sequencer::tweened>(this),
                             .on_complete = engine::TweenCall::to<&Sequencer::tween_done>(this)});
     invoke(&Sequencer::delayed, 1.0 / 60);
@@ -86,17 +87,16 @@ TEST_F(LifecycleTest, OneFrameRunsEveryStageInTheWrittenOrder) {
   world.set_hooks(&hooks);
   RecordingPump pump(world, journal);
   world.add_event_pump(&pump);
-  world.register_scene("Next", [this](engine::World& w) { journal.push_back(RecordingHooks::stamp(w, "scene.build")); });
+  world.register_scene("Next",
+                       [this](engine::World& w) { journal.push_back(RecordingHooks::stamp(w, "scene.build")); });
   world.scene_loaded.add([this](const std::string& name) { journal.push_back(at("scene_loaded " + name)); });
   world.create_object("Sequencer").add_component<Sequencer>(journal);
   frames(3);
   EXPECT_THAT(journal,
-              ElementsAre("0:awake", "0:on_enable",
-                          "1:input", "1:pump", "1:start", "1:update", "1:routine.begin", "1:tween 0", "1:render",
-                          "2:input", "2:pump", "2:update", "2:routine.next_frame", "2:tween 1", "2:tween.done", "2:delayed",
-                          "2:render", "2:routine.end_of_frame", "2:on_disable", "2:on_destroy", "2:scene.build",
-                          "2:scene_loaded Next",
-                          "3:input", "3:pump", "3:render"));
+              ElementsAre("0:awake", "0:on_enable", "1:input", "1:pump", "1:start", "1:update", "1:routine.begin",
+                          "1:tween 0", "1:render", "2:input", "2:pump", "2:update", "2:routine.next_frame", "2:tween 1",
+                          "2:tween.done", "2:delayed", "2:render", "2:routine.end_of_frame", "2:on_disable",
+                          "2:on_destroy", "2:scene.build", "2:scene_loaded Next", "3:input", "3:pump", "3:render"));
   world.remove_event_pump(&pump);
 }
 

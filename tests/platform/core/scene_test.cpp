@@ -22,9 +22,8 @@ class SceneTest : public WorldTest {
         w.create_object(std::string(name) + "Root").add_component<Probe>(journal, name);
       });
     }
-    world.scene_loaded.add([this](const std::string& name) {
-      journal.push_back("loaded " + name + " as " + world.active_scene());
-    });
+    world.scene_loaded.add(
+        [this](const std::string& name) { journal.push_back("loaded " + name + " as " + world.active_scene()); });
   }
 };
 

@@ -20,8 +20,8 @@ class DriveTest : public ::testing::Test {
  protected:
   DriveTest() {
     world.log().set_echo(false);
-    world.set_clock(std::make_unique<engine::GameClock>(
-        world.time(), *engine::DateTime::parse_iso("2026-03-01T10:00:00")));
+    world.set_clock(
+        std::make_unique<engine::GameClock>(world.time(), *engine::DateTime::parse_iso("2026-03-01T10:00:00")));
     prefs.open_in_memory();
     world.register_scene("Home", [](engine::World& w) {
       auto& canvas = w.create_object("Canvas");
@@ -61,11 +61,29 @@ TEST_F(DriveTest, AnswersCarryTheDocumentedShapes) {
 }
 
 TEST_F(DriveTest, BadCommandsAnswerAnErrorAndTheGameGoesOn) {
-  const char* bad[] = {"",          "bogus",           "step x",        "step -1",  "step 99999999999",
-                       "wait",      "wait nan",        "wait -2",       "find",     "find Nope/None",
-                       "tree a b c","clock set yesterday", "clock spin", "prefs",    "prefs set k int 1.5",
-                       "prefs set k int 99999999999", "prefs set k blob 1", "prefs get", "tap Canvas",
-                       "screenshot /tmp/x.png", "key front", "step 36001", "wait 600.5"};
+  const char* bad[] = {"",
+                       "bogus",
+                       "step x",
+                       "step -1",
+                       "step 99999999999",
+                       "wait",
+                       "wait nan",
+                       "wait -2",
+                       "find",
+                       "find Nope/None",
+                       "tree a b c",
+                       "clock set yesterday",
+                       "clock spin",
+                       "prefs",
+                       "prefs set k int 1.5",
+                       "prefs set k int 99999999999",
+                       "prefs set k blob 1",
+                       "prefs get",
+                       "tap Canvas",
+                       "screenshot /tmp/x.png",
+                       "key front",
+                       "step 36001",
+                       "wait 600.5"};
   for (const char* line : bad) {
     Json a = run(line);
     EXPECT_FALSE(a["ok"]) << line;
@@ -77,8 +95,9 @@ TEST_F(DriveTest, BadCommandsAnswerAnErrorAndTheGameGoesOn) {
 
 // Whatever bytes a line holds, the answer is one valid JSON object and the session goes on.
 TEST_F(DriveTest, EveryAnswerIsJsonWhateverTheBytes) {
-  const std::string lines[] = {"\xff", "\xc3\x28 x", "find \xff\xfe", "tree \xed\xa0\x80", "prefs get \xff",
-                               std::string("st\0ep", 5), "\x01\x02", "step 1\xff"};
+  const std::string lines[] = {
+      "\xff",     "\xc3\x28 x", "find \xff\xfe", "tree \xed\xa0\x80", "prefs get \xff", std::string("st\0ep", 5),
+      "\x01\x02", "step 1\xff"};
   for (const std::string& line : lines) {
     Json a = Json::parse(drive->execute(line), nullptr, false);
     ASSERT_FALSE(a.is_discarded()) << "not JSON for " << ::testing::PrintToString(line);
@@ -187,8 +206,8 @@ class DriveProcessTest : public ::testing::Test {
   static std::string run_game(const std::string& dir, const std::string& script, const std::string& args = "") {
     const std::string script_file = dir + "/script.txt";
     std::ofstream(script_file) << script;
-    const std::string cmd = (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir + " " +
-                            args + " < " + script_file + " 2>" + dir + "/stderr.txt";
+    const std::string cmd = (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir + " " + args +
+                            " < " + script_file + " 2>" + dir + "/stderr.txt";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[4096];
@@ -242,8 +261,8 @@ TEST_F(DriveProcessTest, AGarbageStoreIsSetAsideAndTheGameRunsOnDefaults) {
 TEST_F(DriveProcessTest, ASecondCopyOnTheSameDataFolderIsRefused) {
   GameProcess first({"--headless"}, dir);
   ASSERT_TRUE(first.run("prefs set coinsValue int 250")["ok"]);
-  const std::string cmd = (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir.string() +
-                          " </dev/null 2>&1";
+  const std::string cmd =
+      (BinaryDir() / "poptoy").string() + " --headless --drive --data-dir " + dir.string() + " </dev/null 2>&1";
   std::string out;
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);

@@ -139,10 +139,12 @@ TEST_F(Picking, UiInFrontOfASphereTakesThePointerUnlessItLetsItThrough) {
        [](engine::Object& o) { o.get_component<engine::Image>()->raycast_target = false; }, true},
       {"an inactive image", [](engine::Object& o) { o.set_active(false); }, true},
       {"a disabled image", [](engine::Object& o) { o.get_component<engine::Image>()->set_enabled(false); }, true},
-      {"under a group at alpha 0", [](engine::Object& o) { o.parent()->add_component<engine::CanvasGroup>().alpha = 0; }, true},
+      {"under a group at alpha 0",
+       [](engine::Object& o) { o.parent()->add_component<engine::CanvasGroup>().alpha = 0; }, true},
       {"under a group that lets rays through",
        [](engine::Object& o) { o.parent()->add_component<engine::CanvasGroup>().blocks_raycasts = false; }, true},
-      {"under a group at half alpha", [](engine::Object& o) { o.parent()->add_component<engine::CanvasGroup>().alpha = 0.5f; }, false},
+      {"under a group at half alpha",
+       [](engine::Object& o) { o.parent()->add_component<engine::CanvasGroup>().alpha = 0.5f; }, false},
       {"under an inactive canvas", [](engine::Object& o) { o.parent()->parent()->set_active(false); }, true},
       {"scaled to nothing", [](engine::Object& o) { o.set_local_scale(glm::vec3(0)); }, true},
   };
@@ -187,7 +189,11 @@ TEST_F(Picking, TheRayPicksTheNearestColliderInItsOwnScaledRotatedSpace) {
   };
   const Case cases[] = {
       {"a sphere on the ray", [](engine::Object&) {}, true},
-      {"a sphere off the ray", [](engine::Object& t) { t.set_local_position({0.8f, 0, 4}); }, false},
+      {"a sphere off the ray",
+       [](engine::Object& t) {
+         t.set_local_position({0.8f, 0, 4});
+       },
+       false},
       {"the same sphere scaled up reaches the ray",
        [](engine::Object& t) {
          t.set_local_position({0.8f, 0, 4});
@@ -200,19 +206,27 @@ TEST_F(Picking, TheRayPicksTheNearestColliderInItsOwnScaledRotatedSpace) {
          t.get_component<engine::SphereCollider>()->center = {-0.8f, 0, 0};
        },
        true},
-      {"a thin box that would reach the ray misses once turned edge-on", [](engine::Object& t) {
+      {"a thin box that would reach the ray misses once turned edge-on",
+       [](engine::Object& t) {
          t.get_component<engine::SphereCollider>()->set_enabled(false);
          t.set_local_position({0.45f, 0, 4});
          auto& box = t.add_component<engine::BoxCollider>();
          box.size = {1.0f, 1.0f, 0.1f};
          t.set_local_euler({0, 90, 0});
-       }, false},
-      {"a thin box reaching the ray", [](engine::Object& t) {
+       },
+       false},
+      {"a thin box reaching the ray",
+       [](engine::Object& t) {
          t.get_component<engine::SphereCollider>()->set_enabled(false);
          t.set_local_position({0.45f, 0, 4});
          t.add_component<engine::BoxCollider>().size = {1.0f, 1.0f, 0.1f};
-       }, true},
-      {"a sphere behind the camera", [](engine::Object& t) { t.set_local_position({0, 0, 12}); }, false},
+       },
+       true},
+      {"a sphere behind the camera",
+       [](engine::Object& t) {
+         t.set_local_position({0, 0, 12});
+       },
+       false},
       {"an inactive sphere", [](engine::Object& t) { t.set_active(false); }, false},
   };
   engine::Object& far = sphere("Far", {0, 0, -4});

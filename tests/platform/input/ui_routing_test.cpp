@@ -67,14 +67,18 @@ TEST_F(UiRouting, AButtonClicksWhenPressedAndReleasedOnIt) {
       {"disabled", [](engine::Button& b) { b.set_enabled(false); }, {0, 0}, {0, 0}, 0},
       {"in a group that is not interactable",
        [](engine::Button& b) { b.object().parent()->add_component<engine::CanvasGroup>().interactable = false; },
-       {0, 0}, {0, 0}, 0},
+       {0, 0},
+       {0, 0},
+       0},
       {"covered by an image on top",
        [](engine::Button& b) {
          auto& cover = b.object().parent()->create_child("Cover");
          cover.add_component<engine::UiRect>(glm::vec2(300));
          cover.add_component<engine::Image>();
        },
-       {0, 0}, {0, 0}, 0},
+       {0, 0},
+       {0, 0},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,11 +5,11 @@
 
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <chrono>
 #include <limits>
 #include <thread>
 
@@ -204,7 +204,8 @@ TEST_F(PrefsTest, AFileThatIsNotOurStoreIsSetAside) {
     for (const char* key : {"a", "b", "c"}) prefs.set_int(key, 1);
   }
   std::string unordered = read_file(small);
-  const size_t page = static_cast<size_t>(static_cast<unsigned char>(unordered[16]) << 8 | static_cast<unsigned char>(unordered[17]));
+  const size_t page =
+      static_cast<size_t>(static_cast<unsigned char>(unordered[16]) << 8 | static_cast<unsigned char>(unordered[17]));
   ASSERT_EQ(unordered[page], '\x0a') << "one leaf page";
   std::swap_ranges(unordered.begin() + static_cast<std::ptrdiff_t>(page + 8),
                    unordered.begin() + static_cast<std::ptrdiff_t>(page + 10),

@@ -2,10 +2,10 @@
 // store file through SQLite directly.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,9 +83,8 @@ inline void exec_sql(const fs::path& p, const std::string& sql) {
 }
 
 inline size_t error_lines(const engine::Log& log) {
-  return static_cast<size_t>(std::count_if(log.all().begin(), log.all().end(), [](const engine::LogLine& l) {
-    return l.level == engine::LogLevel::Error;
-  }));
+  return static_cast<size_t>(std::count_if(
+      log.all().begin(), log.all().end(), [](const engine::LogLine& l) { return l.level == engine::LogLevel::Error; }));
 }
 
 // Runs `body` where file permissions bind: here, or, for root (whom they do not stop), in a
@@ -115,7 +114,8 @@ void as_unprivileged(const fs::path& dir, Body body) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged part failed (status " << status << ")";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the unprivileged part failed (status " << status << ")";
 }
 
 class PrefsTest : public ::testing::Test {

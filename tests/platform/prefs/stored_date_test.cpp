@@ -14,8 +14,8 @@ TEST(StoredDate, WritesOneFixedFormToTheSecond) {
 
 TEST(StoredDate, RoundTripsToTheSecond) {
   const CivilTime dates[] = {
-      {1970, 1, 1, 0, 0, 0},     {1969, 12, 31, 23, 59, 59}, {2024, 2, 29, 23, 59, 59},
-      {2026, 12, 23, 4, 7, 33},  {2100, 3, 1, 12, 0, 1},     {9999, 12, 31, 23, 59, 59},
+      {1970, 1, 1, 0, 0, 0},    {1969, 12, 31, 23, 59, 59}, {2024, 2, 29, 23, 59, 59},
+      {2026, 12, 23, 4, 7, 33}, {2100, 3, 1, 12, 0, 1},     {9999, 12, 31, 23, 59, 59},
   };
   for (const CivilTime& c : dates) {
     DateTime t = DateTime::from_civil(c);
@@ -26,8 +26,8 @@ TEST(StoredDate, RoundTripsToTheSecond) {
 
 TEST(StoredDate, TextInAnyOtherFormIsNotADate) {
   for (const char* text : {"", "garbage", "2026-12-23", "2026-12-23 04:07:33", "2026-12-23T04:07:33Z",
-                           " 2026-12-23T04:07:33", "2026-02-29T00:00:00", "2026-12-23T24:00:00",
-                           "2026-13-01T00:00:00", "2026-12-23T04:07:3x", "12/23/2026 04:07:33"}) {
+                           " 2026-12-23T04:07:33", "2026-02-29T00:00:00", "2026-12-23T24:00:00", "2026-13-01T00:00:00",
+                           "2026-12-23T04:07:3x", "12/23/2026 04:07:33"}) {
     EXPECT_EQ(engine::parse_stored_date(text), std::nullopt) << text;
   }
 }

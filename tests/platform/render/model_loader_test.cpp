@@ -151,8 +151,8 @@ class ModelLoader : public ::testing::Test {
       const auto n = static_cast<uint32_t>(v);
       return std::string(reinterpret_cast<const char*>(&n), 4);
     };
-    const std::string out = glb.substr(0, 8) + u32(20 + json.size() + rest.size()) + u32(json.size()) +
-                            glb.substr(16, 4) + json + rest;
+    const std::string out =
+        glb.substr(0, 8) + u32(20 + json.size() + rest.size()) + u32(json.size()) + glb.substr(16, 4) + json + rest;
     std::ofstream(file, std::ios::binary | std::ios::trunc) << out;
     return file;
   }
@@ -227,17 +227,35 @@ TEST_F(ModelLoader, QuantizedVertexArraysReadBackAsTheirValues) {
     std::vector<float> want;
   };
   const Case cases[] = {
-      {"normalized short", TINYGLTF_COMPONENT_TYPE_SHORT, true, {-32767, 0, 16384, 1, -1, 0, 32767, -32768, 0},
+      {"normalized short",
+       TINYGLTF_COMPONENT_TYPE_SHORT,
+       true,
+       {-32767, 0, 16384, 1, -1, 0, 32767, -32768, 0},
        {-1, 0, 16384 / 32767.0f, 1 / 32767.0f, -1 / 32767.0f, 0, 1, -1, 0}},
-      {"normalized byte", TINYGLTF_COMPONENT_TYPE_BYTE, true, {-127, 0, 64, 1, -1, 0, 127, -128, 0},
+      {"normalized byte",
+       TINYGLTF_COMPONENT_TYPE_BYTE,
+       true,
+       {-127, 0, 64, 1, -1, 0, 127, -128, 0},
        {-1, 0, 64 / 127.0f, 1 / 127.0f, -1 / 127.0f, 0, 1, -1, 0}},
-      {"normalized unsigned short", TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, true, {0, 1, 65535, 2, 3, 4, 65535, 0, 0},
+      {"normalized unsigned short",
+       TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+       true,
+       {0, 1, 65535, 2, 3, 4, 65535, 0, 0},
        {0, 1 / 65535.0f, 1, 2 / 65535.0f, 3 / 65535.0f, 4 / 65535.0f, 1, 0, 0}},
-      {"normalized unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, true, {0, 1, 255, 2, 3, 4, 255, 0, 0},
+      {"normalized unsigned byte",
+       TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+       true,
+       {0, 1, 255, 2, 3, 4, 255, 0, 0},
        {0, 1 / 255.0f, 1, 2 / 255.0f, 3 / 255.0f, 4 / 255.0f, 1, 0, 0}},
-      {"plain short", TINYGLTF_COMPONENT_TYPE_SHORT, false, {-3, 0, 2, 1, -1, 0, 32767, -32768, 0},
+      {"plain short",
+       TINYGLTF_COMPONENT_TYPE_SHORT,
+       false,
+       {-3, 0, 2, 1, -1, 0, 32767, -32768, 0},
        {-3, 0, 2, 1, -1, 0, 32767, -32768, 0}},
-      {"plain unsigned byte", TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false, {0, 1, 2, 3, 4, 5, 255, 0, 0},
+      {"plain unsigned byte",
+       TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+       false,
+       {0, 1, 2, 3, 4, 5, 255, 0, 0},
        {0, 1, 2, 3, 4, 5, 255, 0, 0}},
   };
   for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -97,9 +97,9 @@ TEST_F(LocalAds, LoadsFailWithAClearErrorForNoFillAndForAUnitOutOfForm) {
     const char* unit;
     bool ok;
   };
-  for (const Case& c : {Case{"wm-unit/poptoy/banner-1", true}, Case{"wm-unit/poptoy/", false},
-                        Case{"wm-unit/Poptoy/banner", false}, Case{"wm-unit/poptoy/banner/2", false},
-                        Case{"wm-unit//x", false}, Case{"", false}}) {
+  for (const Case& c :
+       {Case{"wm-unit/poptoy/banner-1", true}, Case{"wm-unit/poptoy/", false}, Case{"wm-unit/Poptoy/banner", false},
+        Case{"wm-unit/poptoy/banner/2", false}, Case{"wm-unit//x", false}, Case{"", false}}) {
     EXPECT_EQ(engine::is_unit_id(c.unit), c.ok) << c.unit;
   }
 }
@@ -163,9 +163,9 @@ TEST_F(LocalAds, AFilledAdCarriesItsGameAndTheIconDecodedOffTheMainThread) {
   auto icon = engine::Texture::create(8, 8);
   icon->set_pixel(1, 1, {1, 0, 0, 1});
   ASSERT_TRUE(icon->write_png(dir / "icon.png", nullptr));
-  net.set_creatives({{"Cloudnap", "Tuck sleepy clouds", "market://details?id=com.wendlemoor.cloudnap", ""},
-                     {"Snailpost", "Letters", "market://details?id=com.wendlemoor.snailpost",
-                      (dir / "icon.png").string()}});
+  net.set_creatives(
+      {{"Cloudnap", "Tuck sleepy clouds", "market://details?id=com.wendlemoor.cloudnap", ""},
+       {"Snailpost", "Letters", "market://details?id=com.wendlemoor.snailpost", (dir / "icon.png").string()}});
   settings.set("ads.delay", "0");
   auto first = Rewarded();
   first->load({});
@@ -195,7 +195,8 @@ TEST_F(LocalAds, WithoutThreadsALoadIsWorkedOnByTheFramesAndLandsOnTime) {
   const auto dir = std::filesystem::temp_directory_path() / ("poptoy-ads-frames-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ASSERT_TRUE(engine::Texture::create(4, 4)->write_png(dir / "icon.png", nullptr));
-  net.set_creatives({{"Snailpost", "Letters", "market://details?id=com.wendlemoor.snailpost", (dir / "icon.png").string()}});
+  net.set_creatives(
+      {{"Snailpost", "Letters", "market://details?id=com.wendlemoor.snailpost", (dir / "icon.png").string()}});
   settings.set("ads.delay", "0.5");
   auto ad = Rewarded();
   ad->load({});

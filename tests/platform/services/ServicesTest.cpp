@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/core/datetime.h"
 #include "platform/core/log.h"
@@ -138,7 +138,8 @@ TEST(Links, RecordsUrlsAndKnowsInstalledApps) {
   EXPECT_EQ(urls[1], "https://example.invalid/a b;rm -rf x");
   // A platform opener gets only what a browser can show, and only when launching.
   std::vector<std::string> handed;
-  links.set_opener([&](const std::string& url) { return handed.push_back(url), url.find("refused") == std::string::npos; });
+  links.set_opener(
+      [&](const std::string& url) { return handed.push_back(url), url.find("refused") == std::string::npos; });
   links.open("https://example.invalid/early");
   links.set_launch(true);
   links.open("market://details?id=com.wendlemoor.poptoy");
@@ -252,11 +253,9 @@ TEST(WebClient, FailuresAreAnswersNotCrashes) {
     std::string url;
     bool allow_file;
   } cases[] = {
-      {"http://127.0.0.1:9/", false},        // a closed port fails at once
-      {"file:///etc/passwd", false},         // the probe only speaks http
-      {"gopher://x", false},
-      {"ftp://x/y", true},
-      {"file:///no/such/file.png", true},
+      {"http://127.0.0.1:9/", false},  // a closed port fails at once
+      {"file:///etc/passwd", false},   // the probe only speaks http
+      {"gopher://x", false},          {"ftp://x/y", true}, {"file:///no/such/file.png", true},
   };
   for (const auto& c : cases) {
     int calls = 0;

@@ -8,8 +8,8 @@
 
 #include "platform/core/core_fixture.h"
 #include "platform/routine/routine.h"
-#include "platform/tween/tween.h"
 #include "platform/tween/panel_pop.h"
+#include "platform/tween/tween.h"
 
 namespace core_test {
 namespace {
@@ -44,15 +44,12 @@ class Owner : public engine::Component {
     panel->set_active(false);
   }
 
-  void note(const std::string& what) {
-    journal->push_back(std::to_string(world().time().frame()) + ":" + what);
-  }
+  void note(const std::string& what) { journal->push_back(std::to_string(world().time().frame()) + ":" + what); }
 };
 
 class TweenTest : public WorldTest {
  protected:
-  TweenTest()
-      : body(world.create_object("Body")), owner(world.create_object("Owner").add_component<Owner>(journal)) {}
+  TweenTest() : body(world.create_object("Body")), owner(world.create_object("Owner").add_component<Owner>(journal)) {}
 
   engine::TweenService& tweens() { return world.tweens(); }
   TweenCall done() { return TweenCall::to<&Owner::done>(&owner); }
@@ -94,8 +91,7 @@ class Press : public engine::Component {
     if (started) return;
     started = true;
     owner->note("pressed");
-    world().tweens().value(object(), 0, 100,
-                           {.duration = 0.45f, .on_complete = TweenCall::to<&Owner::done>(owner)});
+    world().tweens().value(object(), 0, 100, {.duration = 0.45f, .on_complete = TweenCall::to<&Owner::done>(owner)});
     start_routine(wait());
     invoke(&Press::called, 0.45);
   }
@@ -115,8 +111,7 @@ TEST_F(TweenTest, TweenEndsWithWaitsAndDelayedCallsOfTheSameLength) {
 TEST_F(TweenTest, ReplacedTweenNeverCompletes) {
   const TweenId first = tweens().scale(body, glm::vec3(2.0f), {.on_complete = done()});
   frames(10);
-  tweens().scale(body, glm::vec3(3.0f),
-                 {.duration = 0.5f, .on_complete = TweenCall::to<&Owner::done_b>(&owner)});
+  tweens().scale(body, glm::vec3(3.0f), {.duration = 0.5f, .on_complete = TweenCall::to<&Owner::done_b>(&owner)});
   EXPECT_FALSE(tweens().running(first));
   frames(120);
   EXPECT_THAT(journal, ElementsAre("40:done b"));
@@ -137,14 +132,23 @@ TEST_F(TweenTest, OnlyAnIdenticalRequestIsDropped) {
       {"duration", target, {.duration = 0.6f, .ease = Ease::OutQuad, .on_complete = done()}, false},
       {"ease", target, {.duration = 0.5f, .ease = Ease::Linear, .on_complete = done()}, false},
       {"delay", target, {.duration = 0.5f, .ease = Ease::OutQuad, .delay = 0.1f, .on_complete = done()}, false},
-      {"loop", target, {.duration = 0.5f, .ease = Ease::OutQuad, .loop = engine::Loop::PingPong, .on_complete = done()},
+      {"loop",
+       target,
+       {.duration = 0.5f, .ease = Ease::OutQuad, .loop = engine::Loop::PingPong, .on_complete = done()},
        false},
-      {"completion", target,
-       {.duration = 0.5f, .ease = Ease::OutQuad, .on_complete = TweenCall::to<&Owner::done_b>(&owner)}, false},
-      {"completion argument", target,
-       {.duration = 0.5f, .ease = Ease::OutQuad, .on_complete = TweenCall::to<&Owner::done>(&owner, &body)}, false},
-      {"update callback", target,
-       {.duration = 0.5f, .ease = Ease::OutQuad, .on_update = TweenUpdate::to<&Owner::on_value>(&owner),
+      {"completion",
+       target,
+       {.duration = 0.5f, .ease = Ease::OutQuad, .on_complete = TweenCall::to<&Owner::done_b>(&owner)},
+       false},
+      {"completion argument",
+       target,
+       {.duration = 0.5f, .ease = Ease::OutQuad, .on_complete = TweenCall::to<&Owner::done>(&owner, &body)},
+       false},
+      {"update callback",
+       target,
+       {.duration = 0.5f,
+        .ease = Ease::OutQuad,
+        .on_update = TweenUpdate::to<&Owner::on_value>(&owner),
         .on_complete = done()},
        false},
   };
@@ -189,8 +193,8 @@ TEST_F(TweenTest, MoveTowardAnotherTargetStartsFromWhereTheObjectIs) {
   frames(30);
   EXPECT_NEAR(body.position().x, 5.0f, 1e-3f);
 
-  tweens().move(body, {5, 12, 0}, {.duration = 1.0f, .ease = Ease::Linear,
-                                   .on_complete = TweenCall::to<&Owner::done_b>(&owner)});
+  tweens().move(body, {5, 12, 0},
+                {.duration = 1.0f, .ease = Ease::Linear, .on_complete = TweenCall::to<&Owner::done_b>(&owner)});
   frames(1);
   EXPECT_NEAR(body.position().x, 5.0f, 1e-3f);
   EXPECT_NEAR(body.position().y, 12.0f / 60, 1e-3f);
@@ -223,8 +227,8 @@ TEST_F(TweenTest, RotationsAimAtWorldAnglesUnderAnyParent) {
 }
 
 TEST_F(TweenTest, KindsOnOneObjectAndValueTweensRunSideBySide) {
-  const TweenOptions options{.duration = 0.5f, .on_update = TweenUpdate::to<&Owner::on_value>(&owner),
-                             .on_complete = done()};
+  const TweenOptions options{
+      .duration = 0.5f, .on_update = TweenUpdate::to<&Owner::on_value>(&owner), .on_complete = done()};
   tweens().value(body, 0, 1, options);
   tweens().value(body, 0, 1, options);
   tweens().scale(body, glm::vec3(2.0f), {.duration = 0.5f, .on_complete = done()});
@@ -263,8 +267,8 @@ TEST_F(TweenTest, CancelEndsTweensWithoutCompletion) {
 }
 
 TEST_F(TweenTest, DestroyedObjectEndsItsTweensSilently) {
-  tweens().value(body, 0, 1, {.duration = 0.5f, .on_update = TweenUpdate::to<&Owner::on_value>(&owner),
-                              .on_complete = done()});
+  tweens().value(body, 0, 1,
+                 {.duration = 0.5f, .on_update = TweenUpdate::to<&Owner::on_value>(&owner), .on_complete = done()});
   tweens().scale(body, glm::vec3(2.0f), {.duration = 0.5f, .on_complete = done()});
   frames(10);
   world.destroy(&body);
@@ -292,8 +296,9 @@ TEST_F(TweenTest, CompletionIsSkippedWhenItsTargetOrArgumentIsGone) {
 }
 
 TEST_F(TweenTest, PingPongGoesBackAndForthAndNeverCompletes) {
-  const TweenId id = tweens().scale(body, glm::vec3(2.0f), {.duration = 0.5f, .ease = Ease::Linear,
-                                                           .loop = engine::Loop::PingPong, .on_complete = done()});
+  const TweenId id =
+      tweens().scale(body, glm::vec3(2.0f),
+                     {.duration = 0.5f, .ease = Ease::Linear, .loop = engine::Loop::PingPong, .on_complete = done()});
   const struct {
     int frame;
     float scale;
@@ -325,21 +330,21 @@ class Restarter : public engine::Component {
   void on_step(float v) {
     if (v < 1.0f || second) return;
     world().tweens().cancel(first);
-    second = world().tweens().value(object(), 0, 1, {.duration = 0.5f,
-                                                     .on_complete = TweenCall::to<&Owner::done_b>(owner)});
+    second =
+        world().tweens().value(object(), 0, 1, {.duration = 0.5f, .on_complete = TweenCall::to<&Owner::done_b>(owner)});
   }
   void chain() {
     owner->note("first done");
-    second = world().tweens().scale(object(), glm::vec3(1.0f), {.duration = 0.5f,
-                                                                .on_complete = TweenCall::to<&Owner::done_b>(owner)});
+    second = world().tweens().scale(object(), glm::vec3(1.0f),
+                                    {.duration = 0.5f, .on_complete = TweenCall::to<&Owner::done_b>(owner)});
   }
 };
 
 TEST_F(TweenTest, TweenStartedByACallbackRunsItsOwnCourse) {
   auto& r = body.add_component<Restarter>();
   r.owner = &owner;
-  r.first = tweens().value(body, 0, 1, {.duration = 0.5f, .on_update = TweenUpdate::to<&Restarter::on_step>(&r),
-                                        .on_complete = done()});
+  r.first = tweens().value(
+      body, 0, 1, {.duration = 0.5f, .on_update = TweenUpdate::to<&Restarter::on_step>(&r), .on_complete = done()});
   frames(100);
   EXPECT_THAT(journal, ElementsAre("60:done b"));
 }

@@ -17,12 +17,11 @@ TEST(CanvasMapping, ScalesUniformlyShowsMoreCanvasUpToItsReachAndLetterboxesBeyo
     glm::vec2 canvas;    // the canvas the window shows, in reference pixels
   };
   const Case cases[] = {
-      {{1080, 1920}, 1.0f, {0, 0}, {1080, 1920}},
-      {{540, 960}, 0.5f, {0, 0}, {1080, 1920}},
-      {{1080, 2340}, 1.0f, {0, 210}, {1080, 2340}},           // a 19.5:9 phone: more above and below
-      {{1536, 2048}, 1.0666667f, {192, 0}, {1440, 1920}},     // a 4:3 tablet: more at the sides
-      {{1080, 1080}, 0.5625f, {236.25f, 0}, {1440, 1920}},    // square: 4:3 and bands at the sides
-      {{1080, 2700}, 1.0f, {0, 390}, {1080, 2520}},           // taller than 21:9: bands above and below
+      {{1080, 1920}, 1.0f, {0, 0}, {1080, 1920}},          {{540, 960}, 0.5f, {0, 0}, {1080, 1920}},
+      {{1080, 2340}, 1.0f, {0, 210}, {1080, 2340}},         // a 19.5:9 phone: more above and below
+      {{1536, 2048}, 1.0666667f, {192, 0}, {1440, 1920}},   // a 4:3 tablet: more at the sides
+      {{1080, 1080}, 0.5625f, {236.25f, 0}, {1440, 1920}},  // square: 4:3 and bands at the sides
+      {{1080, 2700}, 1.0f, {0, 390}, {1080, 2520}},         // taller than 21:9: bands above and below
       {{2400, 1080}, 0.5625f, {896.25f, 0}, {1440, 1920}},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The color picker dialog: what its callbacks hear when the player picks, when code resets
 // it and when it is confirmed; its controls work through the pointer like any other UI.
 #include "platform/ui/color_picker.h"
-#include "platform/ui/slider.h"
 #include <gmock/gmock.h>
+#include "platform/ui/slider.h"
 
 #include "ui_test_world.h"
 
@@ -35,9 +35,7 @@ class ColorPickers : public UiWorld {
   std::vector<glm::vec4> finals;
 };
 
-MATCHER_P(ColorNear, expected, "") {
-  return glm::all(glm::lessThan(glm::abs(arg - expected), glm::vec4(0.003f)));
-}
+MATCHER_P(ColorNear, expected, "") { return glm::all(glm::lessThan(glm::abs(arg - expected), glm::vec4(0.003f))); }
 
 TEST_F(ColorPickers, PicksReachTheChangeCallbackAndConfirmSettlesTheLast) {
   const glm::vec4 red{0.9f, 0.2f, 0.2f, 1.0f};
@@ -58,7 +56,8 @@ TEST_F(ColorPickers, PicksReachTheChangeCallbackAndConfirmSettlesTheLast) {
   // brings the same hue back up.
   engine::Object& brightness = part("Dialog/Brightness");
   const glm::vec2 centre = screen_of(brightness);
-  const float half = engine::canvas_mapping(kWindow).scale() * brightness.get_component<engine::UiRect>()->size.x * 0.5f;
+  const float half =
+      engine::canvas_mapping(kWindow).scale() * brightness.get_component<engine::UiRect>()->size.x * 0.5f;
   input.pointer_down(0, centre - glm::vec2(half - 2, 0));
   step();
   EXPECT_THAT(picker->color(), ColorNear(glm::vec4(0, 0, 0, 0.5f)));
@@ -115,7 +114,7 @@ TEST_F(ColorPickers, BadColorsAreClampedAndACopyBuildsItsOwnControls) {
 }
 
 TEST(ColorSpaces, HsvRoundTrips) {
-  const glm::vec3 colors[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0.2f, 0.7f, 0.9f},
+  const glm::vec3 colors[] = {{1, 0, 0},          {0, 1, 0}, {0, 0, 1}, {1, 1, 0},         {0.2f, 0.7f, 0.9f},
                               {0.5f, 0.5f, 0.5f}, {0, 0, 0}, {1, 1, 1}, {0.9f, 0.1f, 0.6f}};
   for (glm::vec3 c : colors) {
     const glm::vec3 back = engine::hsv_to_rgb(engine::rgb_to_hsv(c));

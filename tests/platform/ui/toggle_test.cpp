@@ -32,7 +32,7 @@ TEST_F(Toggles, ValuesSetBeforeAnyListenerTellNoOne) {
   EXPECT_TRUE(heard.empty());
   EXPECT_TRUE(toggle->is_on());
 
-  toggle->set_is_on(true);   // no change
+  toggle->set_is_on(true);  // no change
   toggle->set_is_on(false);
   toggle->set_is_on_without_notify(true);
   toggle->click();

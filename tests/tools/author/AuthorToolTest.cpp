@@ -1,7 +1,7 @@
 // poptoy-author as a user runs it: a toy exported the way a modelling program writes it goes
 // through colors, replace-bubbles, add-rings and check, passes the Khronos glTF validator and
-// plays to a completed side in the game (a screenshot of it stays in build/screenshots/); every catalog model passes check; bad inputs each get
-// one line and exit status 1, and nothing half-done is written.
+// plays to a completed side in the game (a screenshot of it stays in build/screenshots/); every catalog model passes
+// check; bad inputs each get one line and exit status 1, and nothing half-done is written.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -139,7 +139,8 @@ TEST_F(AuthorTool, AnExportedToyBecomesAPlayableToyThatTheValidatorPasses) {
   ASSERT_EQ(bubbles.size(), static_cast<size_t>(artist_toy::kBubbles));
   for (const Json& b : bubbles) {
     ASSERT_FALSE(b["screen"].is_null()) << b.dump();
-    game.run("down " + std::to_string(b["screen"][0].get<double>()) + " " + std::to_string(b["screen"][1].get<double>()));
+    game.run("down " + std::to_string(b["screen"][0].get<double>()) + " " +
+             std::to_string(b["screen"][1].get<double>()));
     game.run("up");
   }
   game.run("wait 0.6");

@@ -33,7 +33,8 @@ struct Decoded {
 Decoded decode(const std::vector<std::uint8_t>& png) {
   Decoded d;
   int channels = 0;
-  unsigned char* px = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &d.width, &d.height, &channels, 4);
+  unsigned char* px =
+      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &d.width, &d.height, &channels, 4);
   if (px) d.rgba.assign(px, px + static_cast<size_t>(d.width) * d.height * 4);
   stbi_image_free(px);
   return d;
@@ -63,7 +64,8 @@ TEST(PictureSet, WritesEveryPathTheGameLoads) {
   for (int k = 0; k < 7; ++k) expected.push_back("Category/" + std::to_string(k) + ".png");
   for (int k = 0; k < 25; ++k) expected.push_back("ads/" + std::to_string(k) + "Ad.png");
   for (int k = 0; k < 4; ++k) expected.push_back("Praise/" + std::to_string(k) + ".png");
-  for (const char* ui : {"coin", "lock", "new", "tile", "back", "settings", "music", "sound", "vibration", "share", "star"})
+  for (const char* ui :
+       {"coin", "lock", "new", "tile", "back", "settings", "music", "sound", "vibration", "share", "star"})
     expected.push_back(std::string("UI/") + ui + ".png");
   for (const std::string& path : expected) {
     SCOPED_TRACE(path);

@@ -1,12 +1,12 @@
 // The toy generator: the table reader's errors, every toy of the real table within its budget,
 // and a flat toy, a turn-over toy and a keyring loaded back through the engine's model loader in
 // the layout the play scene relies on.
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <unistd.h>
 #include <string>
 #include <thread>
 
@@ -107,14 +107,15 @@ TEST(ModelTable, MalformedTablesAreRejectedWithTheLine) {
       {"keyring with a lattice's count", replace_cell(good, 5, 0, 3, "20"), "takes 2 to 12"},
       {"parts out of range", replace_cell(good, 2, 0, 4, "9"), "must be a number from 2 to 7"},
       {"unknown layout", replace_cell(good, 2, 0, 6, "spiral"), "unknown layout 'spiral'"},
-      {"bad colour", replace_cell(good, 2, 0, 8, "#ff0000 #00ff00 #zz0000 #0000ff #ffffff #000000"),
-       "is not #rrggbb"},
+      {"bad colour", replace_cell(good, 2, 0, 8, "#ff0000 #00ff00 #zz0000 #0000ff #ffffff #000000"), "is not #rrggbb"},
       {"colours and parts differ", replace_cell(good, 2, 0, 8, "#ff0000 #00ff00"), "colours"},
-      {"a category row changed", [&] {
+      {"a category row changed",
+       [&] {
          std::string t = good;
          t.replace(t.find("Plain Case\t9"), 12, "Plain Case\t8");
          return t;
-       }(), "differ from the ones the game was built with"},
+       }(),
+       "differ from the ones the game was built with"},
       {"a cell missing", good + "6\t10\textra\t20\t2\tbold-circle\thex\trows:0-1\n", "tab-separated cells"},
   };
   for (const Case& c : cases) {
@@ -151,7 +152,8 @@ TEST(ModelTable, RecipesTheShapeCannotHoldFailWithAReason) {
   for (const Case& k : cases) {
     modelgen::Catalog c;
     std::string error;
-    ASSERT_TRUE(modelgen::parse_catalog(replace_cell(table_text(), k.category, k.index, k.cell, k.value), "t", c, error))
+    ASSERT_TRUE(
+        modelgen::parse_catalog(replace_cell(table_text(), k.category, k.index, k.cell, k.value), "t", c, error))
         << error;
     const auto& r = *std::find_if(c.toys.begin(), c.toys.end(),
                                   [&](auto& t) { return t.category == k.category && t.index == k.index; });
@@ -236,8 +238,8 @@ class LoadedToy : public ::testing::TestWithParam<std::pair<int, int>> {
            ("modelgen_" + std::to_string(c) + "_" + std::to_string(m) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "Prefabs" / std::to_string(c));
     file_ = dir_ / "Prefabs" / std::to_string(c) / (std::to_string(m) + ".glb");
-    std::ofstream(file_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     root_ = engine::load_model(world_, file_, nullptr);
     ASSERT_NE(root_, nullptr);
   }

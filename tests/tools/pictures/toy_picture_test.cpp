@@ -61,9 +61,9 @@ TEST(Transparency, ComesFromTheDifferenceOfTheTwoBackgrounds) {
   };
   const Case cases[] = {
       {{200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // solid
-      {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},              // clear
-      {{100, 50, 0, 255}, {228, 178, 128, 255}, {200, 100, 0, 128}},     // half covered
-      {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},                  // solid black
+      {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},             // clear
+      {{100, 50, 0, 255}, {228, 178, 128, 255}, {200, 100, 0, 128}},    // half covered
+      {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}},                 // solid black
   };
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> got = pictures::alpha_from_backgrounds(c.black, c.white);

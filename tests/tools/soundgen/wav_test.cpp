@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFiles[] = {"pop0.wav", "pop1.wav", "pop2.wav", "pop3.wav", "pop4.wav",
-                              "pop5.wav", "pop6.wav", "pop7.wav", "click.wav", "panel.ogg",
+const char* const kFiles[] = {"pop0.wav",  "pop1.wav", "pop2.wav",     "pop3.wav",  "pop4.wav",
+                              "pop5.wav",  "pop6.wav", "pop7.wav",     "click.wav", "panel.ogg",
                               "wheel.ogg", "coin.ogg", "complete.ogg", "music.ogg"};
 
 std::vector<uint8_t> read_file(const fs::path& path) {
@@ -61,8 +61,10 @@ Run run(std::vector<std::string_view> args) {
 }
 
 TEST(Wav, SamplesRoundToTheNearestStepAndHoldToFullScale) {
-  soundgen::Clip clip{"t.wav", 48000, {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 2.0f, -3.0f,
-                                       std::numeric_limits<float>::quiet_NaN(), 1.0f / 65534.0f}};
+  soundgen::Clip clip{
+      "t.wav",
+      48000,
+      {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 2.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f / 65534.0f}};
   const int16_t want[] = {0, 32767, -32767, 16384, -8192, 32767, -32767, 0, 1};
   auto bytes = soundgen::encode_wav(clip);
   ASSERT_EQ(bytes.size(), 44 + 2 * std::size(want));

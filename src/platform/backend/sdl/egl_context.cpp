@@ -29,11 +29,16 @@ bool has_extension(const char* list, const char* name) {
 
 // A config for GLES 3 on `display`; surface bits only when a pbuffer is needed.
 EGLConfig choose_config(EGLDisplay display, bool pbuffer) {
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                               EGL_SURFACE_TYPE,    pbuffer ? EGL_PBUFFER_BIT : 0,
-                               EGL_RED_SIZE,        8,
-                               EGL_GREEN_SIZE,      8,
-                               EGL_BLUE_SIZE,       8,
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_ES3_BIT,
+                               EGL_SURFACE_TYPE,
+                               pbuffer ? EGL_PBUFFER_BIT : 0,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
                                EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
@@ -51,10 +56,12 @@ std::unique_ptr<EglDisplay> EglDisplay::open(std::string& error) {
   if (has_extension(client, "EGL_MESA_platform_surfaceless")) {
     auto get_platform_display =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (get_platform_display) display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (get_platform_display)
+      display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display != EGL_NO_DISPLAY && !eglInitialize(display, nullptr, nullptr)) display = EGL_NO_DISPLAY;
   }
-  if (display != EGL_NO_DISPLAY && has_extension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
+  if (display != EGL_NO_DISPLAY &&
+      has_extension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
     out->config_ = choose_config(display, false);
   }
   if (!out->config_) {

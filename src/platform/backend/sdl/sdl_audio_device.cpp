@@ -27,10 +27,11 @@ namespace engine::sdl {
 namespace {
 
 // Every call the device makes, once: the table's fields, and how each build fills them.
-#define ENGINE_MIXER_CALLS(X)                                                                   \
-  X(OpenAudioDevice) X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) \
-  X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW)        \
-  X(LoadMUS_RW) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic) X(HookMusicFinished)
+#define ENGINE_MIXER_CALLS(X)                                                                                      \
+  X(OpenAudioDevice)                                                                                               \
+  X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) X(HaltChannel) X(CloseAudio)   \
+      X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW) X(LoadMUS_RW) X(FreeMusic) X(PlayMusic) \
+          X(HaltMusic) X(VolumeMusic) X(HookMusicFinished)
 
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
@@ -186,7 +187,7 @@ struct SdlAudioDevice::Impl {
   // Silences the voice, on its channel or the stream. Under the lock, with the mixer open.
   void halt(Voice voice, VoiceState& v);
   void release_stream();
-  bool open_mixer();  // the device's thread, without the lock
+  bool open_mixer();         // the device's thread, without the lock
   void settle(bool opened);  // under the lock, once the mixer opened or failed
   // Converts the job's clip (without the lock) and starts its voice, unless it was asked to
   // stop meanwhile. Called with the lock held; holds it again on return.
@@ -195,7 +196,7 @@ struct SdlAudioDevice::Impl {
   // In the page, which has no threads: one step of what the device's thread does.
   void step(std::unique_lock<std::mutex>& lock);
   std::shared_future<void> after;  // the page's: what opening the mixer waits for
-  void pass_on();  // main thread, under the lock
+  void pass_on();                  // main thread, under the lock
   bool playing(Voice voice, const VoiceState& v) const {
     return v.pending ||
            (v.started && news[static_cast<size_t>(voice)].finished.load(std::memory_order_acquire) == v.generation);
@@ -275,9 +276,8 @@ std::unique_ptr<SdlAudioDevice::Impl::Converted> SdlAudioDevice::Impl::convert(
     }
     return entry;
   }
-  SDL_AudioStream* stream =
-      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->sample_rate(), format,
-                         static_cast<Uint8>(channels), rate);
+  SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(clip->channels()), clip->sample_rate(),
+                                               format, static_cast<Uint8>(channels), rate);
   if (!stream) {
     error = "audio: cannot convert " + clip->name() + ": " + SDL_GetError();
     return nullptr;
@@ -338,8 +338,7 @@ void SdlAudioDevice::Impl::begin(Voice voice, VoiceState& v, Mix_Chunk* chunk) {
 
 bool SdlAudioDevice::Impl::streams(Voice voice, const VoiceState& v) const {
   if (!v.loop || v.clip->encoded().empty()) return false;
-  return streaming == kNoVoice || streaming == voice ||
-         !playing(streaming, voices[static_cast<size_t>(streaming)]);
+  return streaming == kNoVoice || streaming == voice || !playing(streaming, voices[static_cast<size_t>(streaming)]);
 }
 
 void SdlAudioDevice::Impl::release_stream() {

@@ -175,8 +175,8 @@ bool SdlBackend::open_sdl(const SdlOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
-                             flags);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
   if (!window_) {
     log.error("sdl: cannot make a window on \"" + driver_ + "\": " + sdl_error());
     close_now();
@@ -266,7 +266,9 @@ void SdlBackend::resized(bool tell_input) {
 void SdlBackend::handle_event(const SDL_Event& e) {
   if (pointers_.handle(e, size_, mouse_scale_)) return;
   switch (e.type) {
-    case SDL_QUIT: quit_requested_ = true; break;
+    case SDL_QUIT:
+      quit_requested_ = true;
+      break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         resized();
@@ -285,7 +287,8 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         quit_requested_ = true;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

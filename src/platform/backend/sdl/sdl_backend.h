@@ -11,11 +11,11 @@
 //   std::string error = backend.screenshot("/tmp/frame.png");   // empty on success
 //
 // Window: resizable, 540x960 by default; the 1080x1920 reference canvas and the 3D view are
-// scaled into it, showing more canvas on taller or wider windows (ScreenMapping). Window pixels are drawable pixels: on a high-density
-// display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame
-// cap keeps an idle window from spinning when the driver does not wait. Once only decorations
-// have moved for a few seconds the window draws at a sixth of the rate until the next touch or change
-// (IdleRate); an offscreen surface always draws every frame.
+// scaled into it, showing more canvas on taller or wider windows (ScreenMapping). Window pixels are drawable pixels: on
+// a high-density display the mouse is scaled to them. The swap waits for vertical sync when asked, and a frame cap
+// keeps an idle window from spinning when the driver does not wait. Once only decorations have moved for a few seconds
+// the window draws at a sixth of the rate until the next touch or change (IdleRate); an offscreen surface always draws
+// every frame.
 //
 // Offscreen: SDL's "offscreen" video driver, which makes an EGL pbuffer context with no X server
 // or DISPLAY; when that fails the backend makes a surfaceless EGL context directly. Either way
@@ -124,13 +124,12 @@ class SdlBackend final : public FrameHooks {
     return driver_;
   }
 
-
  private:
   struct Egl;
 
   void handle_event(const SDL_Event& event);
 
-  bool open_now();  // on the opening thread
+  bool open_now();     // on the opening thread
   bool finish_open();  // back on the caller's thread: takes the context over
   bool open_sdl(const SdlOptions& options);
   bool open_egl_surfaceless();
@@ -141,9 +140,9 @@ class SdlBackend final : public FrameHooks {
   void sleep_off(std::chrono::nanoseconds period);
   // The same, ending early when a touch, a key or a window event comes.
   void wait_for_touch(std::chrono::nanoseconds period);
-  void close();      // waits for an opening thread first
+  void close();             // waits for an opening thread first
   void first_frame_done();  // keeps first_frame_promise_ (once)
-  void close_now();  // what close does, on whichever thread has the context
+  void close_now();         // what close does, on whichever thread has the context
   // Takes the drawable size; `tell_input` passes it on to the input system (main thread only).
   void resized(bool tell_input = true);
 
@@ -168,8 +167,8 @@ class SdlBackend final : public FrameHooks {
   bool damaged_ = true;  // the window may have lost its picture: draw the next frame anyway
   uint64_t shown_ = 0;   // the renderer's fingerprint of the picture on show
   IdleRate idle_;
-  bool touched_ = false;       // input came (or a pointer is held) since the last frame drawn
-  uint64_t input_seen_ = 0;    // the input system's events_handled() at the last frame
+  bool touched_ = false;     // input came (or a pointer is held) since the last frame drawn
+  uint64_t input_seen_ = 0;  // the input system's events_handled() at the last frame
   SdlInput pointers_;
   std::chrono::steady_clock::time_point last_swap_{};
   std::thread opener_;

@@ -67,7 +67,8 @@ bool SdlInput::handle(const SDL_Event& e, glm::ivec2 size, glm::vec2 mouse_scale
       input_.pointer_up(InputSystem::kMouse, glm::vec2(e.button.x, e.button.y) * mouse_scale);
       break;
     case SDL_FINGERDOWN:
-      input_.pointer_down(finger_slot(e.tfinger.touchId, e.tfinger.fingerId, true), finger_at(e.tfinger.x, e.tfinger.y));
+      input_.pointer_down(finger_slot(e.tfinger.touchId, e.tfinger.fingerId, true),
+                          finger_at(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERMOTION:
       if (int id = finger_slot(e.tfinger.touchId, e.tfinger.fingerId, false); id >= 0) {
@@ -87,7 +88,8 @@ bool SdlInput::handle(const SDL_Event& e, glm::ivec2 size, glm::vec2 mouse_scale
         input_.back_key();
       }
       break;
-    default: return false;
+    default:
+      return false;
   }
   return true;
 }

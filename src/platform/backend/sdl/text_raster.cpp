@@ -72,10 +72,14 @@ void TextRaster::set_faces(FontFaces faces) {
 
 const std::string& TextRaster::path(int face) const {
   switch (face) {
-    case 0: return faces_.regular;
-    case 1: return faces_.bold;
-    case 2: return faces_.fallback;
-    default: return faces_.fallback_bold;
+    case 0:
+      return faces_.regular;
+    case 1:
+      return faces_.bold;
+    case 2:
+      return faces_.fallback;
+    default:
+      return faces_.fallback_bold;
   }
 }
 
@@ -292,7 +296,8 @@ std::optional<TextMask> TextRaster::rasterize(const TextKey& key) {
       if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, r.text.c_str(), white)) stamp(mask.fill, s, x, y);
       if (pad > 0) {
         if (TTF_Font* of = font(r.face, size, pad)) {
-          if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, r.text.c_str(), white)) stamp(mask.outline, s, x - pad, y - pad);
+          if (SDL_Surface* s = TTF_RenderUTF8_Blended(of, r.text.c_str(), white))
+            stamp(mask.outline, s, x - pad, y - pad);
         }
       }
       x += run_advance;

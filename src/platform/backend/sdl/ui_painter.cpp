@@ -20,11 +20,16 @@ UiPainter::Part UiPainter::part_of(const Component& c) {
   const std::type_index t(typeid(c));
   if (auto it = parts_.find(t); it != parts_.end()) return it->second;
   Part p = Part::Other;
-  if (dynamic_cast<const Image*>(&c)) p = Part::Image;
-  else if (dynamic_cast<const Text*>(&c)) p = Part::Text;
-  else if (dynamic_cast<const CanvasGroup*>(&c)) p = Part::Group;
-  else if (dynamic_cast<const ScrollList*>(&c)) p = Part::Scroll;
-  else if (dynamic_cast<const Control*>(&c)) p = Part::Control;
+  if (dynamic_cast<const Image*>(&c))
+    p = Part::Image;
+  else if (dynamic_cast<const Text*>(&c))
+    p = Part::Text;
+  else if (dynamic_cast<const CanvasGroup*>(&c))
+    p = Part::Group;
+  else if (dynamic_cast<const ScrollList*>(&c))
+    p = Part::Scroll;
+  else if (dynamic_cast<const Control*>(&c))
+    p = Part::Control;
   parts_.emplace(t, p);
   return p;
 }
@@ -67,10 +72,18 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
     switch (part_of(*c)) {
-      case Part::Image: img = static_cast<const Image*>(c.get()); break;
-      case Part::Text: label = static_cast<const Text*>(c.get()); break;
-      case Part::Group: alpha *= static_cast<const CanvasGroup*>(c.get())->alpha; break;
-      case Part::Scroll: scroll = static_cast<const ScrollList*>(c.get()); break;
+      case Part::Image:
+        img = static_cast<const Image*>(c.get());
+        break;
+      case Part::Text:
+        label = static_cast<const Text*>(c.get());
+        break;
+      case Part::Group:
+        alpha *= static_cast<const CanvasGroup*>(c.get())->alpha;
+        break;
+      case Part::Scroll:
+        scroll = static_cast<const ScrollList*>(c.get());
+        break;
       case Part::Control: {
         const auto* control = static_cast<const Control*>(c.get());
         tint *= control->feedback_tint();
@@ -78,12 +91,14 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
         if (s != 1.0f) {
           glm::vec2 centre(0.0f);
           if (const auto* rect = object.get_component<UiRect>()) centre = rect->local_center();
-          m = m * glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0.0f)) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f)) *
+          m = m * glm::translate(glm::mat4(1.0f), glm::vec3(centre, 0.0f)) *
+              glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f)) *
               glm::translate(glm::mat4(1.0f), glm::vec3(-centre, 0.0f));
         }
         break;
       }
-      case Part::Other: break;
+      case Part::Other:
+        break;
     }
   }
   if (alpha <= 0.0f) return;
@@ -142,13 +157,18 @@ void UiPainter::image(const Object& object, const Image& img, const glm::mat4& m
   glm::vec2 shape_half = half;
   float radius = -1.0f;
   switch (img.shape) {
-    case ImageShape::None: break;
-    case ImageShape::RoundedRect: radius = std::clamp(img.corner_radius, 0.0f, std::min(half.x, half.y)); break;
+    case ImageShape::None:
+      break;
+    case ImageShape::RoundedRect:
+      radius = std::clamp(img.corner_radius, 0.0f, std::min(half.x, half.y));
+      break;
     case ImageShape::Circle:
       shape_half = glm::vec2(std::min(half.x, half.y));
       radius = shape_half.x;
       break;
-    case ImageShape::Pill: radius = std::min(half.x, half.y); break;
+    case ImageShape::Pill:
+      radius = std::min(half.x, half.y);
+      break;
   }
   // A shadow or outline on a plain rectangle needs the shape path too.
   if (radius < 0.0f && (img.shadow.color.a > 0.0f || img.outline.width > 0.0f)) radius = 0.0f;
@@ -171,8 +191,8 @@ void UiPainter::image(const Object& object, const Image& img, const glm::mat4& m
     // Resources::hold_prefetch): beside the frame where there are threads, else when it is drawn.
     tex->prefetch(true);
     const float tw = static_cast<float>(std::max(tex->width(), 1)), th = static_cast<float>(std::max(tex->height(), 1));
-    q.uv = glm::vec4(sprite->rect.x / tw, (sprite->rect.y + sprite->rect.w) / th, (sprite->rect.x + sprite->rect.z) / tw,
-                     sprite->rect.y / th);
+    q.uv = glm::vec4(sprite->rect.x / tw, (sprite->rect.y + sprite->rect.w) / th,
+                     (sprite->rect.x + sprite->rect.z) / tw, sprite->rect.y / th);
   }
   q.shape_half_size = shape_half;
   q.radius = radius;
@@ -197,7 +217,9 @@ void UiPainter::text(const Object& object, const Text& label, const glm::mat4& m
   key.pixel_size = std::max(1, static_cast<int>(std::lround(label.font_size * scale)));
   key.bold = label.bold;
   key.wrap_width = label.wrap && hi.x > lo.x ? static_cast<int>(std::floor((hi.x - lo.x) * scale)) : 0;
-  key.align = label.align == TextAlign::Left ? LineAlign::Left : label.align == TextAlign::Right ? LineAlign::Right : LineAlign::Center;
+  key.align = label.align == TextAlign::Left    ? LineAlign::Left
+              : label.align == TextAlign::Right ? LineAlign::Right
+                                                : LineAlign::Center;
   key.outline = label.outline ? std::max(1, static_cast<int>(std::lround(label.outline_width * scale))) : 0;
   const TextImage* img = text_.get(key);
   if (!img) return;
@@ -205,8 +227,8 @@ void UiPainter::text(const Object& object, const Text& label, const glm::mat4& m
     const int text_px = img->size.x - 2 * img->padding;
     const float box_px = (hi.x - lo.x) * scale;
     if (static_cast<float>(text_px) > box_px) {
-      key.pixel_size = std::max(1, static_cast<int>(std::floor(static_cast<float>(key.pixel_size) * box_px /
-                                                              static_cast<float>(text_px))));
+      key.pixel_size = std::max(
+          1, static_cast<int>(std::floor(static_cast<float>(key.pixel_size) * box_px / static_cast<float>(text_px))));
       img = text_.get(key);
       if (!img) return;
     }

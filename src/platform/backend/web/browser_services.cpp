@@ -15,13 +15,16 @@
 // The page's side. Each call returns at once; what the browser answers later comes back
 // through the exported functions below, between frames.
 
+// clang-format off
 EM_JS(int, engine_js_open, (const char* url), {
   // "noopener" keeps the new tab from reaching back into the game (and makes open() answer null).
   window.open(UTF8ToString(url), "_blank", "noopener");
   return 1;
 });
+// clang-format on
 
 // Writes the address into `out` when it fits; answers its length in bytes.
+// clang-format off
 EM_JS(int, engine_js_page_address, (const char* relative, char* out, int size), {
   const address = new URL(UTF8ToString(relative), location.href).href;
   const length = lengthBytesUTF8(address);
@@ -118,6 +121,7 @@ EM_JS(void, engine_js_fetch, (double id, const char* url, double timeout_seconds
       })
       .catch(function(e) { answer(0, null, timedOut ? 2 : 1); });
 });
+// clang-format on
 
 namespace engine::web {
 namespace {
@@ -221,10 +225,19 @@ void FetchWebClient::answered(uint64_t id, long status, int failure) {
     bodies_.erase(b);
   }
   switch (failure) {
-    case 0: r.status = status; break;
-    case 2: r.error = "timed out"; break;
-    case 3: r.error = "the answer is larger than allowed"; r.body.clear(); break;
-    default: r.error = "no answer (no network, or an address the page may not reach)"; break;
+    case 0:
+      r.status = status;
+      break;
+    case 2:
+      r.error = "timed out";
+      break;
+    case 3:
+      r.error = "the answer is larger than allowed";
+      r.body.clear();
+      break;
+    default:
+      r.error = "no answer (no network, or an address the page may not reach)";
+      break;
   }
   finish(id, std::move(r));
 }

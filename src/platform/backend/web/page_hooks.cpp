@@ -6,6 +6,7 @@
 
 #include "platform/drive/drive.h"
 
+// clang-format off
 EM_JS(void, engine_js_offer_drive, (const char* name), {
   globalThis[UTF8ToString(name)] = function(line) { return Module.ccall("engine_drive", "string", ["string"], [String(line)]); };
 });
@@ -20,6 +21,7 @@ EM_JS(void, engine_js_note_frame, (double cpu_ms, int frames), {
     window.dispatchEvent(new Event("enginefirstframe"));
   }
 });
+// clang-format on
 
 namespace engine::web {
 namespace {

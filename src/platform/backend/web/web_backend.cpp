@@ -79,10 +79,14 @@ void WebBackend::open_in_background(const sdl::SdlOptions& options) {
   // The sizes SDL gives the canvas while it makes the window (a probe, then its own guess) are
   // not applied (web/canvas.js): each new size of a canvas whose drawing context the page made
   // already costs a new drawing buffer. The canvas gets its size once the window is made.
+  // clang-format off
   EM_ASM({ Module['engineKeepCanvasSize'] = true; });
+  // clang-format on
   window_ = SDL_CreateWindow(options_.title.c_str(), 0, 0, options_.width, options_.height,
                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // clang-format off
   EM_ASM({ Module['engineKeepCanvasSize'] = false; });
+  // clang-format on
   if (!window_) {
     log.error("web: cannot make the canvas's window: " + sdl_error());
     close();
@@ -92,7 +96,8 @@ void WebBackend::open_in_background(const sdl::SdlOptions& options) {
   double css_width = 0, css_height = 0;
   emscripten_get_element_css_size("#canvas", &css_width, &css_height);
   const double ratio = emscripten_get_device_pixel_ratio();
-  emscripten_set_canvas_element_size("#canvas", static_cast<int>(css_width * ratio), static_cast<int>(css_height * ratio));
+  emscripten_set_canvas_element_size("#canvas", static_cast<int>(css_width * ratio),
+                                     static_cast<int>(css_height * ratio));
   context_ = SDL_GL_CreateContext(window_);
   if (!context_ || SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
     log.error("web: cannot make a WebGL 2 context: " + sdl_error());
@@ -119,9 +124,8 @@ void WebBackend::open_in_background(const sdl::SdlOptions& options) {
 }
 
 bool WebBackend::make_renderer() {
-  renderer_ = std::make_unique<GlesRenderer>(world_.log(), RendererOptions{.msaa_samples = std::max(options_.msaa, 0),
-                                                                          .program_cache = {},
-                                                                          .presents = true});
+  renderer_ = std::make_unique<GlesRenderer>(
+      world_.log(), RendererOptions{.msaa_samples = std::max(options_.msaa, 0), .program_cache = {}, .presents = true});
   if (!renderer_->init()) {
     world_.log().error("web: the renderer cannot start on this WebGL 2 context");
     renderer_.reset();
@@ -134,11 +138,15 @@ bool WebBackend::make_renderer() {
 
 bool WebBackend::assets_arrived() {
   // The page's loader says false while packages are on their way; a page without one has all.
+  // clang-format off
   const bool arrived = EM_ASM_INT({ return Module['engineAssetsReady'] === false ? 0 : 1; }) != 0;
+  // clang-format on
   if (arrived == waiting_for_assets_) {
     waiting_for_assets_ = !arrived;
     if (waiting_for_assets_) world_.log().debug("web: a scene waits for the assets still on their way");
+    // clang-format off
     EM_ASM({ if (Module['engineWaitForAssets']) Module['engineWaitForAssets'](!!$0); }, waiting_for_assets_);
+    // clang-format on
   }
   return arrived;
 }
@@ -197,8 +205,11 @@ void WebBackend::handle_event(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED: damaged_ = true; break;
-    default: break;
+    case SDL_WINDOWEVENT_RESTORED:
+      damaged_ = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -230,6 +241,7 @@ void WebBackend::render(World& world) {
     renderer_.reset();
     context_lost_ = false;
     context_restored_ = false;
+    // clang-format off
     EM_ASM({
       // The context's extensions are switched on again; the game's objects are all made anew.
       const context = GL.currentContext;
@@ -238,6 +250,7 @@ void WebBackend::render(World& world) {
         GL.initExtensions(context);
       }
     });
+    // clang-format on
     if (make_renderer()) world_.log().debug("web: the WebGL context is back; drawing again");
   }
   if (!renderer_ || context_lost_) return;
@@ -259,7 +272,9 @@ void WebBackend::render(World& world) {
   damaged_ = false;
   if (!drawn_) {
     // The page takes its loading screen away once the canvas has a picture.
+    // clang-format off
     EM_ASM({ if (Module['engineFirstFrame']) Module['engineFirstFrame'](); });
+    // clang-format on
   }
   drawn_ = true;
 }
@@ -284,7 +299,9 @@ void animation_frame() {
   if (!(*g_frame)(static_cast<int64_t>(elapsed_ms * 1e6))) return;
   g_last_ms = now;
   // The frames run so far, for the page and its tests.
+  // clang-format off
   EM_ASM({ Module['engineFrames'] = (Module['engineFrames'] || 0) + 1; });
+  // clang-format on
 }
 
 }  // namespace
