@@ -11,10 +11,12 @@ namespace engine {
 namespace {
 
 // Every libcurl call the client makes, by its name without the "curl_" prefix.
-#define ENGINE_CURL_CALLS(X)                                                                                 \
-  X(global_init)                                                                                             \
-  X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) X(easy_cleanup) X(multi_init) \
-      X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_cleanup)
+// clang-format off
+#define ENGINE_CURL_CALLS(X)                                                                  \
+  X(global_init) X(easy_init) X(easy_setopt) X(easy_perform) X(easy_getinfo) X(easy_strerror) \
+  X(easy_cleanup) X(multi_init) X(multi_add_handle) X(multi_remove_handle) X(multi_perform)   \
+  X(multi_info_read) X(multi_cleanup)
+// clang-format on
 
 // libcurl is opened the first time the game asks for something on the web, not at every start:
 // it brings some thirty libraries with it (TLS, Kerberos, LDAP, SSH...) that cost the loader

@@ -27,11 +27,13 @@ namespace engine::sdl {
 namespace {
 
 // Every call the device makes, once: the table's fields, and how each build fills them.
-#define ENGINE_MIXER_CALLS(X)                                                                                      \
-  X(OpenAudioDevice)                                                                                               \
-  X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished) X(SetPostMix) X(HaltChannel) X(CloseAudio)   \
-      X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) X(LoadWAV_RW) X(LoadMUS_RW) X(FreeMusic) X(PlayMusic) \
-          X(HaltMusic) X(VolumeMusic) X(HookMusicFinished)
+// clang-format off
+#define ENGINE_MIXER_CALLS(X)                                                                       \
+  X(OpenAudioDevice) X(QuerySpec) X(AllocateChannels) X(MasterVolume) X(ChannelFinished)            \
+  X(SetPostMix) X(HaltChannel) X(CloseAudio) X(Volume) X(PlayChannel) X(QuickLoad_RAW) X(FreeChunk) \
+  X(LoadWAV_RW) X(LoadMUS_RW) X(FreeMusic) X(PlayMusic) X(HaltMusic) X(VolumeMusic)                 \
+  X(HookMusicFinished)
+// clang-format on
 
 // SDL2_mixer is opened by the device's thread rather than by the loader at every start: it
 // brings the decoders of every format it knows (FLAC, MP3, Opus, MIDI with its synthesizer...)
