@@ -74,6 +74,11 @@ describe("the game as a phone", { timeout: 600_000 }, () => {
       return [c.width, c.height, c.getBoundingClientRect().width, c.getBoundingClientRect().height];
     });
     assert.deepEqual(size, [390 * 3, 844 * 3, 390, 844], "the canvas fills the screen at the device's pixel ratio");
+    // The loading screen fades out over the first frames: the menu's picture is taken once it has gone.
+    await page.waitForFunction(() => {
+      const loader = document.getElementById("loader");
+      return !loader || (loader.classList.contains("gone") && getComputedStyle(loader).opacity === "0");
+    }, null, { timeout: 30_000 });
     await shot(page, "menu");
   });
 
