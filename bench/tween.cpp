@@ -34,16 +34,11 @@ enum Kind : int { kScale, kMove, kRotate, kValue, kMixed };
 
 const char* kind_name(int kind) {
   switch (kind) {
-    case kScale:
-      return "scale";
-    case kMove:
-      return "move";
-    case kRotate:
-      return "rotate";
-    case kValue:
-      return "value+callback";
-    default:
-      return "mixed";
+    case kScale: return "scale";
+    case kMove: return "move";
+    case kRotate: return "rotate";
+    case kValue: return "value+callback";
+    default: return "mixed";
   }
 }
 
@@ -63,12 +58,9 @@ struct Scene {
     auto& tw = world.tweens();
     const engine::TweenOptions options{.duration = duration, .on_complete = engine::TweenCall::to<&Sink::done>(sink)};
     switch (kind) {
-      case kScale:
-        return tw.scale(o, glm::vec3(2.0f), options);
-      case kMove:
-        return tw.move(o, glm::vec3(1, 2, 3), options);
-      case kRotate:
-        return tw.rotate(o, glm::vec3(0, 180, 0), options);
+      case kScale: return tw.scale(o, glm::vec3(2.0f), options);
+      case kMove: return tw.move(o, glm::vec3(1, 2, 3), options);
+      case kRotate: return tw.rotate(o, glm::vec3(0, 180, 0), options);
       default: {
         engine::TweenOptions value = options;
         value.on_update = engine::TweenUpdate::to<&Sink::take>(sink);

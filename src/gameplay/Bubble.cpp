@@ -31,14 +31,9 @@ void Bubble::Press() {
   bool soft = Catalog::PlaysSoftSound(GlobalValues::currentCategory);
   if (Match* match = gameController ? gameController->match.get() : nullptr; match && match->running()) {
     switch (match->Admit(*this)) {
-      case Match::Verdict::Refuse:
-        Refuse();
-        return;
-      case Match::Verdict::PressSoft:
-        soft = true;
-        break;
-      case Match::Verdict::Press:
-        break;
+      case Match::Verdict::Refuse: Refuse(); return;
+      case Match::Verdict::PressSoft: soft = true; break;
+      case Match::Verdict::Press: break;
     }
   }
   if (GlobalValues::IsVibrationOn()) {

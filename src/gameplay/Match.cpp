@@ -26,14 +26,10 @@ bool Active(const engine::Ref<engine::Object>& o) { return o && o->active_in_hie
 
 const char* MatchModeName(MatchMode mode) {
   switch (mode) {
-    case MatchMode::Alone:
-      return "alone";
-    case MatchMode::Friend:
-      return "friend";
-    case MatchMode::Easy:
-      return "easy";
-    case MatchMode::Hard:
-      return "hard";
+    case MatchMode::Alone: return "alone";
+    case MatchMode::Friend: return "friend";
+    case MatchMode::Easy: return "easy";
+    case MatchMode::Hard: return "hard";
   }
   return "alone";
 }

@@ -25,17 +25,10 @@ TEST_P(BubbleGuards, PressOrIgnore) {
   const GuardCase& c = GetParam();
   Play(c.category);
   switch (c.block) {
-    case Block::Nothing:
-      break;
-    case Block::ControlSelected:
-      input.set_selected(world.find("Back"));
-      break;
-    case Block::CanPopOff:
-      gc().canPop = false;
-      break;
-    case Block::OtherSide:
-      gc().side = -1;
-      break;
+    case Block::Nothing: break;
+    case Block::ControlSelected: input.set_selected(world.find("Back")); break;
+    case Block::CanPopOff: gc().canPop = false; break;
+    case Block::OtherSide: gc().side = -1; break;
   }
   engine::Object& b = *bubbles()[1];
   if (c.event == Event::TouchDown) {

@@ -39,12 +39,9 @@ Premul Paint::along(float t) const {
 
 Premul Paint::at(Vec2 p) const {
   switch (kind_) {
-    case Kind::Solid:
-      return solid_;
-    case Kind::Linear:
-      return along(dot(p - a_, axis_));
-    case Kind::Radial:
-      return along(length(p - a_) / radius_);
+    case Kind::Solid: return solid_;
+    case Kind::Linear: return along(dot(p - a_, axis_));
+    case Kind::Radial: return along(length(p - a_) / radius_);
   }
   return solid_;
 }

@@ -451,12 +451,8 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
   centroid = centroid / static_cast<double>(layout.centres.size());
   Sdf outline = s.outline;
   switch (paint.mode) {
-    case Paint::Mode::Rows:
-      paint.band_field = Sdf([](V2 p) { return -p.y; });
-      break;
-    case Paint::Mode::Cols:
-      paint.band_field = Sdf([](V2 p) { return p.x; });
-      break;
+    case Paint::Mode::Rows: paint.band_field = Sdf([](V2 p) { return -p.y; }); break;
+    case Paint::Mode::Cols: paint.band_field = Sdf([](V2 p) { return p.x; }); break;
     case Paint::Mode::Rings:
       paint.band_field = Sdf([centroid](V2 p) { return length(p - centroid); });
       paint.band_curved = true;
@@ -465,9 +461,7 @@ bool plan_paint(const ToyRecipe& r, const Silhouette& s, const Layout& layout, P
       paint.band_field = Sdf([outline](V2 p) { return -outline(p); });
       paint.band_curved = true;
       break;
-    case Paint::Mode::Solid:
-      paint.band_field = Sdf([](V2) { return 0.0; });
-      break;
+    case Paint::Mode::Solid: paint.band_field = Sdf([](V2) { return 0.0; }); break;
   }
 
   // Bands follow the lines of bubbles that no region claims: sort them along the band field,

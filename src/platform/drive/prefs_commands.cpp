@@ -9,14 +9,10 @@ using Json = Drive::Json;
 
 const char* kind_name(PrefStore::Kind k) {
   switch (k) {
-    case PrefStore::Kind::Int:
-      return "int";
-    case PrefStore::Kind::Float:
-      return "float";
-    case PrefStore::Kind::Text:
-      return "text";
-    case PrefStore::Kind::Absent:
-      return "absent";
+    case PrefStore::Kind::Int: return "int";
+    case PrefStore::Kind::Float: return "float";
+    case PrefStore::Kind::Text: return "text";
+    case PrefStore::Kind::Absent: return "absent";
   }
   return "absent";
 }
@@ -24,18 +20,10 @@ const char* kind_name(PrefStore::Kind k) {
 Json pref_answer(const PrefStore& prefs, const std::string& key) {
   Json a{{"key", key}, {"kind", kind_name(prefs.kind(key))}};
   switch (prefs.kind(key)) {
-    case PrefStore::Kind::Int:
-      a["value"] = prefs.get_int(key);
-      break;
-    case PrefStore::Kind::Float:
-      a["value"] = prefs.get_float(key);
-      break;
-    case PrefStore::Kind::Text:
-      a["value"] = prefs.get_text(key);
-      break;
-    case PrefStore::Kind::Absent:
-      a["value"] = nullptr;
-      break;
+    case PrefStore::Kind::Int: a["value"] = prefs.get_int(key); break;
+    case PrefStore::Kind::Float: a["value"] = prefs.get_float(key); break;
+    case PrefStore::Kind::Text: a["value"] = prefs.get_text(key); break;
+    case PrefStore::Kind::Absent: a["value"] = nullptr; break;
   }
   return a;
 }

@@ -180,15 +180,9 @@ void InputSystem::process() {
   for (const RawEvent& e : events) {
     if (!std::isfinite(e.window.x) || !std::isfinite(e.window.y)) continue;
     switch (e.kind) {
-      case Kind::Down:
-        handle_down(e);
-        break;
-      case Kind::Move:
-        handle_move(e);
-        break;
-      case Kind::Up:
-        handle_up(e, false);
-        break;
+      case Kind::Down: handle_down(e); break;
+      case Kind::Move: handle_move(e); break;
+      case Kind::Up: handle_up(e, false); break;
       case Kind::Cancel:
         while (!pointers_.empty()) handle_up({Kind::Up, pointers_.front().id, pointers_.front().window}, true);
         break;

@@ -12,13 +12,9 @@ std::optional<DateTime> parse_stored_date(std::string_view text) {
 
 DateTime get_date(const PrefStore& prefs, std::string_view key, DateTime fallback) {
   switch (prefs.kind(key)) {
-    case PrefStore::Kind::Absent:
-      return fallback;
-    case PrefStore::Kind::Text:
-      break;
-    default:
-      prefs.report_bad_value(key, "is a number, not a date");
-      return fallback;
+    case PrefStore::Kind::Absent: return fallback;
+    case PrefStore::Kind::Text: break;
+    default: prefs.report_bad_value(key, "is a number, not a date"); return fallback;
   }
   std::string text = prefs.get_text(key);
   if (std::optional<DateTime> t = parse_stored_date(text)) return *t;

@@ -124,8 +124,7 @@ float component(const uint8_t* p, int type, bool normalized) {
       const auto c = static_cast<float>(static_cast<int8_t>(*p));
       return normalized ? std::max(c / 127.0f, -1.0f) : c;
     }
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-      return normalized ? *p / 255.0f : static_cast<float>(*p);
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? *p / 255.0f : static_cast<float>(*p);
     case TINYGLTF_COMPONENT_TYPE_SHORT: {
       int16_t c;
       std::memcpy(&c, p, sizeof c);
@@ -259,10 +258,8 @@ bool Loader::read_vec3(int accessor_index, std::vector<glm::vec3>& out, size_t e
     case TINYGLTF_COMPONENT_TYPE_BYTE:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
     case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-      break;
-    default:
-      return fail("vertex data must be float or 8- or 16-bit integers");
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: break;
+    default: return fail("vertex data must be float or 8- or 16-bit integers");
   }
   if (expect_count != SIZE_MAX && v.count != expect_count) return fail("vertex attributes differ in count");
   const size_t start = out.size();
@@ -287,20 +284,15 @@ bool Loader::read_indices(int accessor_index, size_t vertex_count, std::vector<u
     const uint8_t* p = v.data + i * v.stride;
     uint32_t index = 0;
     switch (v.component_type) {
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-        index = *p;
-        break;
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: index = *p; break;
       case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
         uint16_t s;
         std::memcpy(&s, p, sizeof s);
         index = s;
         break;
       }
-      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        std::memcpy(&index, p, sizeof index);
-        break;
-      default:
-        return fail("indices must be unsigned integers");
+      case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: std::memcpy(&index, p, sizeof index); break;
+      default: return fail("indices must be unsigned integers");
     }
     if (index >= vertex_count) return fail("an index points past the vertices");
     out.push_back(index);

@@ -132,9 +132,7 @@ void ScenePass::collect(Object& object, const glm::mat4& parent, bool decoration
         }
         break;
       }
-      case Kind::Particles:
-        particle_systems_.push_back(static_cast<const ParticleSystem*>(c.get()));
-        break;
+      case Kind::Particles: particle_systems_.push_back(static_cast<const ParticleSystem*>(c.get())); break;
       case Kind::Light: {
         const auto& l = static_cast<const Light&>(*c);
         const glm::vec3 color = l.color * l.intensity;
@@ -150,8 +148,7 @@ void ScenePass::collect(Object& object, const glm::mat4& parent, bool decoration
         }
         break;
       }
-      case Kind::Other:
-        break;
+      case Kind::Other: break;
     }
   }
   for (const auto& child : object.children()) {

@@ -18,20 +18,15 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
   const Time& time = sched->time();
   s->wait = kind;
   switch (kind) {
-    case WaitKind::Seconds:
-      s->resume_at_ns = time.nanos() + Time::to_nanos(seconds);
-      break;
+    case WaitKind::Seconds: s->resume_at_ns = time.nanos() + Time::to_nanos(seconds); break;
     case WaitKind::NextFrame:
     case WaitKind::EndOfFrame:
       // An end-of-frame wait asked during the end-of-frame pass belongs to the next frame; the
       // scheduler bumps it there.
       s->resume_frame = time.frame() + (kind == WaitKind::NextFrame ? 1 : 0);
       break;
-    case WaitKind::Until:
-      s->until = std::move(until);
-      break;
-    case WaitKind::None:
-      break;
+    case WaitKind::Until: s->until = std::move(until); break;
+    case WaitKind::None: break;
   }
 }
 }  // namespace detail
@@ -108,17 +103,10 @@ void RoutineScheduler::resume_timed() {
     }
     bool due = false;
     switch (s.wait) {
-      case WaitKind::Seconds:
-        due = s.resume_at_ns <= now;
-        break;
-      case WaitKind::NextFrame:
-        due = frame >= s.resume_frame;
-        break;
-      case WaitKind::Until:
-        due = !s.until || s.until();
-        break;
-      default:
-        break;
+      case WaitKind::Seconds: due = s.resume_at_ns <= now; break;
+      case WaitKind::NextFrame: due = frame >= s.resume_frame; break;
+      case WaitKind::Until: due = !s.until || s.until(); break;
+      default: break;
     }
     if (due) resume(s);
   }

@@ -6,30 +6,21 @@ namespace engine {
 
 const char* to_string(AdFormat format) {
   switch (format) {
-    case AdFormat::Banner:
-      return "banner";
-    case AdFormat::Interstitial:
-      return "interstitial";
-    case AdFormat::Rewarded:
-      return "rewarded";
-    case AdFormat::RewardedInterstitial:
-      return "rewardedInterstitial";
+    case AdFormat::Banner: return "banner";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::RewardedInterstitial: return "rewardedInterstitial";
   }
   return "banner";
 }
 
 const char* to_string(AdState state) {
   switch (state) {
-    case AdState::None:
-      return "none";
-    case AdState::Loading:
-      return "loading";
-    case AdState::Loaded:
-      return "loaded";
-    case AdState::Failed:
-      return "failed";
-    case AdState::Showing:
-      return "showing";
+    case AdState::None: return "none";
+    case AdState::Loading: return "loading";
+    case AdState::Loaded: return "loaded";
+    case AdState::Failed: return "failed";
+    case AdState::Showing: return "showing";
   }
   return "none";
 }
@@ -148,9 +139,7 @@ void AdNetwork::post_loaded(AdObject& ad, uint64_t serial, int64_t due, int crea
         banner_changed();
         break;
       case AdFormat::Interstitial:
-      case AdFormat::Rewarded:
-        static_cast<FullScreenAd&>(a).loaded.raise();
-        break;
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).loaded.raise(); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         auto self = std::static_pointer_cast<RewardedInterstitialAd>(ri.shared_from_this());
@@ -167,13 +156,9 @@ void AdNetwork::post_load_failed(AdObject& ad, uint64_t serial, int64_t due, AdE
     if (a.load_serial_ != serial || a.state_ != AdState::Loading) return;
     a.state_ = AdState::Failed;
     switch (a.format()) {
-      case AdFormat::Banner:
-        static_cast<BannerView&>(a).failed_to_load.raise(&error);
-        break;
+      case AdFormat::Banner: static_cast<BannerView&>(a).failed_to_load.raise(&error); break;
       case AdFormat::Interstitial:
-      case AdFormat::Rewarded:
-        static_cast<FullScreenAd&>(a).failed_to_load.raise(&error);
-        break;
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).failed_to_load.raise(&error); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         // Held until now; the error goes to the loader, which never sees the object.
@@ -206,12 +191,9 @@ void AdNetwork::show(AdObject& ad) {
   if (presenter_) presenter_->present(ad);
   post(ad, now(), [value = impression_value_](AdObject& a) {
     switch (a.format()) {
-      case AdFormat::Banner:
-        break;
+      case AdFormat::Banner: break;
       case AdFormat::Interstitial:
-      case AdFormat::Rewarded:
-        static_cast<FullScreenAd&>(a).opening.raise();
-        break;
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).opening.raise(); break;
       case AdFormat::RewardedInterstitial: {
         auto& ri = static_cast<RewardedInterstitialAd&>(a);
         ri.did_present.raise();
@@ -259,15 +241,10 @@ void AdNetwork::end_showing() {
   ad->state_ = AdState::None;
   post(*ad, now(), [](AdObject& a) {
     switch (a.format()) {
-      case AdFormat::Banner:
-        break;
+      case AdFormat::Banner: break;
       case AdFormat::Interstitial:
-      case AdFormat::Rewarded:
-        static_cast<FullScreenAd&>(a).closed.raise();
-        break;
-      case AdFormat::RewardedInterstitial:
-        static_cast<RewardedInterstitialAd&>(a).did_dismiss.raise();
-        break;
+      case AdFormat::Rewarded: static_cast<FullScreenAd&>(a).closed.raise(); break;
+      case AdFormat::RewardedInterstitial: static_cast<RewardedInterstitialAd&>(a).did_dismiss.raise(); break;
     }
   });
 }

@@ -80,12 +80,9 @@ std::optional<std::filesystem::path> user_dirs_pictures(const std::filesystem::p
 
 std::string_view share_result_name(ShareResult result) {
   switch (result) {
-    case ShareResult::Shared:
-      return "shared";
-    case ShareResult::NotShared:
-      return "not shared";
-    case ShareResult::Undetermined:
-      break;
+    case ShareResult::Shared: return "shared";
+    case ShareResult::NotShared: return "not shared";
+    case ShareResult::Undetermined: break;
   }
   return "undetermined";
 }

@@ -9,24 +9,15 @@ float ease(Ease curve, float start, float end, float t) {
 
 const char* ease_name(Ease curve) {
   switch (curve) {
-    case Ease::Linear:
-      return "linear";
-    case Ease::OutQuad:
-      return "easeOutQuad";
-    case Ease::OutCubic:
-      return "easeOutCubic";
-    case Ease::OutExpo:
-      return "easeOutExpo";
-    case Ease::InBack:
-      return "easeInBack";
-    case Ease::OutBack:
-      return "easeOutBack";
-    case Ease::OutElastic:
-      return "easeOutElastic";
-    case Ease::Spring:
-      return "spring";
-    case Ease::Punch:
-      return "punch";
+    case Ease::Linear: return "linear";
+    case Ease::OutQuad: return "easeOutQuad";
+    case Ease::OutCubic: return "easeOutCubic";
+    case Ease::OutExpo: return "easeOutExpo";
+    case Ease::InBack: return "easeInBack";
+    case Ease::OutBack: return "easeOutBack";
+    case Ease::OutElastic: return "easeOutElastic";
+    case Ease::Spring: return "spring";
+    case Ease::Punch: return "punch";
   }
   return "?";
 }

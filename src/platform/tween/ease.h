@@ -58,18 +58,14 @@ constexpr float kPi = std::numbers::pi_v<float>;
   using ease_detail::kBackOvershoot;
   using ease_detail::kPi;
   switch (curve) {
-    case Ease::Linear:
-      return t;
-    case Ease::OutQuad:
-      return -t * (t - 2.0f);
+    case Ease::Linear: return t;
+    case Ease::OutQuad: return -t * (t - 2.0f);
     case Ease::OutCubic: {
       const float u = t - 1.0f;
       return u * u * u + 1.0f;
     }
-    case Ease::OutExpo:
-      return t >= 1.0f ? 1.0f : 1.0f - ease_detail::exp2(-10.0f * t);
-    case Ease::InBack:
-      return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
+    case Ease::OutExpo: return t >= 1.0f ? 1.0f : 1.0f - ease_detail::exp2(-10.0f * t);
+    case Ease::InBack: return t * t * ((kBackOvershoot + 1.0f) * t - kBackOvershoot);
     case Ease::OutBack: {
       const float u = t - 1.0f;
       return u * u * ((kBackOvershoot + 1.0f) * u + kBackOvershoot) + 1.0f;

@@ -84,9 +84,7 @@ void TweenService::begin(const Object& o, Hot& tw, const glm::vec3& to) const {
   tw.world_rotation = false;
   const Object* parent = o.parent();
   switch (tw.kind) {
-    case TweenKind::Scale:
-      tw.from = o.local_scale();
-      break;
+    case TweenKind::Scale: tw.from = o.local_scale(); break;
     case TweenKind::Move:
       tw.from = o.local_position();
       if (parent) {
@@ -101,8 +99,7 @@ void TweenService::begin(const Object& o, Hot& tw, const glm::vec3& to) const {
       tw.world_rotation = !(std::abs(std::abs(turn.w) - 1.0f) < 1e-6f);
       break;
     }
-    case TweenKind::Value:
-      break;
+    case TweenKind::Value: break;
   }
   tw.delta = tw.ease == Ease::Punch ? end : end - tw.from;
 }
@@ -251,12 +248,8 @@ void TweenService::update() {
     const float k = ease_factor(tw.ease, t);
     const glm::vec3 v = tw.from + tw.delta * k;
     switch (tw.kind) {
-      case TweenKind::Scale:
-        o->set_local_scale(v);
-        break;
-      case TweenKind::Move:
-        o->set_local_position(v);
-        break;
+      case TweenKind::Scale: o->set_local_scale(v); break;
+      case TweenKind::Move: o->set_local_position(v); break;
       case TweenKind::Rotate:
         if (tw.world_rotation) [[unlikely]] {
           o->set_euler(v);
@@ -264,8 +257,7 @@ void TweenService::update() {
           o->set_local_euler(v);
         }
         break;
-      case TweenKind::Value:
-        break;
+      case TweenKind::Value: break;
     }
     if (!tw.has_update && !finished) continue;
     // From here on the callbacks may start, replace or cancel tweens, which may move the pool:

@@ -64,24 +64,12 @@ glm::vec3 hsv_to_rgb(glm::vec3 hsv) {
   const float x = c * (1.0f - std::abs(std::fmod(h, 2.0f) - 1.0f));
   glm::vec3 rgb(0.0f);
   switch (static_cast<int>(h) % 6) {
-    case 0:
-      rgb = {c, x, 0};
-      break;
-    case 1:
-      rgb = {x, c, 0};
-      break;
-    case 2:
-      rgb = {0, c, x};
-      break;
-    case 3:
-      rgb = {0, x, c};
-      break;
-    case 4:
-      rgb = {x, 0, c};
-      break;
-    default:
-      rgb = {c, 0, x};
-      break;
+    case 0: rgb = {c, x, 0}; break;
+    case 1: rgb = {x, c, 0}; break;
+    case 2: rgb = {0, c, x}; break;
+    case 3: rgb = {0, x, c}; break;
+    case 4: rgb = {x, 0, c}; break;
+    default: rgb = {c, 0, x}; break;
   }
   return rgb + glm::vec3(v - c);
 }

@@ -266,9 +266,7 @@ void SdlBackend::resized(bool tell_input) {
 void SdlBackend::handle_event(const SDL_Event& e) {
   if (pointers_.handle(e, size_, mouse_scale_)) return;
   switch (e.type) {
-    case SDL_QUIT:
-      quit_requested_ = true;
-      break;
+    case SDL_QUIT: quit_requested_ = true; break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         resized();
@@ -287,8 +285,7 @@ void SdlBackend::handle_event(const SDL_Event& e) {
         quit_requested_ = true;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -88,8 +88,7 @@ bool SdlInput::handle(const SDL_Event& e, glm::ivec2 size, glm::vec2 mouse_scale
         input_.back_key();
       }
       break;
-    default:
-      return false;
+    default: return false;
   }
   return true;
 }

@@ -72,14 +72,10 @@ void TextRaster::set_faces(FontFaces faces) {
 
 const std::string& TextRaster::path(int face) const {
   switch (face) {
-    case 0:
-      return faces_.regular;
-    case 1:
-      return faces_.bold;
-    case 2:
-      return faces_.fallback;
-    default:
-      return faces_.fallback_bold;
+    case 0: return faces_.regular;
+    case 1: return faces_.bold;
+    case 2: return faces_.fallback;
+    default: return faces_.fallback_bold;
   }
 }
 

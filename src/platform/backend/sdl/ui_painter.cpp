@@ -72,18 +72,10 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
   for (const auto& c : object.components()) {
     if (!c->enabled()) continue;
     switch (part_of(*c)) {
-      case Part::Image:
-        img = static_cast<const Image*>(c.get());
-        break;
-      case Part::Text:
-        label = static_cast<const Text*>(c.get());
-        break;
-      case Part::Group:
-        alpha *= static_cast<const CanvasGroup*>(c.get())->alpha;
-        break;
-      case Part::Scroll:
-        scroll = static_cast<const ScrollList*>(c.get());
-        break;
+      case Part::Image: img = static_cast<const Image*>(c.get()); break;
+      case Part::Text: label = static_cast<const Text*>(c.get()); break;
+      case Part::Group: alpha *= static_cast<const CanvasGroup*>(c.get())->alpha; break;
+      case Part::Scroll: scroll = static_cast<const ScrollList*>(c.get()); break;
       case Part::Control: {
         const auto* control = static_cast<const Control*>(c.get());
         tint *= control->feedback_tint();
@@ -97,8 +89,7 @@ void UiPainter::visit(const Object& object, const glm::mat4& parent, float alpha
         }
         break;
       }
-      case Part::Other:
-        break;
+      case Part::Other: break;
     }
   }
   if (alpha <= 0.0f) return;
@@ -157,18 +148,13 @@ void UiPainter::image(const Object& object, const Image& img, const glm::mat4& m
   glm::vec2 shape_half = half;
   float radius = -1.0f;
   switch (img.shape) {
-    case ImageShape::None:
-      break;
-    case ImageShape::RoundedRect:
-      radius = std::clamp(img.corner_radius, 0.0f, std::min(half.x, half.y));
-      break;
+    case ImageShape::None: break;
+    case ImageShape::RoundedRect: radius = std::clamp(img.corner_radius, 0.0f, std::min(half.x, half.y)); break;
     case ImageShape::Circle:
       shape_half = glm::vec2(std::min(half.x, half.y));
       radius = shape_half.x;
       break;
-    case ImageShape::Pill:
-      radius = std::min(half.x, half.y);
-      break;
+    case ImageShape::Pill: radius = std::min(half.x, half.y); break;
   }
   // A shadow or outline on a plain rectangle needs the shape path too.
   if (radius < 0.0f && (img.shadow.color.a > 0.0f || img.outline.width > 0.0f)) radius = 0.0f;

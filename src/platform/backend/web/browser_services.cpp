@@ -225,19 +225,13 @@ void FetchWebClient::answered(uint64_t id, long status, int failure) {
     bodies_.erase(b);
   }
   switch (failure) {
-    case 0:
-      r.status = status;
-      break;
-    case 2:
-      r.error = "timed out";
-      break;
+    case 0: r.status = status; break;
+    case 2: r.error = "timed out"; break;
     case 3:
       r.error = "the answer is larger than allowed";
       r.body.clear();
       break;
-    default:
-      r.error = "no answer (no network, or an address the page may not reach)";
-      break;
+    default: r.error = "no answer (no network, or an address the page may not reach)"; break;
   }
   finish(id, std::move(r));
 }

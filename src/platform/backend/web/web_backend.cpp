@@ -205,11 +205,8 @@ void WebBackend::handle_event(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-      damaged_ = true;
-      break;
-    default:
-      break;
+    case SDL_WINDOWEVENT_RESTORED: damaged_ = true; break;
+    default: break;
   }
 }
 
