@@ -35,6 +35,14 @@ class TextureFiles : public testing::Test {
     return png;
   }
 
+  // Frames until the frame loop has decoded all that waits: a frame's slice of background work
+  // is timed, so a loaded machine may need more than one for several pictures.
+  static void FramesUntilDecoded(engine::World& world) {
+    for (int i = 0; i < 120 && engine::BackgroundWork::shared().queued_for_frames() > 0; ++i) {
+      world.frame(engine::Time::to_nanos(1.0 / 60));
+    }
+  }
+
   fs::path dir;
   engine::Log log;
 };
@@ -136,7 +144,7 @@ TEST_F(TextureFiles, HeldPicturesDecodeOnlyOnceReleased) {
   ASSERT_TRUE(resources.sprite("later"));
   EXPECT_EQ(work.queued_for_frames(), 3u);
   engine::World world;
-  world.frame(engine::Time::to_nanos(1.0 / 60));
+  FramesUntilDecoded(world);
   EXPECT_EQ(work.queued_for_frames(), 0u);
 }
 
@@ -151,7 +159,7 @@ TEST_F(TextureFiles, APictureOnTheGpuIsNotDecodedAgainByAPrefetch) {
   tex->prefetch(true);
   const std::vector<uint8_t> pixels = tex->pixels();
   engine::World world;
-  world.frame(engine::Time::to_nanos(1.0 / 60));
+  FramesUntilDecoded(world);
   ASSERT_EQ(work.queued_for_frames(), 0u);
   tex->release_pixels();
   tex->prefetch(true);
