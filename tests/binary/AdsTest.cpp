@@ -19,16 +19,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class AdsRun : public ::testing::Test {
+class AdsRun : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = FreshTestDir("ads");
-  }
-  void TearDown() override {
-    game.reset();
-    fs::remove_all(dir);
-  }
+  AdsRun() : GameRunTest("ads") {}
 
   void start(const std::string& backend = "--headless") {
     game.reset();
@@ -69,9 +62,6 @@ class AdsRun : public ::testing::Test {
     }
     game->run("wait 1.8");
   }
-
-  fs::path dir;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(AdsRun, TheBannerLoadsAtTheBottomAndAfterSixSidesAnInterstitialShowsAndIsReplaced) {

@@ -20,20 +20,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class ColorPanelApp : public ::testing::Test {
+class ColorPanelApp : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = fs::temp_directory_path() / ("poptoy-colors-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    shots = BinaryDir() / "screenshots";
-    fs::create_directories(shots);
-  }
-  void TearDown() override {
-    game.reset();
-    fs::remove_all(dir);
-  }
+  ColorPanelApp() : GameRunTest("colors") {}
 
   Json find(const std::string& path) { return game->run("find " + path)["object"]; }
   void tap(const std::string& path) {
@@ -58,9 +47,6 @@ class ColorPanelApp : public ::testing::Test {
     for (double& m : mean) m /= static_cast<double>(count);
     return mean;
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(ColorPanelApp, ASwatchOpensThePanelAPickRecolorsThePartAndCancelRestoresIt) {

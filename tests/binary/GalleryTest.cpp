@@ -24,19 +24,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kContent = "Canvas/backgroundPanel/simpleDemo/scroller/Content";
 
-class GalleryApp : public ::testing::Test {
+class GalleryApp : public GameRunTest {
  protected:
+  GalleryApp() : GameRunTest("gallery") {}
   void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = FreshTestDir("gallery");
-    shots = BinaryDir() / "screenshots";
-    fs::create_directories(shots);
+    GameRunTest::SetUp();
+    if (IsSkipped()) return;
     game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen"}, dir);
     ASSERT_EQ(game->run("scene")["scene"], "Home") << "the game did not start; see " << (dir / "stderr.txt");
-  }
-  void TearDown() override {
-    game.reset();
-    fs::remove_all(dir);
   }
 
   Json ok(const std::string& command) {
@@ -72,9 +67,6 @@ class GalleryApp : public ::testing::Test {
     ok("up");
     ok("wait 0.5");
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(GalleryApp, FromPlayToAToyAndBack) {

@@ -19,15 +19,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class HomeScene : public ::testing::Test {
+class HomeScene : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = FreshTestDir("home");
-    shots = BinaryDir() / "screenshots";
-    fs::create_directories(shots);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  HomeScene() : GameRunTest("home") {}
 
   void start() {
     game = std::make_unique<GameProcess>(std::vector<std::string>{"--offscreen"}, dir);
@@ -44,9 +38,6 @@ class HomeScene : public ::testing::Test {
     const Json a = game->run("screenshot " + (shots / (name + ".png")).string());
     EXPECT_TRUE(a["ok"]) << a.dump();
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(HomeScene, TheWheelTheGiftAndTheCalendarPayOnTheirOwnClocks) {

@@ -18,15 +18,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class Match : public ::testing::Test {
+class Match : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    const GameFolders folders("poptoy-match-");
-    dir = folders.data;
-    shots = folders.shots;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  Match() : GameRunTest("match") {}
 
   // The rules need no pictures: only the screenshots are drawn.
   void start(std::vector<std::string> args, int width = 540, int height = 960, bool drawn = false) {
@@ -113,9 +107,6 @@ class Match : public ::testing::Test {
     ADD_FAILURE() << "the match did not end";
     return last;
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(Match, AgainstHardALosingOpeningEndsWithPoptoyWinning) {

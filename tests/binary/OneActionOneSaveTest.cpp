@@ -97,13 +97,9 @@ const std::vector<Action>& actions() {
   return list;
 }
 
-class OneActionOneSave : public ::testing::Test {
+class OneActionOneSave : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = GameFolders("poptoy-save-once-").data;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  OneActionOneSave() : GameRunTest("save-once") {}
 
   // A fresh game on an empty folder at a fixed wall clock, brought to just before the action.
   std::unique_ptr<GameProcess> fresh(const Action& action) {
@@ -115,8 +111,6 @@ class OneActionOneSave : public ::testing::Test {
     action.before(*game);
     return game;
   }
-
-  fs::path dir;
 };
 
 TEST_F(OneActionOneSave, AKillAtAnyCommitOfAnActionLeavesAllOrNothing) {

@@ -67,15 +67,9 @@ std::pair<int, std::string> RunRefused(const std::string& args) {
   return {WEXITSTATUS(pclose(p)), out};
 }
 
-class PlayScene : public ::testing::Test {
+class PlayScene : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    const GameFolders folders("poptoy-play-");
-    dir = folders.data;
-    shots = folders.shots;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  PlayScene() : GameRunTest("play") {}
 
   void start(int category, int model) {
     game = std::make_unique<GameProcess>(
@@ -131,9 +125,6 @@ class PlayScene : public ::testing::Test {
     }
     return ids;
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(PlayScene, AFlatToyPressesPraisesPaysAndSpringsBack) {

@@ -19,15 +19,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class ShopApp : public ::testing::Test {
+class ShopApp : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    const GameFolders folders("poptoy-shop-");
-    dir = folders.data;
-    shots = folders.shots;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  ShopApp() : GameRunTest("shop") {}
 
   void start(std::vector<std::string> args) {
     if (std::find(args.begin(), args.end(), "--headless") == args.end()) args.insert(args.begin(), "--offscreen");
@@ -63,9 +57,6 @@ class ShopApp : public ::testing::Test {
     tap("HideShopPanel");
     game->run("wait 0.4");
   }
-
-  fs::path dir, shots;
-  std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(ShopApp, AnInviteConfirmedThroughTheSheetPaysThirtyAndWaitsForTheNextDay) {

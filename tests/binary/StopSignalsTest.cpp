@@ -15,13 +15,9 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-class StopSignals : public ::testing::Test {
+class StopSignals : public GameRunTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
-    dir = GameFolders("poptoy-signals-").data;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  StopSignals() : GameRunTest("signals") {}
 
   // A closed store leaves no write-ahead log beside its file, and keeps what was written.
   void expect_store_closed_with(int coins) {
@@ -29,8 +25,6 @@ class StopSignals : public ::testing::Test {
     GameProcess next({"--headless"}, dir);
     EXPECT_EQ(next.run("prefs get coinsValue")["value"], coins);
   }
-
-  fs::path dir;
 };
 
 TEST_F(StopSignals, EachEndsADriveSessionWaitingForItsNextLine) {

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/build_paths.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -143,4 +145,27 @@ struct GameFolders {
     shots = BinaryDir() / "screenshots";
     fs::create_directories(shots);
   }
+};
+
+// A test of the built game: skipped when the game is not built, with a fresh data folder of its
+// own (`dir`, removed at the end, after the game) and the build's screenshot folder (`shots`).
+class GameRunTest : public ::testing::Test {
+ protected:
+  explicit GameRunTest(std::string kind) : kind_(std::move(kind)) {}
+  void SetUp() override {
+    if (!std::filesystem::exists(GameProcess::binary())) GTEST_SKIP() << "poptoy is not built";
+    dir = FreshTestDir(kind_);
+    shots = BinaryDir() / "screenshots";
+    std::filesystem::create_directories(shots);
+  }
+  void TearDown() override {
+    game.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  std::filesystem::path dir, shots;
+  std::unique_ptr<GameProcess> game;
+
+ private:
+  std::string kind_;
 };
